@@ -1,0 +1,98 @@
+#include "platform/run_loop.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform::cf {
+
+RunLoop::~RunLoop() {
+  for (RunLoopSource* source : sources_) source->Release();
+}
+
+void RunLoop::Add(RunLoopSource* source) {
+  if (!source || Contains(source)) return;
+  source->Retain();
+  sources_.push_back(source);
+}
+
+void RunLoop::Remove(RunLoopSource* source) {
+  auto found = std::find(sources_.begin(), sources_.end(), source);
+  if (found == sources_.end()) return;
+  sources_.erase(found);
+  source->Release();
+}
+
+bool RunLoop::Contains(const RunLoopSource* source) const {
+  return std::find(sources_.begin(), sources_.end(), source) != sources_.end();
+}
+
+RunLoop::PollSet RunLoop::Prepare() const {
+  PollSet set;
+  for (RunLoopSource* source : sources_) {
+    const size_t begin = set.fds.size();
+    source->CollectPollFds(set.fds);
+    set.owners.push_back({source, {begin, set.fds.size()}});
+    if (auto limit = source->NextTimeout()) {
+      if (!set.timeout || *limit < *set.timeout) set.timeout = *limit;
+    }
+  }
+  return set;
+}
+
+bool RunLoop::Dispatch(const PollSet& polled, bool timedOut) {
+  bool ran = false;
+  for (const auto& [source, range] : polled.owners) {
+    // A source run earlier in this pass may have removed another one.
+    if (!Contains(source)) continue;
+    std::span<const pollfd> mine(polled.fds.data() + range.first, range.second - range.first);
+    const bool ready = std::any_of(mine.begin(), mine.end(), [](const pollfd& p) { return p.revents != 0; });
+    if (!ready && !(timedOut && source->NextTimeout())) continue;
+    source->Retain();  // it may remove itself while it runs
+    source->Perform(ready ? mine : std::span<const pollfd>{});
+    source->Release();
+    ran = true;
+  }
+  return ran;
+}
+
+bool RunLoop::RunOnce(std::chrono::milliseconds timeout) {
+  PollSet set = Prepare();
+  if (set.timeout && *set.timeout < timeout) timeout = *set.timeout;
+  if (timeout.count() < 0) timeout = std::chrono::milliseconds(0);
+  int ready;
+  do {
+    ready = poll(set.fds.data(), set.fds.size(), int(timeout.count()));
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return false;
+  return Dispatch(set, ready == 0 && set.timeout.has_value());
+}
+
+RunLoop& CurrentRunLoop() {
+  // One run loop per thread, kept for the thread's life.
+  thread_local RunLoop* loop = [] {
+    auto* made = new RunLoop;
+    made->MakeImmortal();
+    return made;
+  }();
+  return *loop;
+}
+
+}  // namespace platform::cf
+
+const CFRunLoopMode kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
+
+CFRunLoopRef CFRunLoopGetCurrent() { return &platform::cf::CurrentRunLoop(); }
+
+// The program only uses the default mode; sources added in another mode are
+// never served, as on the original system when that mode never runs.
+void CFRunLoopAddSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode) {
+  if (runLoop && CFEqual(mode, kCFRunLoopDefaultMode)) runLoop->Add(source);
+}
+
+void CFRunLoopRemoveSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode) {
+  if (runLoop && CFEqual(mode, kCFRunLoopDefaultMode)) runLoop->Remove(source);
+}
+
+Boolean CFRunLoopContainsSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode) {
+  return runLoop && CFEqual(mode, kCFRunLoopDefaultMode) && runLoop->Contains(source);
+}

@@ -1,0 +1,40 @@
+// The main of every test binary: each process gets a TMPDIR of its own, so
+// that umockdev testbeds and temporary files of one test case never meet
+// those of another, and an aborted case leaves its mess in one place.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+class PrivateTmpDir : public testing::Environment {
+ public:
+  void SetUp() override {
+    std::string base = std::filesystem::temp_directory_path().string() + "/plotfeed-test-XXXXXX";
+    if (char* made = mkdtemp(base.data())) {
+      dir_ = made;
+      setenv("TMPDIR", made, 1);
+    }
+  }
+  void TearDown() override {
+    if (!dir_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+    }
+  }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::AddGlobalTestEnvironment(new PrivateTmpDir);
+  return RUN_ALL_TESTS();
+}
