@@ -1,0 +1,158 @@
+// The seam between the Toolbox model and a window system.
+//
+// The Toolbox keeps all state (menus, windows, dialog items, the event queue)
+// in plain objects; a Screen shows that state and turns what the user does
+// into input for the Toolbox. Two implementations: Qt (screen/qt) for people,
+// headless (screen/headless) for tests and benchmarks. Exactly one is linked
+// into a binary; it provides MakeScreen().
+//
+// Rules for every implementation:
+// - Everything is called on the main thread, by the Toolbox only.
+// - Only the calls documented as nested (TrackMenu, RunAlert, ChooseFile) may
+//   run a nested event loop; window-system callbacks only queue input.
+// - Coordinates are global (desktop) coordinates in pixels; a window's bounds
+//   are its content area. The menu bar is not a window.
+#pragma once
+
+#include "Events.h"
+#include "MacTypes.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::screen {
+
+struct MenuItemModel {
+  std::string text;      // literal text, UTF-8
+  bool enabled = true;
+  bool checked = false;
+  char commandKey = 0;   // the Command-key equivalent (shown as Ctrl+key), 0 for none
+  short submenuId = 0;   // id of the submenu this item leads to, 0 for none
+  bool separator = false;
+};
+
+struct MenuModel {
+  short id = 0;
+  std::string title;
+  bool enabled = true;
+  std::vector<MenuItemModel> items;
+};
+
+// The menu bar as installed: the bar's menus in order, then the submenus
+// (menus inserted with position -1), which are reachable only through items.
+struct MenuBarModel {
+  std::vector<MenuModel> bar;
+  std::vector<MenuModel> submenus;
+  short highlightedMenu = 0;  // id of the highlighted title, 0 for none
+};
+
+enum class ItemKind { kButton, kStaticText, kProgressBar, kUserItem };
+
+struct DialogItemModel {
+  ItemKind kind = ItemKind::kUserItem;
+  Rect bounds{};  // relative to the window's content, as in the resource
+  std::string text;
+  long value = 0;
+  long minimum = 0;
+  long maximum = 0;
+  bool enabled = true;
+};
+
+using WindowId = int;
+
+struct WindowModel {
+  WindowId id = 0;
+  std::string title;
+  Rect bounds{};      // content area, global coordinates
+  short variant = 0;  // window definition variant (5: movable modal dialog)
+  bool visible = true;
+  std::vector<DialogItemModel> items;  // item n is items[n - 1]
+};
+
+enum class AlertKind { kNote, kCaution, kStop };
+
+struct AlertModel {
+  std::string title;
+  std::vector<std::string> lines;    // the message, one paragraph per line
+  std::vector<std::string> buttons;  // button n is buttons[n - 1]; the first is the default
+  AlertKind kind = AlertKind::kNote;
+};
+
+struct ChooserOptions {
+  std::string title;
+  bool allowMultiple = false;
+  bool allowPreviews = false;
+};
+
+// What a screen hands to the Toolbox. Implemented by the Toolbox.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  // Queues an input event (mouseDown, keyDown, autoKey, ...). `when` and
+  // empty fields are filled in by the Toolbox.
+  virtual void PostEvent(const EventRecord& event) = 0;
+  // Queues a core Apple event: 'oapp', 'odoc' (with files), 'pdoc', 'quit'.
+  virtual void PostAppleEvent(FourCharCode eventId, std::vector<std::string> files = {}) = 0;
+  // The window system moved a window: its content now has these bounds.
+  virtual void WindowMoved(WindowId window, const Rect& bounds) = 0;
+};
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // --- Waiting -----------------------------------------------------------
+  // Blocks until the screen has posted input to the sink, one of `fds` is
+  // ready (its revents are then filled in), or `deadline` has come, whichever
+  // is first. Returns at once when input is already pending. Never later than
+  // the deadline (within the window system's timer precision).
+  virtual void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) = 0;
+
+  // --- Menu bar ----------------------------------------------------------
+  // Shows the menu bar as it is now. Called after every change of the bar's
+  // menus, items, marks or highlight. The screen appends its own Quit item
+  // (Ctrl+Q) at the end of the first menu; choosing it posts 'quit'.
+  virtual void ShowMenuBar(const MenuBarModel& bar) = 0;
+  // Whether a global point lies on the menu bar.
+  virtual bool InMenuBar(Point where) const = 0;
+  // Nested: tracks a menu selection that began with a press at `where` on the
+  // bar, and returns the choice as (menu id << 16) | item, or 0 when the user
+  // dismissed the menus. The chosen title stays highlighted (bar.highlightedMenu
+  // is updated by the Toolbox from the result).
+  virtual long TrackMenu(const MenuBarModel& bar, Point where) = 0;
+
+  // --- Windows -----------------------------------------------------------
+  // Creates the window if new, otherwise brings it up to date. The newest
+  // window shown is in front.
+  virtual void ShowWindow(const WindowModel& window) = 0;
+  // Redraws one item at once (1-based), without returning to the event loop.
+  virtual void UpdateItem(const WindowModel& window, int item) = 0;
+  virtual void DisposeWindow(WindowId window) = 0;
+  // Lets the user drag the window from `start`, kept inside `limit`; the
+  // screen reports the new place through InputSink::WindowMoved.
+  virtual void DragWindow(WindowId window, Point start, const Rect& limit) = 0;
+  // The desktop's bounding box in global coordinates.
+  virtual Rect DesktopBounds() const = 0;
+
+  // --- Modal dialogs (nested) ---------------------------------------------
+  // Shows an alert and returns the button pressed (1-based).
+  virtual short RunAlert(const AlertModel& alert) = 0;
+  // Shows the open-file dialog; the chosen file's path, or nullopt when the
+  // user cancelled.
+  virtual std::optional<std::string> ChooseFile(const ChooserOptions& options) = 0;
+
+  // --- Other -------------------------------------------------------------
+  virtual void Beep(short duration) = 0;
+};
+
+// Provided by the screen library linked into the binary. Called once, on
+// first use of the Toolbox; `sink` outlives the screen.
+std::unique_ptr<Screen> MakeScreen(InputSink& sink);
+
+}  // namespace platform::screen
