@@ -1,0 +1,39 @@
+# The Debian package: `make package` runs `cpack -G DEB` in the build folder.
+set(PLOTFEED_PACKAGE_MAINTAINER "Plotfeed developers <plotfeed@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_PACKAGE_NAME plotfeed)
+set(CPACK_PACKAGE_VENDOR "Plotfeed")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send a prepared job file unchanged to a cutting plotter")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Plotfeed sends a job file prepared by design or sign software to a cutting\n"
+    "plotter over an RS-232 serial port or USB, byte for byte and unchanged.\n"
+    "It lists the serial ports and the attached supported USB cutters (Roland\n"
+    "0B75:0302, Summa Cut 099F:0100) in its menus, sets the serial line, and\n"
+    "sends one file behind a cancellable progress dialog. It does not make cut\n"
+    "paths. The package gives the user at the seat access to the two USB\n"
+    "cutters through udev rules.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLOTFEED_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the binary links are found by dpkg-shlibdeps; Qt's platform
+# plugins are loaded at run time, so no linked library names them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+
+set(maintainer_scripts ${CMAKE_CURRENT_BINARY_DIR}/debian)
+foreach(script postinst postrm)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/udev-reload.sh ${maintainer_scripts}/${script} COPYONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${maintainer_scripts}/postinst;${maintainer_scripts}/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

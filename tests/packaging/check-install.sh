@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch folder (DESTDIR, so that even an absolute
+# udev rules directory stays inside it) and checks what a desktop, AppStream
+# and udev will read there.
+# Usage: check-install.sh <build dir> <1 if the plotfeed binary is built, else 0>
+source "$(dirname "$0")/common.sh"
+build=$1
+has_binary=$2
+need desktop-file-validate desktop-file-utils
+need appstreamcli appstream
+
+root=$scratch/root
+if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
+  cat "$scratch/install.log" >&2
+  fail "cmake --install failed"
+  finish
+fi
+share=$root/usr/share
+
+# The binary, when this tree builds it.
+if [[ $has_binary == 1 && ! -x $root/usr/bin/plotfeed ]]; then
+  fail "usr/bin/plotfeed is not installed"
+fi
+
+# Desktop entry: valid, and naming the installed binary and icon.
+desktop=$share/applications/plotfeed.desktop
+if [[ ! -f $desktop ]]; then
+  fail "usr/share/applications/plotfeed.desktop is not installed"
+else
+  desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate rejects plotfeed.desktop"
+  grep -qx 'Exec=plotfeed' "$desktop" || fail "the desktop entry does not run plotfeed"
+  grep -qx 'Icon=plotfeed' "$desktop" || fail "the desktop entry does not name the plotfeed icon"
+fi
+
+icon=$share/icons/hicolor/scalable/apps/plotfeed.svg
+if [[ ! -f $icon ]]; then
+  fail "the scalable icon is not installed"
+elif ! grep -q '<svg' "$icon"; then
+  fail "the icon is not an SVG file"
+fi
+
+# AppStream: --strict fails on every issue above pedantic severity, so only
+# pedantic hints (such as the upper-case letter in the reverse-DNS id) pass;
+# --no-net keeps the check off the network.
+metainfo=$(find "$share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
+if [[ -z $metainfo ]]; then
+  fail "no AppStream metainfo is installed in usr/share/metainfo"
+else
+  appstreamcli validate --no-net --strict --explain "$metainfo" >&2 ||
+    fail "appstreamcli rejects $(basename "$metainfo")"
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [[ -f $share/applications/$launchable ]] ||
+    fail "the metainfo launches '$launchable', which is not installed"
+  expected=$(for c in "${cutters[@]}"; do
+    id=${c^^}
+    echo "usb:v${id%:*}p${id#*:}d*"
+  done | sort)
+  declared=$(sed -n 's:.*<modalias>\(.*\)</modalias>.*:\1:p' "$metainfo" | sort)
+  [[ $declared == "$expected" ]] ||
+    fail "the metainfo provides modaliases [$declared], expected [$expected]"
+fi
+
+# udev rules: in a rules.d folder of udev, numbered before 73-seat-late.rules
+# (which acts on the uaccess tag), and giving both cutters to the seat user.
+mapfile -t rules < <(find "$root" -path '*/udev/rules.d/*' -name '*plotfeed*.rules')
+if ((${#rules[@]} != 1)); then
+  fail "expected one udev rules file for Plotfeed, found: ${rules[*]:-none}"
+else
+  name=$(basename "${rules[0]}")
+  number=${name%%-*}
+  [[ $number =~ ^[0-9]+$ ]] && ((10#$number < 73)) ||
+    fail "the udev rules file $name is not numbered below 73, so uaccess would not apply"
+  for cutter in "${cutters[@]}"; do
+    vendor=${cutter%:*} product=${cutter#*:}
+    grep -v '^[[:space:]]*#' "${rules[0]}" |
+      grep -F 'SUBSYSTEM=="usb"' | grep -F "ATTR{idVendor}==\"$vendor\"" |
+      grep -F "ATTR{idProduct}==\"$product\"" | grep -qF 'TAG+="uaccess"' ||
+      fail "no udev rule gives the cutter $cutter to the seat user"
+  done
+fi
+
+# Man page: in section 1, with its version filled in, and clean for groff.
+man=$share/man/man1/plotfeed.1
+if [[ ! -f $man ]]; then
+  fail "usr/share/man/man1/plotfeed.1 is not installed"
+else
+  grep -q '@[A-Z_]*@' "$man" && fail "the man page has an unfilled placeholder"
+  if command -v groff >/dev/null 2>&1; then
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$man" 2>&1)
+    [[ -z $warnings ]] || fail "groff warns about the man page: $warnings"
+  fi
+fi
+
+finish

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The maintainer scripts run the udev reload when udevadm is there, and never
+# fail the package operation, whatever udevadm answers or when it is missing.
+# Usage: check-maintainer-scripts.sh <udev-reload.sh>
+source "$(dirname "$0")/common.sh"
+script=$1
+
+# A stand-in udevadm that logs its arguments and answers each subcommand with
+# a chosen exit code.
+stub=$scratch/bin
+mkdir -p "$stub"
+cat >"$stub/udevadm" <<'STUB'
+#!/bin/sh
+echo "$*" >>"$UDEVADM_LOG"
+case $1 in
+  control) exit "$CONTROL_EXIT" ;;
+  trigger) exit "$TRIGGER_EXIT" ;;
+esac
+exit 64
+STUB
+chmod +x "$stub/udevadm"
+empty=$scratch/empty
+mkdir -p "$empty"
+
+# case: udevadm there? | exit of control | exit of trigger | calls expected, ";"-separated
+cases=(
+  "stub|0|0|control --reload-rules;trigger --subsystem-match=usb"
+  "stub|1|0|control --reload-rules"
+  "stub|0|1|control --reload-rules;trigger --subsystem-match=usb"
+  "none|0|0|"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r where control_exit trigger_exit expected <<<"$case"
+  log=$scratch/udevadm.log
+  if [[ $where == stub ]]; then path=$stub:/usr/bin:/bin; else path=$empty; fi
+  for action in configure remove purge; do
+    : >"$log"
+    if ! env -i PATH="$path" UDEVADM_LOG="$log" CONTROL_EXIT="$control_exit" TRIGGER_EXIT="$trigger_exit" /bin/sh "$script" "$action"; then
+      fail "[$case] the script fails '$action'"
+    fi
+    calls=$(paste -sd ';' "$log")
+    [[ $calls == "$expected" ]] || fail "[$case] '$action' called udevadm as [$calls], expected [$expected]"
+  done
+done
+
+finish
