@@ -7,13 +7,14 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   libusb-1.0-0-dev libudev-dev
+  file # CPack finds the binary's library dependencies with it (make package)
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     umockdev libumockdev-dev
     xvfb xdotool imagemagick x11-utils
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev
   )
 fi
 
