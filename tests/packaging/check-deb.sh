@@ -44,7 +44,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 expected=(qt6-qpa-plugins)
 if [[ $has_binary == 1 ]]; then
   need readelf binutils
-  mapfile -t needed < <(readelf -d "$build/bin/plotfeed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  dpkg-deb -x "$deb" "$scratch/files"
+  mapfile -t needed < <(readelf -d "$scratch/files/usr/bin/plotfeed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   ((${#needed[@]} > 0)) || fail "readelf finds no shared library in the binary"
   for soname in "${needed[@]}"; do
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
