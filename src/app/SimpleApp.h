@@ -1,0 +1,92 @@
+// The application object: the one place where Plotfeed keeps its state
+// between events (quit flag, serial line settings, the ports and cutters found
+// at start-up and the user's choice in each list).
+#pragma once
+
+#include "AppleEvents.h"
+#include "CoreFoundation.h"
+#include "MacTypes.h"
+#include "SerialTypes.h"
+
+// The file reference of the open-file dialog; declared with the file calls.
+struct FSRef;
+
+class SimpleApp {
+ public:
+  // Sets the fields to their start values, then InitializeMac.
+  SimpleApp();
+  // Disposes the two lists when present. The program's one instance is never
+  // destroyed, so this runs only for objects made by tests.
+  virtual ~SimpleApp();
+
+  SimpleApp(const SimpleApp&) = delete;
+  SimpleApp& operator=(const SimpleApp&) = delete;
+
+  // Arrow cursor, empty event queue.
+  void InitializeMac();
+  // Menu bar 128, submenus 200-204, the core Apple event handlers, and the
+  // serial-port menu (130) and USB-device menu (131) filled from discovery.
+  void InitializeApp();
+  // Installs the handlers of 'oapp', 'odoc', 'pdoc' and 'quit'; the result of
+  // the last installation, or the Gestalt error when Apple events are absent.
+  OSErr InstallAppleEventHandlers();
+
+  // Runs until quitRequested is true (tested before every wait).
+  void MainEventLoop();
+  // Enables the Send items and sets the check marks from the state above.
+  void AdjustMenus();
+  // Carries out one choice: menu ID in the high 16 bits, item in the low 16
+  // (0 in the high half: nothing chosen). Always removes the title highlight.
+  void DoMenuCommand(long menuResult);
+
+  // The Send command: choose a file, read it, send it via the chosen serial
+  // port (viaSerial true) or USB device. The result is for the caller only.
+  OSErr DoSendCommand(Boolean viaSerial);
+  // The open-file dialog; userCanceledErr when the user cancels.
+  OSErr DoChooseFile(FSRef* fileRef);
+  // The whole data fork of the file in a new handle; *data is null on failure.
+  OSErr DoReadFile(FSRef* fileRef, Handle* data);
+  // The transfer jobs: send every byte of `data`, showing `fileName` in the
+  // progress dialog.
+  OSErr DoSendSerialData(Handle data, CFStringRef fileName);
+  OSErr DoSendUSBData(Handle data, CFStringRef fileName);
+
+  // The Apple event handlers; all three arguments are ignored.
+  static OSErr HandleOapp(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
+  static OSErr HandleOdoc(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
+  static OSErr HandlePdoc(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
+  static OSErr HandleQuit(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
+
+  // State, in this order. Public so that the Send command and tests can
+  // reach it directly.
+  bool quitRequested;                   // the loop ends when true; only HandleQuit sets it
+  SerialPortInfoRecord serialSettings;  // 1-based items of submenus 200-204
+  Handle serialPorts;                   // SerialPortNameRecord entries, or null
+  Handle usbDevices;                    // USBDeviceInfoRecord entries, or null
+  SInt16 currentSerialPort;             // index into serialPorts, -1 for none
+  SInt16 currentUSBDevice;              // index into usbDevices, -1 for none
+};
+
+// The one application object, set by main before InitializeApp.
+extern SimpleApp* gDispatcher;
+
+// Menu IDs and item numbers the program relies on (the resources use them).
+enum : SInt16 {
+  kMenuBarID = 128,
+  kAppleMenuID = 1,
+  kSendMenuID = 128,
+  kSerialPortMenuID = 130,
+  kUSBDeviceMenuID = 131,
+  kHandshakeMenuID = 200,
+  kBaudRateMenuID = 201,
+  kParityMenuID = 202,
+  kDataBitsMenuID = 203,
+  kStopBitsMenuID = 204,
+  kAboutAlertID = 129,
+};
+
+enum : SInt16 {
+  kAboutItem = 1,
+  kSendSerialItem = 1,
+  kSendUSBItem = 2,
+};
