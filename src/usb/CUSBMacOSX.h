@@ -1,0 +1,45 @@
+// One connection to one supported USB cutter, written to asynchronously; the
+// completions arrive through the run loop of the thread that opened it.
+#pragma once
+
+#include "CoreFoundation.h"
+#include "IOReturn.h"
+#include "IOUSBLib.h"
+#include "MacMemory.h"
+#include "USBTypes.h"
+
+class CUSBMacOSX {
+ public:
+  explicit CUSBMacOSX(const USBDeviceInfoRecord& info);
+  virtual ~CUSBMacOSX();
+
+  // Appends one entry per attached supported cutter to *devices (made when
+  // null) and returns the number of entries it then holds.
+  static SInt16 FindReadyUSBPorts(Handle* devices);
+
+  // 0, or kIOReturnNotOpen whatever step failed; nothing stays open on failure.
+  IOReturn OpenUSBComm();
+  // 0, the first close error, kIOReturnError for a device without an
+  // interface, or kIOReturnNotOpen when nothing is open.
+  IOReturn CloseUSBComm();
+  // Starts one asynchronous write of *count bytes; 0 when it was started.
+  // *count is set to 0 only when busy or when a stored error is handed back.
+  SInt32 WriteBytes(const void* data, UInt32* count);
+
+  bool writePending;  // set from the start of a write until its completion has run
+
+ private:
+  friend void WriteCompletion(void* refcon, IOReturn result, void* arg0);
+
+  IOReturn lastWriteStatus;
+  IOUSBDeviceInterface** usbDevice;
+  IOUSBInterfaceInterface** usbInterface;
+  USBDeviceInfoRecord deviceInfo;
+  SInt32 inPipeRef;
+  SInt32 outPipeRef;
+  CFRunLoopSourceRef runLoopSource;
+};
+
+// The pause between open attempts while another client holds the device
+// (POSIX sleep). Tests put a recorder here instead of waiting.
+extern unsigned int (*gUSBOpenRetrySleep)(unsigned int seconds);

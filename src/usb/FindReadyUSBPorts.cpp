@@ -1,0 +1,72 @@
+// Discovery of the attached supported cutters.
+#include "CUSBMacOSX.h"
+#include "KnownUSBDevices.h"
+
+namespace {
+
+constexpr int kNoMatch = -1;
+
+// The row of kKnownUSBDevices whose vendor and product both equal the device's.
+int MatchKnownUSBDevice(IOUSBDeviceInterface** device) {
+  UInt16 vendor = 0;
+  UInt16 product = 0;
+  if ((*device)->GetDeviceVendor(device, &vendor) != kIOReturnSuccess) return kNoMatch;
+  if ((*device)->GetDeviceProduct(device, &product) != kIOReturnSuccess) return kNoMatch;
+  for (int row = 0; row < kKnownUSBDeviceCount; ++row) {
+    if (kKnownUSBDevices[row].vendorID == vendor && kKnownUSBDevices[row].productID == product) return row;
+  }
+  return kNoMatch;
+}
+
+}  // namespace
+
+SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
+  if (!devices) return 0;
+  mach_port_t masterPort = 0;
+  if (IOMasterPort(MACH_PORT_NULL, &masterPort) != kIOReturnSuccess) return 0;
+
+  SInt16 result = 0;
+  io_iterator_t iterator = 0;
+  CFMutableDictionaryRef matching = IOServiceMatching("IOUSBDevice");
+  if (matching && IOServiceGetMatchingServices(masterPort, matching, &iterator) == kIOReturnSuccess) {
+    io_service_t object;
+    while ((object = IOIteratorNext(iterator)) != 0) {
+      IOCFPlugInInterface** plugIn = nullptr;
+      SInt32 score = 0;
+      kern_return_t kr = IOCreatePlugInInterfaceForService(object, kIOUSBDeviceUserClientTypeID,
+                                                           kIOCFPlugInInterfaceID, &plugIn, &score);
+      IOUSBDeviceInterface** device = nullptr;
+      if (kr == kIOReturnSuccess && plugIn) {
+        HRESULT hr = (*plugIn)->QueryInterface(plugIn, CFUUIDGetUUIDBytes(kIOUSBDeviceInterfaceID),
+                                               reinterpret_cast<LPVOID*>(&device));
+        (*plugIn)->Release(plugIn);
+        if (hr != S_OK) device = nullptr;
+      }
+      if (device) {
+        const int row = MatchKnownUSBDevice(device);
+        if (row != kNoMatch) {
+          if (*devices == nullptr) {
+            *devices = NewHandle(sizeof(USBDeviceInfoRecord));
+          } else {
+            SetHandleSize(*devices, GetHandleSize(*devices) + Size(sizeof(USBDeviceInfoRecord)));
+          }
+          if (MemError() == noErr && *devices) {
+            HLockHi(*devices);
+            const Size index = GetHandleSize(*devices) / Size(sizeof(USBDeviceInfoRecord)) - 1;
+            auto* entry = reinterpret_cast<USBDeviceInfoRecord*>(**devices) + index;
+            *entry = kKnownUSBDevices[row];
+            if (IORegistryEntryGetName(object, entry->deviceName) != kIOReturnSuccess) entry->deviceName[0] = '\0';
+            HUnlock(*devices);
+          }
+        }
+        (*device)->Release(device);
+      }
+      IOObjectRelease(object);
+    }
+    result = *devices ? SInt16(GetHandleSize(*devices) / Size(sizeof(USBDeviceInfoRecord))) : 0;
+  }
+
+  if (iterator) IOObjectRelease(iterator);
+  mach_port_deallocate(mach_task_self(), masterPort);
+  return result;
+}

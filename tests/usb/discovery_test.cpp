@@ -1,0 +1,150 @@
+// Discovery of the attached supported cutters against emulated devices.
+#include "CUSBMacOSX.h"
+#include "emulated_usb.h"
+#include "platform/memory_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plotfeed::testing::EmulatedUsb;
+using plotfeed::testing::RolandCutter;
+using plotfeed::testing::SummaCutter;
+using plotfeed::testing::UsbDeviceModel;
+
+std::vector<USBDeviceInfoRecord> Entries(Handle list) {
+  std::vector<USBDeviceInfoRecord> entries;
+  if (!list) return entries;
+  const Size count = GetHandleSize(list) / Size(sizeof(USBDeviceInfoRecord));
+  EXPECT_EQ(GetHandleSize(list) % Size(sizeof(USBDeviceInfoRecord)), 0);
+  entries.resize(size_t(count));
+  std::memcpy(entries.data(), *list, size_t(count) * sizeof(USBDeviceInfoRecord));
+  return entries;
+}
+
+UsbDeviceModel Named(UsbDeviceModel model, const char* name) {
+  model.productName = name;
+  return model;
+}
+
+TEST(FindReadyUSBPorts, NoSupportedDeviceLeavesTheHandleNull) {
+  EmulatedUsb usb;
+  UsbDeviceModel mouse = RolandCutter();
+  mouse.vendor = 0x046D;
+  mouse.product = 0xC077;
+  usb.Add(mouse);
+  Handle list = nullptr;
+  EXPECT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 0);
+  EXPECT_EQ(list, nullptr);
+}
+
+TEST(FindReadyUSBPorts, ListsBothModelsInRegistryOrderWithTheirRows) {
+  EmulatedUsb usb;
+  usb.Add(Named(SummaCutter(), "Summa D60"));
+  usb.Add(Named(RolandCutter(), "Test Cutter"));
+  usb.Add(Named(RolandCutter(), "Second Cutter"));
+  Handle list = nullptr;
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 3);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 3u);
+  struct Expected {
+    UInt8 interfaceClass;
+    UInt16 vendor, product;
+    const char* name;
+  };
+  const Expected expected[] = {
+      {255, 2463, 256, "Summa D60"}, {7, 2933, 770, "Test Cutter"}, {7, 2933, 770, "Second Cutter"}};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].interfaceClass, expected[i].interfaceClass) << i;
+    EXPECT_EQ(entries[i].vendorID, expected[i].vendor) << i;
+    EXPECT_EQ(entries[i].productID, expected[i].product) << i;
+    EXPECT_STREQ(entries[i].deviceName, expected[i].name) << i;
+  }
+  DisposeHandle(list);
+}
+
+TEST(FindReadyUSBPorts, OneRowsVendorWithTheOtherRowsProductIsNotListed) {
+  EmulatedUsb usb;
+  UsbDeviceModel crossed = RolandCutter();
+  crossed.product = 256;  // vendor 2933 of row 0, product of row 1
+  usb.Add(crossed);
+  UsbDeviceModel crossedBack = SummaCutter();
+  crossedBack.product = 770;
+  usb.Add(crossedBack);
+  Handle list = nullptr;
+  EXPECT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 0);
+  EXPECT_EQ(list, nullptr);
+}
+
+TEST(FindReadyUSBPorts, AppendsToAHandleThatHoldsEntriesAndCountsThemAll) {
+  EmulatedUsb usb;
+  usb.Add(RolandCutter());
+  Handle list = NewHandle(sizeof(USBDeviceInfoRecord));
+  ASSERT_NE(list, nullptr);
+  USBDeviceInfoRecord earlier{1, 2, 3, "earlier"};
+  std::memcpy(*list, &earlier, sizeof earlier);
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 2);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_STREQ(entries[0].deviceName, "earlier");
+  EXPECT_EQ(entries[0].vendorID, 2);
+  EXPECT_EQ(entries[1].vendorID, 2933);
+  EXPECT_STREQ(entries[1].deviceName, "Test Cutter");
+  DisposeHandle(list);
+}
+
+TEST(FindReadyUSBPorts, DeviceLeftOutWhenTheListCannotGrow) {
+  EmulatedUsb usb;
+  usb.Add(Named(RolandCutter(), "first"));
+  usb.Add(Named(RolandCutter(), "second"));
+  usb.Add(Named(SummaCutter(), "third"));
+  platform::testing::FailNthAllocation(2);  // the growth for the second device
+  Handle list = nullptr;
+  EXPECT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 2);
+  platform::testing::FailNthAllocation(0);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_STREQ(entries[0].deviceName, "first");
+  EXPECT_STREQ(entries[1].deviceName, "third");
+  DisposeHandle(list);
+}
+
+TEST(FindReadyUSBPorts, FailedFirstAllocationLeavesTheVariableNull) {
+  EmulatedUsb usb;
+  usb.Add(RolandCutter());
+  platform::testing::FailNthAllocation(1);
+  Handle list = nullptr;
+  EXPECT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 0);
+  platform::testing::FailNthAllocation(0);
+  EXPECT_EQ(list, nullptr);
+}
+
+TEST(FindReadyUSBPorts, DeviceWithoutProductStringHasAnEmptyName) {
+  EmulatedUsb usb;
+  UsbDeviceModel model = SummaCutter();
+  model.productName.reset();
+  usb.Add(model);
+  Handle list = nullptr;
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 1);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_STREQ(entries[0].deviceName, "");
+  DisposeHandle(list);
+}
+
+TEST(FindReadyUSBPorts, LongProductNameIsCutToFitTheRecord) {
+  EmulatedUsb usb;
+  const std::string longName(200, 'n');
+  usb.Add(Named(RolandCutter(), longName.c_str()));
+  Handle list = nullptr;
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 1);
+  auto entries = Entries(list);
+  EXPECT_EQ(std::string(entries[0].deviceName), longName.substr(0, 127));
+  DisposeHandle(list);
+}
+
+}  // namespace
