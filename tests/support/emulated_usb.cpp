@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-namespace plotfeed::testing {
+namespace support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -312,16 +312,16 @@ void EmulatedCutter::Unplug() {
   }
 }
 
-EmulatedUsb::EmulatedUsb(UMockdevTestbed* testbed)
-    : testbed_(testbed ? testbed : umockdev_testbed_new()), ownTestbed_(testbed == nullptr) {}
+EmulatedUsb::EmulatedUsb(UMockdevTestbed* testbed) : testbed_(testbed) {}
 
-EmulatedUsb::~EmulatedUsb() {
-  cutters_.clear();
-  if (ownTestbed_) g_object_unref(testbed_);
-}
+// The devices stay in the testbed; only their handlers go.
+EmulatedUsb::~EmulatedUsb() = default;
 
 EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
-  const unsigned devnum = unsigned(cutters_.size()) + 2;  // address 1 is the root hub's
+  // Addresses are unique in the process (1 is the root hub's), whichever
+  // EmulatedUsb adds the device.
+  static unsigned nextDevnum = 2;
+  const unsigned devnum = nextDevnum++;
   char devnode[32];
   std::snprintf(devnode, sizeof devnode, "/dev/bus/usb/001/%03u", devnum);
   const std::string name = "1-" + std::to_string(devnum - 1);
@@ -354,4 +354,4 @@ EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
   return cutter;
 }
 
-}  // namespace plotfeed::testing
+}  // namespace support

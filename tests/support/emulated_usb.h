@@ -11,6 +11,8 @@
 // same handlers over umockdev's socket, as long as this object lives.
 #pragma once
 
+#include "testbed.h"
+
 #include <umockdev.h>
 
 #include <chrono>
@@ -20,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace plotfeed::testing {
+namespace support {
 
 struct UsbEndpoint {
   std::uint8_t address;     // bit 7 set for IN
@@ -97,8 +99,8 @@ class EmulatedCutter {
 
 class EmulatedUsb {
  public:
-  // Uses `testbed` when given (one shared per process), else makes its own.
-  explicit EmulatedUsb(UMockdevTestbed* testbed = nullptr);
+  // Hangs the cutters off `testbed`, by default the process's one testbed.
+  explicit EmulatedUsb(UMockdevTestbed* testbed = Testbed());
   ~EmulatedUsb();
   EmulatedUsb(const EmulatedUsb&) = delete;
   EmulatedUsb& operator=(const EmulatedUsb&) = delete;
@@ -110,8 +112,7 @@ class EmulatedUsb {
 
  private:
   UMockdevTestbed* testbed_;
-  bool ownTestbed_;
   std::vector<std::unique_ptr<EmulatedCutter>> cutters_;
 };
 
-}  // namespace plotfeed::testing
+}  // namespace support

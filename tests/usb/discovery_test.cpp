@@ -11,10 +11,10 @@
 
 namespace {
 
-using plotfeed::testing::EmulatedUsb;
-using plotfeed::testing::RolandCutter;
-using plotfeed::testing::SummaCutter;
-using plotfeed::testing::UsbDeviceModel;
+using support::EmulatedUsb;
+using support::RolandCutter;
+using support::SummaCutter;
+using support::UsbDeviceModel;
 
 std::vector<USBDeviceInfoRecord> Entries(Handle list) {
   std::vector<USBDeviceInfoRecord> entries;

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace plotfeed::testing {
+namespace support {
 
 // Runs the thread's run loop until `done` holds or `limit` has passed;
 // returns whether it held.
@@ -19,4 +19,4 @@ bool RunLoopUntil(Done done, std::chrono::milliseconds limit = std::chrono::seco
   return true;
 }
 
-}  // namespace plotfeed::testing
+}  // namespace support
