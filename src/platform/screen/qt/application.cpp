@@ -1,0 +1,57 @@
+#include "application.h"
+
+#include <QFileInfo>
+
+#include <fstream>
+#include <iterator>
+
+namespace platform::screen::qt {
+namespace {
+
+std::vector<std::string> CommandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : all) {
+    if (c == '\0') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  if (words.empty()) words.emplace_back("plotfeed");
+  return words;
+}
+
+}  // namespace
+
+Application::Application() : words_(CommandLine()) {
+  for (auto& word : words_) argv_.push_back(word.data());
+  argc_ = int(argv_.size());
+  argv_.push_back(nullptr);
+  if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+  QApplication::setApplicationName(QStringLiteral("Plotfeed"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Plotfeed"));
+  QApplication::setDesktopFileName(QStringLiteral("plotfeed"));
+  // The program quits through its quit event, never because a window closed.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() = default;
+
+std::vector<std::string> Application::Files() const {
+  std::vector<std::string> files;
+  if (!app_) return files;
+  // QApplication removed the options it understood from argv; other
+  // options are not files either.
+  for (int i = 1; i < argc_; ++i) {
+    if (argv_[i][0] == '-') continue;
+    files.push_back(QFile::encodeName(QFileInfo(QFile::decodeName(argv_[i])).absoluteFilePath()).toStdString());
+  }
+  return files;
+}
+
+}  // namespace platform::screen::qt

@@ -1,0 +1,32 @@
+// The QApplication, made from the process's own command line so that the
+// program's main needs no change.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::screen::qt {
+
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The arguments Qt did not take for itself, without the program's name:
+  // the files handed to the program.
+  std::vector<std::string> Files() const;
+
+ private:
+  // QApplication keeps references to argc and argv for its whole life.
+  std::vector<std::string> words_;
+  std::vector<char*> argv_;
+  int argc_ = 0;
+  std::unique_ptr<QApplication> app_;  // null when one existed already
+};
+
+}  // namespace platform::screen::qt

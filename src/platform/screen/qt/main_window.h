@@ -1,0 +1,29 @@
+// The small main window: it carries the menu bar and a status line. The
+// program has no document window; this one is not in the Toolbox's list.
+#pragma once
+
+#include "input_channel.h"
+
+#include <QMainWindow>
+
+class QMenuBar;
+
+namespace platform::screen::qt {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(InputChannel& input);
+  QMenuBar& bar() const { return *bar_; }
+
+ protected:
+  // Closing the window asks the program to quit; the program decides.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  InputChannel& input_;
+  QMenuBar* bar_;
+};
+
+}  // namespace platform::screen::qt

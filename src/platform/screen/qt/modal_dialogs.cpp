@@ -1,0 +1,73 @@
+// The nested modal dialogs: alerts and the open-file dialog. Both are Qt's
+// own windows; their input never reaches the program's event queue.
+#include "qt_screen.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform::screen::qt {
+namespace {
+
+QMessageBox::Icon IconFor(AlertKind kind) {
+  switch (kind) {
+    case AlertKind::kCaution:
+      return QMessageBox::Warning;
+    case AlertKind::kStop:
+      return QMessageBox::Critical;
+    case AlertKind::kNote:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+// Without a window manager nobody gives the focus. Shown before exec(), the
+// dialog must be made modal first: exec() does not make a shown one modal.
+void ShowActive(QDialog& dialog) {
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  dialog.activateWindow();
+}
+
+}  // namespace
+
+short QtScreen::RunAlert(const AlertModel& alert) {
+  QMessageBox box(IconFor(alert.kind), QString::fromStdString(alert.title), QString(), QMessageBox::NoButton,
+                  main_window_.get());
+  if (!alert.lines.empty()) {
+    box.setText(QString::fromStdString(alert.lines.front()));
+    QStringList rest;
+    for (std::size_t i = 1; i < alert.lines.size(); ++i) rest << QString::fromStdString(alert.lines[i]);
+    box.setInformativeText(rest.join(u'\n'));
+  }
+  std::vector<QPushButton*> buttons;
+  const std::vector<std::string> texts = alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    buttons.push_back(
+        box.addButton(QString::fromStdString(texts[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+  }
+  box.setDefaultButton(buttons.front());
+  // One button answers Escape too; with more, the last (the Toolbox's cancel place).
+  box.setEscapeButton(buttons.back());
+  ShowActive(box);
+  box.exec();
+  ActivateFront();
+  const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return short(pressed == buttons.end() ? buttons.size() : (pressed - buttons.begin()) + 1);
+}
+
+std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
+  // Qt's own dialog: no portal or GTK dialog that runs outside our loop.
+  QFileDialog dialog(main_window_.get(), QString::fromStdString(options.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // One existing file of any kind; the program sends it as it is.
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  ShowActive(dialog);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  ActivateFront();
+  if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace platform::screen::qt

@@ -1,0 +1,121 @@
+#include "program_window.h"
+
+#include "geometry.h"
+#include "key_translation.h"
+#include "our_windows.h"
+
+#include <QLabel>
+#include <QMoveEvent>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <climits>
+
+namespace platform::screen::qt {
+namespace {
+
+constexpr short kMovableModalVariant = 5;
+
+int ClampToInt(long value) { return int(std::clamp<long>(value, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+ProgramWindow::ProgramWindow(const WindowModel& model, InputChannel& input)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), input_(input), id_(model.id) {
+  MarkOurs(*this);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  // A movable modal dialog keeps the rest of the program out of reach, as the
+  // program expects while it polls the dialog during a transfer.
+  setWindowModality(model.variant == kMovableModalVariant ? Qt::ApplicationModal : Qt::NonModal);
+  Update(model);
+}
+
+void ProgramWindow::Update(const WindowModel& model) {
+  setWindowTitle(QString::fromStdString(model.title));
+  const QRect bounds = ToQRect(model.bounds);
+  setFixedSize(bounds.size());
+  // setGeometry places the content area; move() would place the frame.
+  if (geometry() != bounds) setGeometry(bounds);
+  std::vector<ItemKind> kinds;
+  for (const auto& item : model.items) kinds.push_back(item.kind);
+  if (kinds != kinds_) MakeItems(model);
+  for (std::size_t i = 0; i < items_.size(); ++i) PushItem(model.items[i], *items_[i]);
+  setVisible(model.visible);
+}
+
+void ProgramWindow::MakeItems(const WindowModel& model) {
+  for (QWidget* item : items_) delete item;
+  items_.clear();
+  kinds_.clear();
+  for (std::size_t i = 0; i < model.items.size(); ++i) {
+    const DialogItemModel& item = model.items[i];
+    QWidget* widget = nullptr;
+    switch (item.kind) {
+      case ItemKind::kButton: {
+        auto* button = new QPushButton(this);
+        // Return must not press it behind the program's back either.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        // The button tracks the click; the program hit-tests a mouseDown at
+        // its centre, in the same global coordinates as the window's bounds.
+        connect(button, &QPushButton::clicked, this, [this, button] {
+          const QPoint centre = geometry().topLeft() + button->geometry().center();
+          input_.Post(MouseDownAt(centre, Qt::NoModifier));
+        });
+        widget = button;
+        break;
+      }
+      case ItemKind::kProgressBar: {
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        widget = bar;
+        break;
+      }
+      case ItemKind::kStaticText: {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        widget = label;
+        break;
+      }
+      case ItemKind::kUserItem:
+        widget = new QWidget(this);
+        break;
+    }
+    widget->setGeometry(ToQRect(item.bounds));
+    widget->show();
+    items_.push_back(widget);
+    kinds_.push_back(item.kind);
+  }
+}
+
+void ProgramWindow::PushItem(const DialogItemModel& model, QWidget& widget) {
+  widget.setEnabled(model.enabled);
+  const QString text = QString::fromStdString(model.text);
+  if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+    button->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    label->setText(text);
+  } else if (auto* bar = qobject_cast<QProgressBar*>(&widget)) {
+    // An empty range would make Qt's bar a busy indicator; 0 of 0 is an empty bar.
+    const int minimum = ClampToInt(model.minimum);
+    const int maximum = std::max(ClampToInt(model.maximum), minimum + 1);
+    bar->setRange(minimum, maximum);
+    bar->setValue(std::clamp(ClampToInt(model.value), minimum, maximum));
+  }
+}
+
+void ProgramWindow::UpdateItem(const WindowModel& model, int item) {
+  if (item < 1 || item > int(items_.size()) || item > int(model.items.size())) return;
+  QWidget& widget = *items_[item - 1];
+  PushItem(model.items[item - 1], widget);
+  widget.repaint();
+}
+
+void ProgramWindow::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  input_.WindowMoved(id_, ToRect(geometry()));
+}
+
+}  // namespace platform::screen::qt

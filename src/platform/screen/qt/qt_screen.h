@@ -1,0 +1,58 @@
+// The screen for people: Qt 6 Widgets on X11, Wayland or offscreen.
+#pragma once
+
+#include "application.h"
+#include "input_channel.h"
+#include "input_filter.h"
+#include "main_window.h"
+#include "menu_bar_view.h"
+#include "program_window.h"
+#include "quit_signals.h"
+
+#include <map>
+#include <memory>
+
+namespace platform::screen::qt {
+
+class QtScreen final : public Screen {
+ public:
+  explicit QtScreen(InputSink& sink);
+  ~QtScreen() override;
+
+  void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) override;
+
+  void ShowMenuBar(const MenuBarModel& bar) override;
+  bool InMenuBar(Point where) const override;
+  long TrackMenu(const MenuBarModel& bar, Point where) override;
+
+  void ShowWindow(const WindowModel& window) override;
+  void UpdateItem(const WindowModel& window, int item) override;
+  void DisposeWindow(WindowId window) override;
+  void DragWindow(WindowId window, Point start, const Rect& limit) override;
+  Rect DesktopBounds() const override;
+
+  short RunAlert(const AlertModel& alert) override;
+  std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
+
+  void Beep(short duration) override;
+
+  // For tests and pictures: the main window and a painted window.
+  MainWindow& main_window() { return *main_window_; }
+  ProgramWindow* window(WindowId id) const;
+
+ private:
+  // Without a window manager nobody gives the focus; take it back for the
+  // front window after start and after every modal dialog.
+  void ActivateFront();
+
+  Application application_;
+  InputChannel input_;
+  std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<MenuBarView> menu_bar_;
+  std::unique_ptr<InputFilter> filter_;
+  std::unique_ptr<QuitSignals> quit_signals_;
+  std::map<WindowId, std::unique_ptr<ProgramWindow>> windows_;
+  std::vector<WindowId> order_;  // front window last
+};
+
+}  // namespace platform::screen::qt
