@@ -75,11 +75,13 @@ struct EmulatedCutter::State {
     bool held = false;
     bool out = false;
     int status = 0;
+    std::uint8_t endpoint = 0;
   };
 
   mutable std::mutex mutex;
   std::vector<Urb> urbs;
   std::vector<std::vector<std::uint8_t>> transfers;
+  std::vector<std::uint8_t> endpoints;
   UsbFault fault = UsbFault::kNone;
   std::chrono::microseconds latency{0};
   bool busy = false;
@@ -171,6 +173,7 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       if (!urbData) return answer(-1, EFAULT);
       auto* urb = reinterpret_cast<usbdevfs_urb*>(urbData->data);
       State::Urb pending{urbData, {}, Clock::now()};
+      pending.endpoint = urb->endpoint;
       pending.out = urb->type != USBDEVFS_URB_TYPE_CONTROL && !(urb->endpoint & 0x80);
       if (pending.out && urb->buffer_length > 0) {
         IoctlData buffer(umockdev_ioctl_data_resolve(urbData, offsetof(usbdevfs_urb, buffer),
@@ -227,7 +230,10 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
           auto* client_urb = reinterpret_cast<usbdevfs_urb*>(urb.data->data);
           client_urb->status = urb.status;
           client_urb->actual_length = urb.status == 0 && urb.out ? client_urb->buffer_length : 0;
-          if (urb.status == 0 && urb.out) s.transfers.push_back(std::move(urb.bytes));
+          if (urb.status == 0 && urb.out) {
+            s.transfers.push_back(std::move(urb.bytes));
+            s.endpoints.push_back(urb.endpoint);
+          }
           lock.unlock();
           IoctlData pointer(umockdev_ioctl_data_resolve(arg, 0, sizeof(gpointer), nullptr));
           umockdev_ioctl_data_set_ptr(pointer.data, 0, urb.data);
@@ -254,6 +260,11 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
 std::vector<std::vector<std::uint8_t>> EmulatedCutter::Transfers() const {
   std::lock_guard lock(state_->mutex);
   return state_->transfers;
+}
+
+std::vector<std::uint8_t> EmulatedCutter::TransferEndpoints() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->endpoints;
 }
 
 std::vector<std::uint8_t> EmulatedCutter::Bytes() const {

@@ -66,6 +66,8 @@ class EmulatedCutter {
 
   // Every OUT transfer that completed, each with its bytes in order.
   std::vector<std::vector<std::uint8_t>> Transfers() const;
+  // The endpoint address each of those transfers went to.
+  std::vector<std::uint8_t> TransferEndpoints() const;
   // All bytes of those transfers, joined.
   std::vector<std::uint8_t> Bytes() const;
   // OUT transfers submitted and not yet reaped.
