@@ -65,6 +65,9 @@ class SimpleApp {
   Handle usbDevices;                    // USBDeviceInfoRecord entries, or null
   SInt16 currentSerialPort;             // index into serialPorts, -1 for none
   SInt16 currentUSBDevice;              // index into usbDevices, -1 for none
+  // The full 32-bit code of the last transfer's first failure, 0 when it
+  // failed nowhere; set by both jobs, which return only its low 16 bits.
+  SInt32 lastTransferStatus;
 };
 
 // The one application object, set by main before InitializeApp.

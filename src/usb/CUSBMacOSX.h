@@ -26,6 +26,10 @@ class CUSBMacOSX {
   // *count is set to 0 only when busy or when a stored error is handed back.
   SInt32 WriteBytes(const void* data, UInt32* count);
 
+  // The status the last completion delivered and no WriteBytes has handed
+  // back yet (0 for none): how the owner learns that its last write failed.
+  IOReturn LastWriteStatus() const { return lastWriteStatus; }
+
   bool writePending;  // set from the start of a write until its completion has run
 
  private:
