@@ -1,0 +1,3 @@
+#include "SendFailure.h"
+
+SInt32 gTransferResult = 0;
