@@ -66,6 +66,11 @@ enum : AEKeyword {
   keyEventIDAttr = FOUR_CHAR_CODE("evid"),
 };
 
+enum : OSErr {
+  errAEWrongDataType = -1703,
+  errAEIllegalIndex = -1719,
+};
+
 inline AEEventHandlerUPP NewAEEventHandlerUPP(AEEventHandlerProcPtr proc) { return proc; }
 inline void DisposeAEEventHandlerUPP(AEEventHandlerUPP) {}
 

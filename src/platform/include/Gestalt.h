@@ -5,7 +5,6 @@
 
 enum : OSType {
   gestaltAppleEventsAttr = FOUR_CHAR_CODE("evnt"),
-  gestaltSystemVersion = FOUR_CHAR_CODE("sysv"),
 };
 
 enum : SInt32 {

@@ -1,0 +1,44 @@
+// What the Toolbox files share inside the platform layer: the one screen,
+// the input queue it feeds, and conversions between Pascal strings and the
+// UTF-8 text the screen shows.
+#pragma once
+
+#include "MacTypes.h"
+#include "screen/screen.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform::toolbox {
+
+// The screen, made through MakeScreen on first use and kept for the run.
+screen::Screen& TheScreen();
+// Whether TheScreen() has been called yet.
+bool HasScreen();
+
+// The sink the screen feeds. Its calls are what a screen does: tests may post
+// through it too.
+screen::InputSink& Sink();
+
+// The descriptor the signal pipe is read from (-1 before the screen exists);
+// WaitNextEvent and EventAvail wait on it with the run loop's sources.
+int SignalFd();
+// Empties the pipe and posts one 'quit' for the SIGTERM or SIGINT received.
+void ServeSignals();
+
+// Pushes dialog items whose text changed since their last redraw to the
+// screen (what an update event would do).
+void RedrawInvalidItems();
+// Updates a window's place after the screen moved it.
+void MoveWindow(screen::WindowId window, const Rect& bounds);
+
+// Text of a Pascal string as UTF-8; bytes that are not UTF-8 become U+FFFD.
+// Null gives the empty string.
+std::string FromPascal(ConstStr255Param text);
+// Replaces invalid UTF-8 sequences by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+// Writes `text` as a Pascal string, cut to 255 bytes without splitting a
+// UTF-8 sequence. A null destination is ignored.
+void ToPascal(std::string_view text, StringPtr out);
+
+}  // namespace platform::toolbox

@@ -1,0 +1,159 @@
+#include "headless_screen.h"
+
+#include "AppleEvents.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <ctime>
+
+namespace platform::screen::headless {
+namespace {
+
+HeadlessScreen* gCurrent = nullptr;
+
+Point Centre(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+}  // namespace
+
+HeadlessScreen::HeadlessScreen(InputSink& sink) : sink_(sink) { gCurrent = this; }
+
+HeadlessScreen::~HeadlessScreen() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+HeadlessScreen* Current() { return gCurrent; }
+
+const WindowModel* HeadlessScreen::Window(WindowId id) const {
+  auto found = std::find_if(windows_.begin(), windows_.end(), [&](const WindowModel& w) { return w.id == id; });
+  return found == windows_.end() ? nullptr : &*found;
+}
+
+WindowModel* HeadlessScreen::MutableWindow(WindowId id) { return const_cast<WindowModel*>(Window(id)); }
+
+std::optional<Point> HeadlessScreen::MenuTitlePoint(short menuId) const {
+  for (size_t i = 0; i < bar_.bar.size(); ++i) {
+    if (bar_.bar[i].id == menuId) return Point{kMenuBarHeight / 2, short(i * kTitleWidth + kTitleWidth / 2)};
+  }
+  return std::nullopt;
+}
+
+std::optional<Point> HeadlessScreen::ItemPoint(WindowId id, int item) const {
+  const WindowModel* window = Window(id);
+  if (!window || item < 1 || size_t(item) > window->items.size()) return std::nullopt;
+  const Point local = Centre(window->items[size_t(item) - 1].bounds);
+  return Point{short(window->bounds.top + local.v), short(window->bounds.left + local.h)};
+}
+
+std::optional<Point> HeadlessScreen::TitleBarPoint(WindowId id) const {
+  const WindowModel* window = Window(id);
+  if (!window) return std::nullopt;
+  return Point{short(window->bounds.top - kTitleBarHeight / 2), short((window->bounds.left + window->bounds.right) / 2)};
+}
+
+void HeadlessScreen::PressKey(char character, EventModifiers modifiers, UInt8 virtualKey, bool autoRepeat) {
+  posted_ = true;
+  if ((modifiers & cmdKey) && std::tolower(static_cast<unsigned char>(character)) == 'q') {
+    sink_.PostAppleEvent(kAEQuitApplication);
+    return;
+  }
+  EventRecord event{};
+  event.what = autoRepeat ? autoKey : keyDown;
+  event.message = (UInt32(virtualKey) << 8) | static_cast<unsigned char>(character);
+  event.modifiers = modifiers;
+  sink_.PostEvent(event);
+}
+
+void HeadlessScreen::MouseDown(Point where, EventModifiers modifiers) {
+  posted_ = true;
+  EventRecord event{};
+  event.what = mouseDown;
+  event.where = where;
+  event.modifiers = modifiers;
+  sink_.PostEvent(event);
+}
+
+void HeadlessScreen::CloseMainWindow() { PostAppleEvent(kAEQuitApplication); }
+
+void HeadlessScreen::PostAppleEvent(FourCharCode eventId, std::vector<std::string> files) {
+  posted_ = true;
+  sink_.PostAppleEvent(eventId, std::move(files));
+}
+
+void HeadlessScreen::Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) {
+  for (auto& p : fds) p.revents = 0;
+  posted_ = false;
+  ++waits_;
+  if (user_) user_->OnWait(*this, waits_);
+  if (posted_) return;
+  while (true) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    const auto ns = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+    const timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+    const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    if (ready >= 0 || errno != EINTR) return;
+  }
+}
+
+void HeadlessScreen::ShowMenuBar(const MenuBarModel& bar) { bar_ = bar; }
+
+bool HeadlessScreen::InMenuBar(Point where) const {
+  return where.v >= kDesktop.top && where.v < kDesktop.top + kMenuBarHeight && where.h >= kDesktop.left &&
+         where.h < kDesktop.right;
+}
+
+long HeadlessScreen::TrackMenu(const MenuBarModel& bar, Point where) {
+  bar_ = bar;
+  tracked_.push_back(bar);
+  const long choice = user_ ? user_->TrackMenu(*this, bar, where) : 0;
+  if (choice == kChooseQuit) {
+    sink_.PostAppleEvent(kAEQuitApplication);
+    return 0;
+  }
+  return choice;
+}
+
+void HeadlessScreen::ShowWindow(const WindowModel& window) {
+  if (WindowModel* shown = MutableWindow(window.id)) {
+    *shown = window;
+  } else {
+    windows_.insert(windows_.begin(), window);
+  }
+}
+
+void HeadlessScreen::UpdateItem(const WindowModel& window, int item) {
+  WindowModel* shown = MutableWindow(window.id);
+  if (!shown || item < 1 || size_t(item) > window.items.size()) return;
+  shown->items.resize(window.items.size());
+  shown->items[size_t(item) - 1] = window.items[size_t(item) - 1];
+}
+
+void HeadlessScreen::DisposeWindow(WindowId window) {
+  std::erase_if(windows_, [&](const WindowModel& w) { return w.id == window; });
+}
+
+void HeadlessScreen::DragWindow(WindowId id, Point start, const Rect& limit) {
+  WindowModel* window = MutableWindow(id);
+  if (!window || !user_) return;
+  const auto end = user_->DragTo(*this, *window, start);
+  if (!end) return;
+  // Keep the point that is held inside the limit, as a window manager does.
+  const short v = std::clamp(end->v, limit.top, short(std::max(limit.top, short(limit.bottom - 1))));
+  const short h = std::clamp(end->h, limit.left, short(std::max(limit.left, short(limit.right - 1))));
+  const short dv = short(v - start.v), dh = short(h - start.h);
+  Rect& b = window->bounds;
+  b = Rect{short(b.top + dv), short(b.left + dh), short(b.bottom + dv), short(b.right + dh)};
+  sink_.WindowMoved(id, b);
+}
+
+short HeadlessScreen::RunAlert(const AlertModel& alert) {
+  alerts_.push_back(alert);
+  return user_ ? user_->RunAlert(*this, alert) : 1;
+}
+
+std::optional<std::string> HeadlessScreen::ChooseFile(const ChooserOptions& options) {
+  choosers_.push_back(options);
+  return user_ ? user_->ChooseFile(*this, options) : std::nullopt;
+}
+
+}  // namespace platform::screen::headless

@@ -1,0 +1,121 @@
+// The headless screen: no window system. It keeps what a real screen would
+// show (the menu bar, the windows with their items, alerts, beeps) where a
+// test can read it, waits with poll() on the run loop's descriptors, and asks
+// a User (the scripted user of the tests) whatever a person would decide.
+#pragma once
+
+#include "screen/screen.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::screen::headless {
+
+class HeadlessScreen;
+
+// Stands in for the person in front of the screen. Every call has a default:
+// nobody there dismisses menus, takes an alert's default button, cancels the
+// file chooser and drags nothing.
+class User {
+ public:
+  virtual ~User() = default;
+  // Called at the start of every Wait (the first is number 1); input posted
+  // here ends that Wait at once.
+  virtual void OnWait(HeadlessScreen& /*screen*/, long /*waitNumber*/) {}
+  // (menu << 16) | item, 0 to dismiss, or kChooseQuit for the screen's Quit.
+  virtual long TrackMenu(HeadlessScreen& /*screen*/, const MenuBarModel& /*bar*/, Point /*where*/) { return 0; }
+  virtual short RunAlert(HeadlessScreen& /*screen*/, const AlertModel& /*alert*/) { return 1; }
+  virtual std::optional<std::string> ChooseFile(HeadlessScreen& /*screen*/, const ChooserOptions& /*options*/) {
+    return std::nullopt;
+  }
+  // Where the title-bar point that started a drag ends up; nullopt: no move.
+  virtual std::optional<Point> DragTo(HeadlessScreen& /*screen*/, const WindowModel& /*window*/, Point /*start*/) {
+    return std::nullopt;
+  }
+};
+
+// TrackMenu's answer for the Quit item the screen adds to the first menu.
+inline constexpr long kChooseQuit = -1;
+
+class HeadlessScreen final : public Screen {
+ public:
+  static constexpr Rect kDesktop{0, 0, 768, 1024};
+  static constexpr short kMenuBarHeight = 20;
+  static constexpr short kTitleWidth = 100;  // each bar title's width
+  static constexpr short kTitleBarHeight = 20;
+
+  // The newest screen made is Current() while it lives.
+  explicit HeadlessScreen(InputSink& sink);
+  ~HeadlessScreen() override;
+  HeadlessScreen(const HeadlessScreen&) = delete;
+  HeadlessScreen& operator=(const HeadlessScreen&) = delete;
+
+  // Null: nobody is there.
+  void SetUser(User* user) { user_ = user; }
+  User* user() const { return user_; }
+  InputSink& sink() { return sink_; }
+
+  // --- What is shown -------------------------------------------------------
+  const MenuBarModel& menuBar() const { return bar_; }
+  // Front to back.
+  const std::vector<WindowModel>& windows() const { return windows_; }
+  const WindowModel* Window(WindowId id) const;
+  const std::vector<AlertModel>& alertsShown() const { return alerts_; }
+  const std::vector<ChooserOptions>& choosersShown() const { return choosers_; }
+  const std::vector<short>& beeps() const { return beeps_; }
+  // The bar as it was at each TrackMenu, oldest first.
+  const std::vector<MenuBarModel>& menusTracked() const { return tracked_; }
+  long waitCount() const { return waits_; }
+
+  // --- Where things are (global points) -------------------------------------
+  // On the title of a bar menu; nullopt when it is not in the bar.
+  std::optional<Point> MenuTitlePoint(short menuId) const;
+  std::optional<Point> ItemPoint(WindowId window, int item) const;
+  std::optional<Point> TitleBarPoint(WindowId window) const;
+
+  // --- Input, queued through the sink -------------------------------------
+  // A key press: keyDown with the character and virtual key code. With the
+  // Command bit, 'q' chooses the screen's Quit item instead (posts 'quit').
+  void PressKey(char character, EventModifiers modifiers = 0, UInt8 virtualKey = 0, bool autoRepeat = false);
+  void MouseDown(Point where, EventModifiers modifiers = 0);
+  // What closing the main window does.
+  void CloseMainWindow();
+  void PostAppleEvent(FourCharCode eventId, std::vector<std::string> files = {});
+
+  // --- Screen --------------------------------------------------------------
+  void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) override;
+  void ShowMenuBar(const MenuBarModel& bar) override;
+  bool InMenuBar(Point where) const override;
+  long TrackMenu(const MenuBarModel& bar, Point where) override;
+  void ShowWindow(const WindowModel& window) override;
+  void UpdateItem(const WindowModel& window, int item) override;
+  void DisposeWindow(WindowId window) override;
+  void DragWindow(WindowId window, Point start, const Rect& limit) override;
+  Rect DesktopBounds() const override { return kDesktop; }
+  short RunAlert(const AlertModel& alert) override;
+  std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
+  void Beep(short duration) override { beeps_.push_back(duration); }
+
+ private:
+  WindowModel* MutableWindow(WindowId id);
+
+  InputSink& sink_;
+  User* user_ = nullptr;
+  bool posted_ = false;  // input posted during the current Wait
+  long waits_ = 0;
+  MenuBarModel bar_;
+  std::vector<WindowModel> windows_;
+  std::vector<AlertModel> alerts_;
+  std::vector<ChooserOptions> choosers_;
+  std::vector<short> beeps_;
+  std::vector<MenuBarModel> tracked_;
+};
+
+// The headless screen the Toolbox made, or null before the Toolbox's first use.
+HeadlessScreen* Current();
+// The Toolbox's headless screen, made if it is not there yet (the binary must
+// link the headless screen as its screen).
+HeadlessScreen& Get();
+
+}  // namespace platform::screen::headless

@@ -1,0 +1,73 @@
+// WaitNextEvent and EventAvail: take events from the queue, and while there
+// is none, wait on the screen and the run loop's sources together.
+#include "Events.h"
+#include "platform/event_queue.h"
+#include "platform/run_loop.h"
+#include "platform/toolbox.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest wait one call makes; a larger sleep (up to 0xFFFFFFFF ticks)
+// must not overflow the deadline.
+constexpr auto kLongestWait = std::chrono::hours(24);
+
+void NullEvent(EventRecord* event) {
+  if (!event) return;
+  *event = EventRecord{};
+  event->what = nullEvent;
+  event->when = TickCount();
+}
+
+// One turn: waits on the screen and the sources until `deadline`, then runs
+// the sources that are ready. True when a source ran.
+bool ServeOnce(Clock::time_point deadline) {
+  auto& loop = platform::cf::CurrentRunLoop();
+  auto set = loop.Prepare();
+  auto until = deadline;
+  std::optional<Clock::time_point> sourceDeadline;
+  if (set.timeout) {
+    sourceDeadline = Clock::now() + *set.timeout;
+    until = std::min(until, *sourceDeadline);
+  }
+  // The signal pipe goes after the sources' descriptors, outside their ranges.
+  const int signalFd = platform::toolbox::SignalFd();
+  if (signalFd >= 0) set.fds.push_back(pollfd{signalFd, POLLIN, 0});
+  for (auto& p : set.fds) p.revents = 0;
+  platform::toolbox::TheScreen().Wait(set.fds, until);
+  if (signalFd >= 0 && set.fds.back().revents) platform::toolbox::ServeSignals();
+  const bool timedOut = sourceDeadline && Clock::now() >= *sourceDeadline;
+  return loop.Dispatch(set, timedOut);
+}
+
+}  // namespace
+
+Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle /*mouseRgn*/) {
+  using Ticks = std::chrono::duration<long long, std::ratio<1, 60>>;
+  const std::chrono::nanoseconds wait = std::min<std::chrono::nanoseconds>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Ticks(sleep)), kLongestWait);
+  const auto deadline = Clock::now() + wait;
+  platform::toolbox::RedrawInvalidItems();
+  while (true) {
+    if (platform::toolbox::TakeEvent(mask, event, true)) return true;
+    const bool served = ServeOnce(deadline);
+    if (platform::toolbox::TakeEvent(mask, event, true)) return true;
+    if (served || Clock::now() >= deadline) break;
+  }
+  NullEvent(event);
+  return false;
+}
+
+Boolean EventAvail(EventMask mask, EventRecord* event) {
+  // Let the screen and the ready sources in, without waiting.
+  ServeOnce(Clock::now());
+  if (platform::toolbox::TakeEvent(mask, event, false)) return true;
+  NullEvent(event);
+  return false;
+}
+
+void FlushEvents(EventMask mask, EventMask stopMask) { platform::toolbox::Flush(mask, stopMask); }

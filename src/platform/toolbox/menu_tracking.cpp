@@ -1,0 +1,92 @@
+// Choosing from the menus: by the mouse (MenuSelect), by Command-key
+// equivalents (MenuKey), and the highlight of the chosen title.
+#include "Menus.h"
+#include "platform/menus.h"
+#include "platform/toolbox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
+
+namespace {
+
+using platform::toolbox::Menus;
+
+MenuRef InstalledMenu(MenuID id) { return GetMenuHandle(id); }
+
+// Whether `target` is `menu` or hangs from one of its enabled items, at any
+// depth. `seen` guards against menus that lead to each other.
+bool Leads(MenuRef menu, MenuID target, std::set<MenuID>& seen) {
+  if (!menu || !seen.insert(menu->id).second) return false;
+  if (menu->id == target) return true;
+  for (const auto& item : menu->items) {
+    if (item.submenuId && Leads(InstalledMenu(item.submenuId), target, seen)) return true;
+  }
+  return false;
+}
+
+// The bar menu whose title stands for `id`: itself, or the bar menu that a
+// submenu hangs from; 0 when none.
+MenuID BarTitleOf(MenuID id) {
+  for (MenuRef menu : Menus().bar) {
+    std::set<MenuID> seen;
+    if (Leads(menu, id, seen)) return menu->id;
+  }
+  return 0;
+}
+
+long Choice(MenuID menu, int item) { return (long(menu) << 16) | long(item & 0xFFFF); }
+
+// The first enabled item of `menu` or of a submenu reached through an enabled
+// item whose equivalent is `key`.
+std::optional<long> FindKey(MenuRef menu, char key, std::set<MenuID>& seen) {
+  if (!menu || !menu->enabled || !seen.insert(menu->id).second) return std::nullopt;
+  for (size_t i = 0; i < menu->items.size(); ++i) {
+    const auto& item = menu->items[i];
+    if (!item.enabled) continue;
+    if (item.commandKey == key && !item.submenuId) return Choice(menu->id, int(i + 1));
+    if (item.submenuId) {
+      if (auto found = FindKey(InstalledMenu(item.submenuId), key, seen)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void HiliteMenu(MenuID menuID) {
+  auto& list = Menus();
+  const MenuID title = menuID == 0 ? 0 : BarTitleOf(menuID);
+  if (menuID != 0 && title == 0) return;  // not installed: nothing to light
+  if (list.highlighted == title) return;
+  list.highlighted = title;
+  platform::toolbox::TheScreen().ShowMenuBar(platform::toolbox::MenuBarModelOf(list));
+}
+
+long MenuSelect(Point startPt) {
+  auto& screen = platform::toolbox::TheScreen();
+  platform::toolbox::RedrawInvalidItems();
+  const long choice = screen.TrackMenu(platform::toolbox::MenuBarModelOf(Menus()), startPt);
+  const MenuID id = MenuID(choice >> 16);
+  const int item = int(choice & 0xFFFF);
+  // Only an enabled item of an installed, enabled menu is a choice.
+  MenuRef menu = id ? InstalledMenu(id) : nullptr;
+  const auto* record = platform::toolbox::ItemOf(menu, item);
+  if (!record || !record->enabled || !menu->enabled || record->submenuId || !BarTitleOf(id)) return 0;
+  HiliteMenu(id);
+  return Choice(id, item);
+}
+
+long MenuKey(CharParameter ch) {
+  const char key = char(std::toupper(ch & 0xFF));
+  if (key == 0) return 0;
+  for (MenuRef menu : Menus().bar) {
+    std::set<MenuID> seen;
+    if (auto found = FindKey(menu, key, seen)) {
+      HiliteMenu(MenuID(*found >> 16));
+      return *found;
+    }
+  }
+  return 0;
+}

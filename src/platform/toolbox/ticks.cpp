@@ -1,0 +1,13 @@
+// The tick clock: 1/60 s from the monotonic clock.
+#include "Events.h"
+
+#include <ctime>
+
+UInt32 TickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  // Wraps after about 2.3 years of uptime; callers take unsigned differences.
+  const unsigned long long ticks = static_cast<unsigned long long>(now.tv_sec) * 60ULL +
+                                   static_cast<unsigned long long>(now.tv_nsec) * 60ULL / 1000000000ULL;
+  return static_cast<UInt32>(ticks);
+}
