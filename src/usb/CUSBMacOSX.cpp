@@ -18,8 +18,8 @@ IOUSBDeviceInterface** FindUSBDevice(io_iterator_t iterator, const USBDeviceInfo
   while (!found && (object = IOIteratorNext(iterator)) != 0) {
     IOCFPlugInInterface** plugIn = nullptr;
     SInt32 score = 0;
-    kern_return_t kr =
-        IOCreatePlugInInterfaceForService(object, kIOUSBDeviceUserClientTypeID, kIOCFPlugInInterfaceID, &plugIn, &score);
+    kern_return_t kr = IOCreatePlugInInterfaceForService(object, kIOUSBDeviceUserClientTypeID, kIOCFPlugInInterfaceID,
+                                                         &plugIn, &score);
     if (kr == kIOReturnSuccess && plugIn) {
       IOUSBDeviceInterface** device = nullptr;
       HRESULT hr = (*plugIn)->QueryInterface(plugIn, CFUUIDGetUUIDBytes(kIOUSBDeviceInterfaceID),
@@ -103,8 +103,9 @@ IOReturn FindUSBPipes(IOUSBInterfaceInterface** interface, SInt32& inPipe, SInt3
     UInt8 transferType = 0;
     UInt16 maxPacketSize = 0;
     UInt8 interval = 0;
-    err = (*interface)->GetPipeProperties(interface, UInt8(pipe), &direction, &number, &transferType, &maxPacketSize,
-                                          &interval);
+    err =
+        (*interface)
+            ->GetPipeProperties(interface, UInt8(pipe), &direction, &number, &transferType, &maxPacketSize, &interval);
     if (err != kIOReturnSuccess) continue;
     if (transferType != kUSBBulk && transferType != kUSBInterrupt) continue;
     if (direction == kUSBIn && foundIn == -1) foundIn = pipe;
@@ -262,8 +263,9 @@ SInt32 CUSBMacOSX::WriteBytes(const void* data, UInt32* count) {
     return status;
   }
   writePending = true;
-  IOReturn err = (*usbInterface)->WritePipeAsync(usbInterface, UInt8(outPipeRef), const_cast<void*>(data), *count,
-                                                 &WriteCompletion, this);
+  IOReturn err =
+      (*usbInterface)
+          ->WritePipeAsync(usbInterface, UInt8(outPipeRef), const_cast<void*>(data), *count, &WriteCompletion, this);
   if (err != kIOReturnSuccess) writePending = false;
   return err;
 }

@@ -33,8 +33,8 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
     while ((object = IOIteratorNext(iterator)) != 0) {
       IOCFPlugInInterface** plugIn = nullptr;
       SInt32 score = 0;
-      kern_return_t kr = IOCreatePlugInInterfaceForService(object, kIOUSBDeviceUserClientTypeID,
-                                                           kIOCFPlugInInterfaceID, &plugIn, &score);
+      kern_return_t kr = IOCreatePlugInInterfaceForService(object, kIOUSBDeviceUserClientTypeID, kIOCFPlugInInterfaceID,
+                                                           &plugIn, &score);
       IOUSBDeviceInterface** device = nullptr;
       if (kr == kIOReturnSuccess && plugIn) {
         HRESULT hr = (*plugIn)->QueryInterface(plugIn, CFUUIDGetUUIDBytes(kIOUSBDeviceInterfaceID),

@@ -26,15 +26,14 @@ std::vector<std::uint8_t> Descriptors(const UsbDeviceModel& model) {
   const auto hi = [](unsigned v) { return std::uint8_t((v >> 8) & 0xFF); };
   const unsigned total = 9 + 9 + 7 * unsigned(model.endpoints.size());
   const std::uint8_t iProduct = model.productName ? 2 : 0;
-  std::vector<std::uint8_t> d = {
-      // device: USB 2.0, class per interface, 64-byte control pipe, one configuration
-      18, 1, 0x00, 0x02, 0, 0, 0, 64, lo(model.vendor), hi(model.vendor), lo(model.product), hi(model.product),
-      0x00, 0x01, 1, iProduct, 0, 1,
-      // configuration 1: one interface, self-powered
-      9, 2, lo(total), hi(total), 1, 1, 0, 0xC0, 50,
-      // interface 0, alternate 0
-      9, 4, 0, 0, std::uint8_t(model.endpoints.size()), model.interfaceClass, model.interfaceSubClass,
-      model.interfaceProtocol, 0};
+  std::vector<std::uint8_t> d = {// device: USB 2.0, class per interface, 64-byte control pipe, one configuration
+                                 18, 1, 0x00, 0x02, 0, 0, 0, 64, lo(model.vendor), hi(model.vendor), lo(model.product),
+                                 hi(model.product), 0x00, 0x01, 1, iProduct, 0, 1,
+                                 // configuration 1: one interface, self-powered
+                                 9, 2, lo(total), hi(total), 1, 1, 0, 0xC0, 50,
+                                 // interface 0, alternate 0
+                                 9, 4, 0, 0, std::uint8_t(model.endpoints.size()), model.interfaceClass,
+                                 model.interfaceSubClass, model.interfaceProtocol, 0};
   for (const UsbEndpoint& e : model.endpoints) {
     d.insert(d.end(), {7, 5, e.address, e.attributes, lo(e.maxPacketSize), hi(e.maxPacketSize), 0});
   }
@@ -91,6 +90,7 @@ struct EmulatedCutter::State {
   int setConfigurations = 0;
   int discarded = 0;
   unsigned devnum = 0;
+  bool justReaped = false;  // the last reap handed back an URB
 
   ~State() {
     for (Urb& urb : urbs) g_object_unref(urb.data);
@@ -126,8 +126,8 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
     case USBDEVFS_GET_CAPABILITIES: {
       IoctlData caps(umockdev_ioctl_data_resolve(arg, 0, sizeof(std::uint32_t), nullptr));
       // One URB per transfer whatever its size, so each transfer is recorded whole.
-      *reinterpret_cast<std::uint32_t*>(caps.data->data) = USBDEVFS_CAP_BULK_CONTINUATION |
-                                                             USBDEVFS_CAP_NO_PACKET_SIZE_LIM;
+      *reinterpret_cast<std::uint32_t*>(caps.data->data) =
+          USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM;
       return answer(0, 0);
     }
     case USBDEVFS_CONNECTINFO: {
@@ -176,8 +176,8 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       pending.endpoint = urb->endpoint;
       pending.out = urb->type != USBDEVFS_URB_TYPE_CONTROL && !(urb->endpoint & 0x80);
       if (pending.out && urb->buffer_length > 0) {
-        IoctlData buffer(umockdev_ioctl_data_resolve(urbData, offsetof(usbdevfs_urb, buffer),
-                                                     gsize(urb->buffer_length), nullptr));
+        IoctlData buffer(
+            umockdev_ioctl_data_resolve(urbData, offsetof(usbdevfs_urb, buffer), gsize(urb->buffer_length), nullptr));
         if (buffer.data) pending.bytes.assign(buffer.data->data, buffer.data->data + buffer.data->data_len);
       }
       std::lock_guard lock(s.mutex);
@@ -192,14 +192,21 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       } else {
         pending.ready += s.latency;
         switch (std::exchange(s.fault, UsbFault::kNone)) {
-          case UsbFault::kNone: break;
-          case UsbFault::kStall: pending.status = -EPIPE; break;
-          case UsbFault::kFail: pending.status = -EPROTO; break;
+          case UsbFault::kNone:
+            break;
+          case UsbFault::kStall:
+            pending.status = -EPIPE;
+            break;
+          case UsbFault::kFail:
+            pending.status = -EPROTO;
+            break;
           case UsbFault::kUnplug:
             pending.status = -ENODEV;
             s.gone = true;
             break;
-          case UsbFault::kHold: pending.held = true; break;
+          case UsbFault::kHold:
+            pending.held = true;
+            break;
         }
       }
       s.urbs.push_back(std::move(pending));
@@ -219,38 +226,43 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
     }
     case USBDEVFS_REAPURB:
     case USBDEVFS_REAPURBNDELAY: {
-      for (int turn = 0; turn < 2; ++turn) {
-        std::unique_lock lock(s.mutex);
+      std::unique_lock lock(s.mutex);
+      auto due = [&s] {
         const auto now = Clock::now();
-        auto ready = std::find_if(s.urbs.begin(), s.urbs.end(),
-                                  [&](const State::Urb& u) { return !u.held && u.ready <= now; });
-        if (ready != s.urbs.end()) {
-          State::Urb urb = std::move(*ready);
-          s.urbs.erase(ready);
-          auto* client_urb = reinterpret_cast<usbdevfs_urb*>(urb.data->data);
-          client_urb->status = urb.status;
-          client_urb->actual_length = urb.status == 0 && urb.out ? client_urb->buffer_length : 0;
-          if (urb.status == 0 && urb.out) {
-            s.transfers.push_back(std::move(urb.bytes));
-            s.endpoints.push_back(urb.endpoint);
-          }
-          lock.unlock();
-          IoctlData pointer(umockdev_ioctl_data_resolve(arg, 0, sizeof(gpointer), nullptr));
-          umockdev_ioctl_data_set_ptr(pointer.data, 0, urb.data);
-          g_object_unref(urb.data);
-          return answer(0, 0);
-        }
-        // Wait for the next transfer that falls due, or idle a little.
+        return std::find_if(s.urbs.begin(), s.urbs.end(),
+                            [&](const State::Urb& u) { return !u.held && u.ready <= now; });
+      };
+      auto ready = due();
+      if (ready == s.urbs.end() && !std::exchange(s.justReaped, false)) {
+        // libusb reaps until it is told "nothing": that first answer after a
+        // reap comes at once. Otherwise wait for the next transfer that falls
+        // due, or idle a little.
         auto wait = Clock::duration(kIdleReap);
+        const auto now = Clock::now();
         for (const State::Urb& u : s.urbs) {
           if (!u.held) wait = std::min(wait, Clock::duration(u.ready - now));
         }
-        const bool gone = s.gone;
         lock.unlock();
         std::this_thread::sleep_for(wait);
-        if (turn == 1 || wait == Clock::duration(kIdleReap)) return answer(-1, gone ? ENODEV : EAGAIN);
+        lock.lock();
+        ready = due();
       }
-      return answer(-1, EAGAIN);
+      if (ready == s.urbs.end()) return answer(-1, s.gone ? ENODEV : EAGAIN);
+      State::Urb urb = std::move(*ready);
+      s.urbs.erase(ready);
+      s.justReaped = true;
+      auto* client_urb = reinterpret_cast<usbdevfs_urb*>(urb.data->data);
+      client_urb->status = urb.status;
+      client_urb->actual_length = urb.status == 0 && urb.out ? client_urb->buffer_length : 0;
+      if (urb.status == 0 && urb.out) {
+        s.transfers.push_back(std::move(urb.bytes));
+        s.endpoints.push_back(urb.endpoint);
+      }
+      lock.unlock();
+      IoctlData pointer(umockdev_ioctl_data_resolve(arg, 0, sizeof(gpointer), nullptr));
+      umockdev_ioctl_data_set_ptr(pointer.data, 0, urb.data);
+      g_object_unref(urb.data);
+      return answer(0, 0);
     }
     default:
       return false;

@@ -76,8 +76,8 @@ TEST(UsbRegistry, IdKeysNarrowTheMatchAndTheNameIsTheProductString) {
   EXPECT_EQ(IORegistryEntryGetName(objects[0], name), kIOReturnSuccess);
   EXPECT_STREQ(name, "Test Cutter");
   EXPECT_NE(IORegistryEntryGetName(objects[1], name), kIOReturnSuccess);
-  auto* vendor = static_cast<CFNumberRef>(
-      IORegistryEntryCreateCFProperty(objects[1], CFSTR("idVendor"), kCFAllocatorDefault, 0));
+  auto* vendor =
+      static_cast<CFNumberRef>(IORegistryEntryCreateCFProperty(objects[1], CFSTR("idVendor"), kCFAllocatorDefault, 0));
   ASSERT_NE(vendor, nullptr);
   SInt32 value = 0;
   CFNumberGetValue(vendor, kCFNumberSInt32Type, &value);
@@ -107,8 +107,8 @@ class OpenInterface : public testing::Test {
     (*plugIn)->Release(plugIn);
     ASSERT_EQ((*device_)->USBDeviceOpen(device_), kIOReturnSuccess);
 
-    IOUSBFindInterfaceRequest any{kIOUSBFindInterfaceDontCare, kIOUSBFindInterfaceDontCare,
-                                  kIOUSBFindInterfaceDontCare, kIOUSBFindInterfaceDontCare};
+    IOUSBFindInterfaceRequest any{kIOUSBFindInterfaceDontCare, kIOUSBFindInterfaceDontCare, kIOUSBFindInterfaceDontCare,
+                                  kIOUSBFindInterfaceDontCare};
     io_iterator_t iterator = 0;
     ASSERT_EQ((*device_)->CreateInterfaceIterator(device_, &any, &iterator), kIOReturnSuccess);
     io_object_t object = IOIteratorNext(iterator);
@@ -265,8 +265,8 @@ TEST(UsbPlugIn, UnknownTypesAndInterfacesGiveNothing) {
                                               &plugIn, &score),
             kIOReturnSuccess);
   EXPECT_EQ(plugIn, nullptr);
-  ASSERT_EQ(IOCreatePlugInInterfaceForService(objects[0], kIOUSBDeviceUserClientTypeID, kIOCFPlugInInterfaceID,
-                                              &plugIn, &score),
+  ASSERT_EQ(IOCreatePlugInInterfaceForService(objects[0], kIOUSBDeviceUserClientTypeID, kIOCFPlugInInterfaceID, &plugIn,
+                                              &score),
             kIOReturnSuccess);
   void* wrong = reinterpret_cast<void*>(1);
   EXPECT_EQ((*plugIn)->QueryInterface(plugIn, CFUUIDGetUUIDBytes(kIOUSBInterfaceInterfaceID), &wrong), E_NOINTERFACE);

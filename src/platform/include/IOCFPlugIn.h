@@ -20,10 +20,10 @@ inline constexpr HRESULT E_NOINTERFACE = HRESULT(0x80000004);
 inline constexpr HRESULT E_POINTER = HRESULT(0x80000005);
 
 // The three methods every interface table starts with.
-#define IUNKNOWN_C_GUTS                                                    \
-  void* _reserved;                                                         \
+#define IUNKNOWN_C_GUTS                                                  \
+  void* _reserved;                                                       \
   HRESULT (*QueryInterface)(void* thisPointer, REFIID iid, LPVOID* ppv); \
-  ULONG (*AddRef)(void* thisPointer);                                      \
+  ULONG (*AddRef)(void* thisPointer);                                    \
   ULONG (*Release)(void* thisPointer)
 
 struct IOCFPlugInInterface {

@@ -46,12 +46,9 @@ struct StatusRow {
 };
 
 constexpr StatusRow kStatuses[] = {
-    {LIBUSB_TRANSFER_COMPLETED, kIOReturnSuccess},
-    {LIBUSB_TRANSFER_ERROR, kIOReturnIOError},
-    {LIBUSB_TRANSFER_TIMED_OUT, kIOReturnTimeout},
-    {LIBUSB_TRANSFER_CANCELLED, kIOReturnAborted},
-    {LIBUSB_TRANSFER_STALL, kIOReturnDeviceError},
-    {LIBUSB_TRANSFER_NO_DEVICE, kIOReturnNoDevice},
+    {LIBUSB_TRANSFER_COMPLETED, kIOReturnSuccess}, {LIBUSB_TRANSFER_ERROR, kIOReturnIOError},
+    {LIBUSB_TRANSFER_TIMED_OUT, kIOReturnTimeout}, {LIBUSB_TRANSFER_CANCELLED, kIOReturnAborted},
+    {LIBUSB_TRANSFER_STALL, kIOReturnDeviceError}, {LIBUSB_TRANSFER_NO_DEVICE, kIOReturnNoDevice},
     {LIBUSB_TRANSFER_OVERFLOW, kIOReturnOverrun},
 };
 

@@ -94,8 +94,7 @@ class DeviceInterface {
     std::vector<std::shared_ptr<iokit::RegistryObject>> found;
     for (InterfaceInfo& info : interfaces) {
       if (matches(request->bInterfaceClass, info.interfaceClass) &&
-          matches(request->bInterfaceSubClass, info.subClass) &&
-          matches(request->bInterfaceProtocol, info.protocol) &&
+          matches(request->bInterfaceSubClass, info.subClass) && matches(request->bInterfaceProtocol, info.protocol) &&
           matches(request->bAlternateSetting, info.alternate)) {
         found.push_back(std::make_shared<InterfaceEntry>(me->device_, std::move(info)));
       }

@@ -100,8 +100,8 @@ class InterfaceInterface {
     *source = me->source_;
     return kIOReturnSuccess;
   }
-  static IOReturn WritePipeAsync(void* reference, UInt8 pipeRef, void* buffer, UInt32 size,
-                                 IOAsyncCallback1 callback, void* refcon) {
+  static IOReturn WritePipeAsync(void* reference, UInt8 pipeRef, void* buffer, UInt32 size, IOAsyncCallback1 callback,
+                                 void* refcon) {
     InterfaceInterface* me = From(reference);
     if (!me || (!buffer && size != 0)) return kIOReturnBadArgument;
     if (!me->open_) return kIOReturnNotOpen;

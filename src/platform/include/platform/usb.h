@@ -100,7 +100,8 @@ class Device {
 
 class InterfaceEntry final : public iokit::RegistryObject {
  public:
-  InterfaceEntry(std::shared_ptr<Device> device, InterfaceInfo info) : device(std::move(device)), info(std::move(info)) {}
+  InterfaceEntry(std::shared_ptr<Device> device, InterfaceInfo info)
+      : device(std::move(device)), info(std::move(info)) {}
   std::shared_ptr<Device> device;
   InterfaceInfo info;
 };
