@@ -246,6 +246,27 @@ TEST_F(OpenInterface, ReleasingWithAHeldWriteCancelsIt) {
   EXPECT_EQ(completion.calls, 0);
 }
 
+// Setting the active configuration again would reset the device: only a
+// different one goes to the device.
+TEST_F(OpenInterface, SetConfigurationSendsOnlyAChange) {
+  ASSERT_NO_FATAL_FAILURE(Open(RolandCutter()));
+  UInt8 configurations = 0;
+  ASSERT_EQ((*device_)->GetNumberOfConfigurations(device_, &configurations), kIOReturnSuccess);
+  EXPECT_EQ(configurations, 1);
+  IOUSBConfigurationDescriptorPtr config = nullptr;
+  ASSERT_EQ((*device_)->GetConfigurationDescriptorPtr(device_, 0, &config), kIOReturnSuccess);
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->bConfigurationValue, 1);
+  EXPECT_EQ(config->wTotalLength, 32);
+  EXPECT_EQ((*device_)->SetConfiguration(device_, 1), kIOReturnSuccess);
+  EXPECT_EQ(cutter_->SetConfigurationRequests(), 0);
+  (*device_)->SetConfiguration(device_, 2);
+  EXPECT_EQ(cutter_->SetConfigurationRequests(), 1);
+  IOUSBConfigurationDescriptorPtr missing = nullptr;
+  EXPECT_NE((*device_)->GetConfigurationDescriptorPtr(device_, 1, &missing), kIOReturnSuccess);
+  EXPECT_EQ(missing, nullptr);
+}
+
 TEST_F(OpenInterface, SecondOpenOfTheDeviceIsExclusiveAccess) {
   ASSERT_NO_FATAL_FAILURE(Open(RolandCutter()));
   EXPECT_EQ((*device_)->USBDeviceOpen(device_), kIOReturnExclusiveAccess);
