@@ -5,14 +5,6 @@
 
 #include "MacTypes.h"
 
-// The whole 32-bit result of the last transfer job. A job returns only the
-// low 16 bits of its result as an OSErr, which cannot tell a positive errno
-// from the low half of an IOReturn code (0xE00002C0 and 704 look alike). So
-// DoSendCommand sets this to 0 before it calls a job, and the job stores its
-// full result here just before it returns (0 when it sent everything, was
-// cancelled cleanly or had nothing to do).
-extern SInt32 gTransferResult;
-
 // Alert 130: the file could not be sent; ^0 is the second line.
 enum : SInt16 { kSendFailureAlertID = 130 };
 

@@ -1,0 +1,102 @@
+#include "SendFailure.h"
+
+#include "Dialogs.h"
+#include "Files.h"
+#include "GetErrorMsg.h"
+#include "IOReturn.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The Mac OS codes the Send command can end with, in the user's words.
+struct MacErrorText {
+  SInt32 code;
+  const char* text;
+};
+
+const MacErrorText kMacErrorTexts[] = {
+    {notOpenErr, "the connection is not open"},
+    {ioErr, "input/output error while reading the file"},
+    {bdNamErr, "the file's path is too long"},
+    {fnOpnErr, "the connection is not open"},
+    {eofErr, "the file became shorter while it was read"},
+    {posErr, "the start of the file could not be found"},
+    {tmfoErr, "too many files are open"},
+    {fnfErr, "the file no longer exists"},
+    {paramErr, "Plotfeed passed an invalid value (a fault in Plotfeed)"},
+    {rfNumErr, "the file is not open (a fault in Plotfeed)"},
+    {permErr, "permission denied"},
+    {memFullErr, "there is not enough memory to hold the whole file"},
+    {nilHandleErr, "the file's memory block is missing (a fault in Plotfeed)"},
+    {notAFileErr, "this is a folder or a device, not a file"},
+    {fsDataTooBigErr, "the file is 2 GB or larger, more than Plotfeed can send"},
+    {errAECoercionFail, "the open-file dialog gave no file"},
+    {errAEDescNotFound, "the open-file dialog gave no file"},
+};
+
+const char kPermissionHint[] = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
+
+// IOReturn codes carry the IOKit system number (0x38) in their top 6 bits.
+bool IsIOReturn(SInt32 code) { return (UInt32(code) >> 26) == 0x38; }
+
+bool IsPermissionDenied(SInt32 code) {
+  return code == EACCES || code == EPERM || code == permErr || code == kIOReturnNotPrivileged ||
+         code == kIOReturnNotPermitted;
+}
+
+// Fills `reason` (at least 64 bytes) with the plain words for `code`.
+void ReasonForCode(SInt32 code, char* reason, size_t size) {
+  if (IsIOReturn(code)) {
+    char message[64];
+    GetErrorMsg(code, message);
+    std::snprintf(reason, size, "%s", message);
+    return;
+  }
+  if (code > 0) {
+    std::snprintf(reason, size, "%s", std::strerror(code));
+    return;
+  }
+  for (const MacErrorText& row : kMacErrorTexts) {
+    if (row.code == code) {
+      std::snprintf(reason, size, "%s", row.text);
+      return;
+    }
+  }
+  std::snprintf(reason, size, "error %d", int(code));
+}
+
+}  // namespace
+
+void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
+  char reason[128];
+  ReasonForCode(code, reason, sizeof reason);
+
+  char line[512];
+  int length;
+  if (where != nullptr && where[0] != '\0')
+    length =
+        std::snprintf(line, sizeof line, "%s: %s.%s", where, reason, IsPermissionDenied(code) ? kPermissionHint : "");
+  else
+    length = std::snprintf(line, sizeof line, "%s.%s", reason, IsPermissionDenied(code) ? kPermissionHint : "");
+  if (length < 0) length = 0;
+  if (size_t(length) >= sizeof line) length = int(sizeof line - 1);
+
+  // A Pascal string holds 255 bytes; cut before a character, not inside one.
+  if (length > 255) {
+    length = 255;
+    while (length > 0 && (static_cast<unsigned char>(line[length]) & 0xC0) == 0x80) --length;
+  }
+  text[0] = static_cast<unsigned char>(length);
+  std::memcpy(text + 1, line, size_t(length));
+}
+
+void ShowSendFailure(SInt32 code, const char* where) {
+  Str255 line;
+  DescribeSendFailure(code, where, line);
+  const unsigned char empty[1] = {0};
+  ParamText(line, empty, empty, empty);
+  Alert(kSendFailureAlertID, nullptr);
+}

@@ -1,3 +1,0 @@
-#include "SendFailure.h"
-
-SInt32 gTransferResult = 0;

@@ -1,0 +1,11 @@
+// Launch Services: how a file is shown to people.
+#pragma once
+
+#include "CoreFoundation.h"
+#include "Files.h"
+#include "MacTypes.h"
+
+// The file's name as people see it (its last path component, UTF-8; bytes
+// that are no UTF-8 show as U+FFFD) as a new string that the caller
+// releases. paramErr, with *outDisplayName null, for an invalid ref.
+OSStatus LSCopyDisplayNameForRef(const FSRef* inRef, CFStringRef* outDisplayName);

@@ -1,0 +1,54 @@
+// FSRefs: a tag and the index of a path in a table that lives for the run.
+// The program copies FSRefs by value and never sees the path, so a ref it
+// holds can only name a file the user actually chose.
+#include "platform/file_refs.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace platform::files {
+namespace {
+
+constexpr UInt32 kRefTag = FOUR_CHAR_CODE("pfrf");
+
+struct RefContents {
+  UInt32 tag;
+  UInt32 index;  // into Paths()
+};
+static_assert(sizeof(RefContents) <= sizeof(FSRef));
+
+std::vector<std::string>& Paths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
+std::optional<FSRef> MakeFileRef(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error || path.empty()) return std::nullopt;
+  std::string normal = absolute.lexically_normal().string();
+
+  auto& paths = Paths();
+  UInt32 index = 0;
+  while (index < paths.size() && paths[index] != normal) ++index;
+  if (index == paths.size()) paths.push_back(std::move(normal));
+
+  FSRef ref{};
+  RefContents contents{kRefTag, index};
+  std::memcpy(ref.hidden, &contents, sizeof contents);
+  return ref;
+}
+
+const std::string* PathOfRef(const FSRef* ref) {
+  if (ref == nullptr) return nullptr;
+  RefContents contents;
+  std::memcpy(&contents, ref->hidden, sizeof contents);
+  const auto& paths = Paths();
+  if (contents.tag != kRefTag || contents.index >= paths.size()) return nullptr;
+  return &paths[contents.index];
+}
+
+}  // namespace platform::files

@@ -1,0 +1,22 @@
+// Display names: the file name people see, taken from the chosen path.
+#include "LaunchServices.h"
+
+#include "platform/cf_object.h"
+#include "platform/file_refs.h"
+#include "platform/toolbox.h"
+
+#include <filesystem>
+#include <new>
+
+OSStatus LSCopyDisplayNameForRef(const FSRef* inRef, CFStringRef* outDisplayName) {
+  if (outDisplayName == nullptr) return paramErr;
+  *outDisplayName = nullptr;
+  const std::string* path = platform::files::PathOfRef(inRef);
+  if (path == nullptr) return paramErr;
+  std::string name = std::filesystem::path(*path).filename().string();
+  // File names are bytes; what is shown must be text.
+  auto* display = new (std::nothrow) platform::cf::String(platform::toolbox::ValidUtf8(name));
+  if (display == nullptr) return memFullErr;
+  *outDisplayName = display;
+  return noErr;
+}

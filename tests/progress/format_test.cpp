@@ -1,0 +1,56 @@
+// The byte counts and bar values the progress dialog shows.
+#include "ProgressFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct CountCase {
+  long bytes;
+  const char* text;
+};
+
+// Around each unit boundary; the unit is chosen before rounding, so the
+// last counts below a megabyte still read as kilobytes.
+const CountCase kCounts[] = {
+    {0, "0 bytes"},      {1, "1 bytes"},         {1024, "1024 bytes"},      {1025, "1.00KB"},
+    {1536, "1.50KB"},    {1048570, "1023.99KB"}, {1048571, "1024.00KB"},    {1048575, "1024.00KB"},
+    {1048576, "1.00MB"}, {1572864, "1.50MB"},    {2147483647, "2048.00MB"},
+};
+
+TEST(FormatByteCount, ChoosesUnitAndDigits) {
+  for (const CountCase& c : kCounts) {
+    char text[kByteCountTextSize];
+    FormatByteCount(text, c.bytes);
+    EXPECT_EQ(std::string(text), c.text) << "for " << c.bytes << " bytes";
+  }
+}
+
+struct ScaleCase {
+  long done;
+  long total;
+  SInt16 value;
+};
+
+const ScaleCase kScales[] = {
+    {0, 0, 0},          // empty file: nothing to scale
+    {100, 32767, 100},  // a total that fits: the count itself
+    {32767, 32767, 32767},
+    {16384, 32768, 16384},  // 16383.5 rounds to even, upwards
+    {32767, 65534, 16384},  // 16383.5, upwards to even
+    {32765, 65534, 16382},  // 16382.5, downwards to even
+    {32768, 32768, 32767},  // done equal to a large total
+    {100000, 100000, 32767},
+    {50000, 100000, 16384},  // 16383.5
+    {1, 100000, 0},
+    {2147483646, 2147483647, 32767},
+};
+
+TEST(ScaleProgressValue, ScalesLargeTotalsRoundingTiesToEven) {
+  for (const ScaleCase& c : kScales)
+    EXPECT_EQ(ScaleProgressValue(c.done, c.total), c.value) << c.done << " of " << c.total;
+}
+
+}  // namespace
