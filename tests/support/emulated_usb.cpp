@@ -1,5 +1,7 @@
 #include "emulated_usb.h"
 
+#include <gtest/gtest.h>
+
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
@@ -371,7 +373,7 @@ EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
   record += "H: descriptors=" + Hex(Descriptors(model)) + "\n";
   GError* error = nullptr;
   if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {
-    std::fprintf(stderr, "emulated_usb: %s\n%s", error ? error->message : "?", record.c_str());
+    ADD_FAILURE() << "umockdev refused the device: " << (error ? error->message : "?") << "\n" << record;
     g_clear_error(&error);
   }
   return cutter;
