@@ -93,6 +93,8 @@ struct EmulatedCutter::State {
   int discarded = 0;
   unsigned devnum = 0;
   bool justReaped = false;  // the last reap handed back an URB
+  std::string driver;       // the kernel driver of interface 0, if any
+  bool driverBound = false;
 
   ~State() {
     for (Urb& urb : urbs) g_object_unref(urb.data);
@@ -140,12 +142,22 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       connect->slow = 0;
       return answer(0, 0);
     }
-    case USBDEVFS_CLAIMINTERFACE:
+    case USBDEVFS_CLAIMINTERFACE: {
+      std::lock_guard lock(s.mutex);
+      ++s.claimAttempts;
+      if (s.gone) return answer(-1, ENODEV);
+      if (s.busy || s.driverBound) return answer(-1, EBUSY);
+      s.claimed = true;
+      return answer(0, 0);
+    }
     case USBDEVFS_DISCONNECT_CLAIM: {
+      // libusb's automatic detach: a kernel driver is disconnected and the
+      // interface claimed in one step; another usbfs user keeps it (busy).
       std::lock_guard lock(s.mutex);
       ++s.claimAttempts;
       if (s.gone) return answer(-1, ENODEV);
       if (s.busy) return answer(-1, EBUSY);
+      s.driverBound = false;
       s.claimed = true;
       return answer(0, 0);
     }
@@ -160,10 +172,28 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       ++s.setConfigurations;
       return s.gone ? answer(-1, ENODEV) : answer(0, 0);
     }
-    case USBDEVFS_GETDRIVER:
-    case USBDEVFS_IOCTL:
-      // No kernel driver is bound to the emulated device.
+    case USBDEVFS_GETDRIVER: {
+      IoctlData getdriver(umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_getdriver), nullptr));
+      auto* request = reinterpret_cast<usbdevfs_getdriver*>(getdriver.data->data);
+      std::lock_guard lock(s.mutex);
+      if (!s.driverBound) return answer(-1, ENODATA);
+      std::snprintf(request->driver, sizeof request->driver, "%s", s.driver.c_str());
+      return answer(0, 0);
+    }
+    case USBDEVFS_IOCTL: {
+      IoctlData wrapped(umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_ioctl), nullptr));
+      const int code = reinterpret_cast<usbdevfs_ioctl*>(wrapped.data->data)->ioctl_code;
+      std::lock_guard lock(s.mutex);
+      if (code == int(USBDEVFS_CONNECT) && !s.driver.empty() && !s.claimed) {
+        s.driverBound = true;
+        return answer(0, 0);
+      }
+      if (code == int(USBDEVFS_DISCONNECT) && s.driverBound) {
+        s.driverBound = false;
+        return answer(0, 0);
+      }
       return answer(-1, ENODATA);
+    }
     case USBDEVFS_CLEAR_HALT:
     case USBDEVFS_RESET:
     case USBDEVFS_RESETEP: {
@@ -335,6 +365,17 @@ void EmulatedCutter::Unplug() {
     urb.status = -ENODEV;
     urb.ready = Clock::now();
   }
+}
+
+void EmulatedCutter::BindKernelDriver(const std::string& name) {
+  std::lock_guard lock(state_->mutex);
+  state_->driver = name;
+  state_->driverBound = true;
+}
+
+bool EmulatedCutter::KernelDriverBound() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->driverBound;
 }
 
 EmulatedUsb::EmulatedUsb(UMockdevTestbed* testbed) : testbed_(testbed) {}

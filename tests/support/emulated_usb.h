@@ -83,7 +83,12 @@ class EmulatedCutter {
   // Every OUT transfer completes this long after it was submitted.
   void SetLatency(std::chrono::microseconds latency);
   // The device is gone from now on (transfers in flight end with -ENODEV).
+  // Its sysfs entry stays: discovery still lists it, and opening it fails.
   void Unplug();
+  // A kernel driver (usblp for a printer-class cutter) holds the interface
+  // until a claim disconnects it; a reconnect request binds it again.
+  void BindKernelDriver(const std::string& name);
+  bool KernelDriverBound() const;
 
  private:
   friend class EmulatedUsb;

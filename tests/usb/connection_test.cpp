@@ -210,6 +210,20 @@ INSTANTIATE_TEST_SUITE_P(WithTheTransferOrWhileHeld, Unplug, testing::Bool(),
                            return std::string(info.param ? "WhileHeld" : "WithTheTransfer");
                          });
 
+// usblp binds printer-class cutters: it is detached while the connection
+// holds the interface and bound again when the connection gives it back.
+TEST_F(Connection, KernelDriverIsDetachedWhileOpenAndBoundAgainAfterClose) {
+  EmulatedCutter& cutter = usb_.Add(RolandCutter());
+  cutter.BindKernelDriver("usblp");
+  CUSBMacOSX connection(RecordFor(RolandCutter()));
+  ASSERT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
+  EXPECT_FALSE(cutter.KernelDriverBound());
+  EXPECT_EQ(SendAll(connection, {'I', 'N', ';'}), 0);
+  EXPECT_EQ(connection.CloseUSBComm(), kIOReturnSuccess);
+  EXPECT_TRUE(cutter.KernelDriverBound());
+  EXPECT_EQ(cutter.Bytes(), std::vector<std::uint8_t>({'I', 'N', ';'}));
+}
+
 TEST_F(Connection, ClaimRefusedAsBusyIsRetriedFiveTimesOneSecondApartThenNotOpen) {
   EmulatedCutter& cutter = usb_.Add(RolandCutter());
   cutter.RefuseClaimsAsBusy(true);
