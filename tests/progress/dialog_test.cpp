@@ -1,0 +1,157 @@
+// The progress dialog on the headless screen: what it shows, the cancel
+// requests it recognises, and the drag rule while it is in front.
+#include "Events.h"
+#include "ProgressDialog.h"
+#include "QuickDraw.h"
+#include "platform/toolbox_testing.h"
+#include "scripted_user.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using plotfeed::testing::ScriptedUser;
+
+namespace {
+
+TEST(ProgressDialogShow, TitleIsTheFileNameAndBarMaximumIsCapped) {
+  struct Case {
+    long total;
+    CFStringRef title;
+    std::string shownTitle;
+    long maximum;
+  };
+  const Case cases[] = {
+      {0, CFSTR("empty.plt"), "empty.plt", 0},
+      {32767, CFSTR("logo.hpgl"), "logo.hpgl", 32767},
+      {100000, CFSTR("Schild f\xC3\xBCr T\xC3\xBCr.plt"), "Schild f\xC3\xBCr T\xC3\xBCr.plt", 32767},
+      {500, nullptr, "Sending", 500},  // no name: the resource's title stays
+  };
+  for (const Case& c : cases) {
+    ScriptedUser user;
+    auto* progress = new ProgressDialog;
+    ASSERT_TRUE(progress->CreateDialog(c.total, c.title));
+    const auto* front = user.FrontWindow();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->title, c.shownTitle);
+    EXPECT_EQ(front->variant, movableDBoxProc);
+    EXPECT_EQ(user.DialogItem(kProgressBarItem)->maximum, c.maximum) << c.total;
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    EXPECT_EQ(port, GetDialogPort(progress->dialog));
+    delete progress;
+    EXPECT_EQ(user.FrontWindow(), nullptr);
+  }
+}
+
+TEST(ProgressDialogShow, UpdateShowsBarAndTextAndRestoresThePort) {
+  ScriptedUser user;
+  GrafPtr before = nullptr;
+  GetPort(&before);
+  ProgressDialog progress;
+  ASSERT_TRUE(progress.CreateDialog(2097152, CFSTR("job.plt")));
+  SetPort(before);
+
+  EXPECT_FALSE(progress.UpdateProgressIndicator(1536, 2097152, 0));
+  EXPECT_EQ(user.DialogItem(kProgressTextItem)->text, "1.50KB of 2.00MB");
+  EXPECT_EQ(user.DialogItem(kProgressBarItem)->value, 24);  // rint(32767 * 1536 / 2097152) = rint(23.99)
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+
+  EXPECT_FALSE(progress.UpdateProgressIndicator(2097152, 2097152, 0));
+  EXPECT_EQ(user.DialogItem(kProgressTextItem)->text, "2.00MB of 2.00MB");
+  EXPECT_EQ(user.DialogItem(kProgressBarItem)->value, 32767);
+}
+
+// The text is still set; it shows with the next update instead of at once.
+TEST(ProgressDialogShow, WithoutARegionTheTextStillChanges) {
+  ScriptedUser user;
+  ProgressDialog progress;
+  ASSERT_TRUE(progress.CreateDialog(100, nullptr));
+  platform::testing::FailNextRegions(1);
+  EXPECT_FALSE(progress.UpdateProgressIndicator(20, 100, 0));
+  EXPECT_EQ(user.DialogItem(kProgressBarItem)->value, 20);
+  EXPECT_EQ(user.DialogItem(kProgressTextItem)->text, "20 bytes of 100 bytes");
+}
+
+TEST(ProgressDialogCancel, ButtonCommandPeriodAndEscapeCancelOtherInputDoesNot) {
+  struct Case {
+    const char* input;
+    std::function<void(ScriptedUser&)> act;
+    bool cancels;
+  };
+  const Case cases[] = {
+      {"Cancel button", [](ScriptedUser& u) { u.ClickItem(kProgressCancelItem); }, true},
+      {"Ctrl+period", [](ScriptedUser& u) { u.PressCommandPeriod(); }, true},
+      {"Escape", [](ScriptedUser& u) { u.PressEscape(); }, true},
+      {"Escape held (auto-repeat)", [](ScriptedUser& u) { u.screen().PressKey(0x1B, 0, 0x35, true); }, true},
+      {"period alone", [](ScriptedUser& u) { u.PressKey('.'); }, false},
+      {"Ctrl+x", [](ScriptedUser& u) { u.PressCommandKey('x'); }, false},
+      {"letter a", [](ScriptedUser& u) { u.PressKey('a'); }, false},
+      {"click on the bar", [](ScriptedUser& u) { u.ClickItem(kProgressBarItem); }, false},
+      {"nothing", [](ScriptedUser&) {}, false},
+  };
+  for (const Case& c : cases) {
+    FlushEvents(everyEvent, 0);
+    ScriptedUser user;
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.CreateDialog(1000, CFSTR("job.plt")));
+    c.act(user);
+    EXPECT_EQ(bool(progress.UpdateProgressIndicator(256, 1000, 1)), c.cancels) << c.input;
+  }
+}
+
+TEST(ProgressDialogCancel, CancelKeyCountsWhicheverDialogIsInFrontButAnotherDialogsButtonDoesNot) {
+  ScriptedUser user;
+  ProgressDialog behind;
+  ASSERT_TRUE(behind.CreateDialog(1000, CFSTR("behind")));
+  ProgressDialog front;
+  ASSERT_TRUE(front.CreateDialog(1000, CFSTR("front")));
+
+  user.PressEscape();
+  EXPECT_TRUE(behind.UpdateProgressIndicator(1, 1000, 1));
+  user.ClickItem(kProgressCancelItem);  // the front dialog's button
+  EXPECT_FALSE(behind.UpdateProgressIndicator(2, 1000, 1));
+}
+
+TEST(ProgressDialogCancel, WithoutADialogNoEventIsTaken) {
+  ScriptedUser user;
+  ProgressDialog progress;
+  user.PressEscape();
+  EXPECT_FALSE(progress.UpdateProgressIndicator(1, 10, 1));
+  EventRecord event;
+  EXPECT_TRUE(EventAvail(keyDownMask, &event));
+  FlushEvents(everyEvent, 0);
+}
+
+TEST(ProgressDialogDrag, FrontDialogMovesOtherWindowsBeepInstead) {
+  ScriptedUser user;
+  ProgressDialog behind;
+  ASSERT_TRUE(behind.CreateDialog(1000, CFSTR("behind")));
+  ProgressDialog front;
+  ASSERT_TRUE(front.CreateDialog(1000, CFSTR("front")));
+  ASSERT_EQ(user.windows().size(), 2u);
+  const auto frontId = user.windows()[0].id;
+  const auto behindId = user.windows()[1].id;
+
+  // The front dialog itself moves, out of the way of the one behind.
+  const Rect start = user.windows()[0].bounds;
+  user.DragBy(300, 0);
+  user.PressTitleBar(frontId);
+  EXPECT_FALSE(front.UpdateProgressIndicator(1, 1000, 1));
+  EXPECT_EQ(user.windows()[0].bounds.top, start.top + 300);
+  EXPECT_TRUE(user.beeps().empty());
+
+  // Another window stays where it is, with a beep.
+  const Rect behindStart = user.windows()[1].bounds;
+  user.DragBy(50, 50);
+  user.PressTitleBar(behindId);
+  EXPECT_FALSE(front.UpdateProgressIndicator(2, 1000, 1));
+  EXPECT_EQ(user.windows()[1].bounds.top, behindStart.top);
+  EXPECT_EQ(user.windows()[1].bounds.left, behindStart.left);
+  EXPECT_EQ(user.beeps(), std::vector<short>{30});
+}
+
+}  // namespace
