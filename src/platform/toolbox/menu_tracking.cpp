@@ -15,23 +15,26 @@ using platform::toolbox::Menus;
 
 MenuRef InstalledMenu(MenuID id) { return GetMenuHandle(id); }
 
-// Whether `target` is `menu` or hangs from one of its enabled items, at any
-// depth. `seen` guards against menus that lead to each other.
-bool Leads(MenuRef menu, MenuID target, std::set<MenuID>& seen) {
+// Whether `target` is `menu` or hangs from one of its items, at any depth;
+// with `reachable`, only through enabled menus and items, as the user goes.
+// `seen` guards against menus that lead to each other.
+bool Leads(MenuRef menu, MenuID target, bool reachable, std::set<MenuID>& seen) {
   if (!menu || !seen.insert(menu->id).second) return false;
+  if (reachable && !menu->enabled) return false;
   if (menu->id == target) return true;
   for (const auto& item : menu->items) {
-    if (item.submenuId && Leads(InstalledMenu(item.submenuId), target, seen)) return true;
+    if (!item.submenuId || (reachable && !item.enabled)) continue;
+    if (Leads(InstalledMenu(item.submenuId), target, reachable, seen)) return true;
   }
   return false;
 }
 
 // The bar menu whose title stands for `id`: itself, or the bar menu that a
 // submenu hangs from; 0 when none.
-MenuID BarTitleOf(MenuID id) {
+MenuID BarTitleOf(MenuID id, bool reachable = false) {
   for (MenuRef menu : Menus().bar) {
     std::set<MenuID> seen;
-    if (Leads(menu, id, seen)) return menu->id;
+    if (Leads(menu, id, reachable, seen)) return menu->id;
   }
   return 0;
 }
@@ -70,10 +73,10 @@ long MenuSelect(Point startPt) {
   const long choice = screen.TrackMenu(platform::toolbox::MenuBarModelOf(Menus()), startPt);
   const MenuID id = MenuID(choice >> 16);
   const int item = int(choice & 0xFFFF);
-  // Only an enabled item of an installed, enabled menu is a choice.
+  // Only an enabled item of a menu the user can reach is a choice.
   MenuRef menu = id ? InstalledMenu(id) : nullptr;
   const auto* record = platform::toolbox::ItemOf(menu, item);
-  if (!record || !record->enabled || !menu->enabled || record->submenuId || !BarTitleOf(id)) return 0;
+  if (!record || !record->enabled || record->submenuId || !BarTitleOf(id, true)) return 0;
   HiliteMenu(id);
   return Choice(id, item);
 }
