@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,12 +68,6 @@ TEST_F(WaitTest, EndsAtTheDeadlineAndNotBefore) {
   EXPECT_EQ(fds[0].revents, 0);
   // A deadline already passed still lets the window system have its turn.
   EXPECT_LT(TimedWait({}, milliseconds(0)), milliseconds(3000));
-}
-
-TEST_F(WaitTest, TermSignalQueuesQuit) {
-  ASSERT_EQ(raise(SIGTERM), 0);
-  EXPECT_LT(TimedWait({}, milliseconds(10000)), milliseconds(5000));
-  EXPECT_TRUE(sink_.Has(FOUR_CHAR_CODE("quit")));
 }
 
 TEST_F(WaitTest, DeferredDeletesHappen) {

@@ -7,7 +7,6 @@
 #include "main_window.h"
 #include "menu_bar_view.h"
 #include "program_window.h"
-#include "quit_signals.h"
 
 #include <map>
 #include <memory>
@@ -50,7 +49,6 @@ class QtScreen final : public Screen {
   std::unique_ptr<MainWindow> main_window_;
   std::unique_ptr<MenuBarView> menu_bar_;
   std::unique_ptr<InputFilter> filter_;
-  std::unique_ptr<QuitSignals> quit_signals_;
   std::map<WindowId, std::unique_ptr<ProgramWindow>> windows_;
   std::vector<WindowId> order_;  // front window last
 };
