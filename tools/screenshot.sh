@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes docs/images/menu.png: the Qt screen under Xvfb with the Settings menu
-# and its Baud Rate submenu open, a check mark on the chosen rate.
+# Takes docs/images/menu.png: the program's menus on the Qt screen under Xvfb,
+# the Settings menu and its Baud Rate submenu open, a check mark on the rate.
 # Usage: tools/screenshot.sh [build-dir]   (default: build)
 set -euo pipefail
 
