@@ -1,0 +1,31 @@
+#include "simulated_devices.h"
+
+namespace demo {
+namespace {
+
+support::UsbDeviceModel Named(support::UsbDeviceModel model, const char* product) {
+  model.productName = product;
+  return model;
+}
+
+}  // namespace
+
+SimulatedDevices::SimulatedDevices()
+    : roland_(usb_.Add(Named(support::RolandCutter(), "Demo Cutter (printer class)"))),
+      summa_(usb_.Add(Named(support::SummaCutter(), "Demo Cutter (vendor class)"))) {}
+
+std::vector<SimulatedDevices::Received> SimulatedDevices::AllReceived() const {
+  return {
+      {"roland.bin", "Roland-style cutter", roland_.Bytes()},
+      {"summa.bin", "Summa-style cutter", summa_.Bytes()},
+  };
+}
+
+std::vector<std::string> SimulatedDevices::Describe() const {
+  return {
+      "Roland-style cutter, USB 0B75:0302, printer class (USB Device menu: Roland)",
+      "Summa-style cutter, USB 099F:0100, vendor class (USB Device menu: Summa Cut)",
+  };
+}
+
+}  // namespace demo
