@@ -36,7 +36,10 @@ void SetPort(GrafPtr port) {
     gCurrentPort = &gDeskPort;
     return;
   }
-  if (platform::toolbox::IsLiveWindow(port->window)) gCurrentPort = port;
+  // Compared by address only: a port that is gone must not be read.
+  for (WindowRef window : platform::toolbox::WindowList()) {
+    if (&window->port == port) gCurrentPort = port;
+  }
 }
 
 RgnHandle NewRgn() {
