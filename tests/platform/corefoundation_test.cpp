@@ -23,16 +23,15 @@ TEST_P(CreateWithCString, AcceptsOnlyTextValidInItsEncoding) {
   if (string) CFRelease(string);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CFString, CreateWithCString,
-    testing::Values(CStringCase{"AsciiAsAscii", "ttyUSB0", kCFStringEncodingASCII, true},
-                    CStringCase{"Utf8AsUtf8", "Caf\xC3\xA9", kCFStringEncodingUTF8, true},
-                    CStringCase{"Utf8AsAscii", "Caf\xC3\xA9", kCFStringEncodingASCII, false},
-                    CStringCase{"Latin1AsUtf8", "Caf\xE9", kCFStringEncodingUTF8, false},
-                    CStringCase{"OverlongAsUtf8", "\xC0\xAF", kCFStringEncodingUTF8, false},
-                    CStringCase{"SurrogateAsUtf8", "\xED\xA0\x80", kCFStringEncodingUTF8, false},
-                    CStringCase{"Empty", "", kCFStringEncodingUTF8, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CFString, CreateWithCString,
+                         testing::Values(CStringCase{"AsciiAsAscii", "ttyUSB0", kCFStringEncodingASCII, true},
+                                         CStringCase{"Utf8AsUtf8", "Caf\xC3\xA9", kCFStringEncodingUTF8, true},
+                                         CStringCase{"Utf8AsAscii", "Caf\xC3\xA9", kCFStringEncodingASCII, false},
+                                         CStringCase{"Latin1AsUtf8", "Caf\xE9", kCFStringEncodingUTF8, false},
+                                         CStringCase{"OverlongAsUtf8", "\xC0\xAF", kCFStringEncodingUTF8, false},
+                                         CStringCase{"SurrogateAsUtf8", "\xED\xA0\x80", kCFStringEncodingUTF8, false},
+                                         CStringCase{"Empty", "", kCFStringEncodingUTF8, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CFString, GetCStringNeedsRoomForTheTextAndItsNul) {
   CFStringRef string = CFStringCreateWithCString(nullptr, "Summa", kCFStringEncodingUTF8);
@@ -141,8 +140,8 @@ TEST(CFDictionary, NullArgumentsAreIgnored) {
 TEST(CFUUID, ConstantUuidsGiveBackTheirBytes) {
   CFUUIDRef a = CFUUIDGetConstantUUIDWithBytes(nullptr, 0x9d, 0xc7, 0xb7, 0x80, 0x9e, 0xc0, 0x11, 0xd4, 0xa5, 0x4f,
                                                0x00, 0x0a, 0x27, 0x05, 0x28, 0x61);
-  CFUUIDRef again = CFUUIDGetConstantUUIDWithBytes(nullptr, 0x9d, 0xc7, 0xb7, 0x80, 0x9e, 0xc0, 0x11, 0xd4, 0xa5,
-                                                   0x4f, 0x00, 0x0a, 0x27, 0x05, 0x28, 0x61);
+  CFUUIDRef again = CFUUIDGetConstantUUIDWithBytes(nullptr, 0x9d, 0xc7, 0xb7, 0x80, 0x9e, 0xc0, 0x11, 0xd4, 0xa5, 0x4f,
+                                                   0x00, 0x0a, 0x27, 0x05, 0x28, 0x61);
   EXPECT_EQ(a, again);
   const CFUUIDBytes bytes = CFUUIDGetUUIDBytes(a);
   EXPECT_EQ(bytes.byte0, 0x9d);

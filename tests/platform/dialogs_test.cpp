@@ -17,8 +17,8 @@
 
 namespace {
 
-using plotfeed::testing::ScriptedUser;
 using platform::screen::ItemKind;
+using plotfeed::testing::ScriptedUser;
 
 struct Pascal {
   explicit Pascal(std::string_view text) {

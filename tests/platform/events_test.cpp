@@ -71,9 +71,7 @@ class TimeoutSource final : public platform::cf::RunLoopSource {
   bool emptyReady = false;
 };
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 constexpr UInt32 kTenSeconds = 600;  // ticks
 
@@ -98,11 +96,11 @@ TEST_P(EventMasks, TakeOnlyTheKindsInTheMaskInPostingOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Queue, EventMasks,
     testing::Values(
-        MaskCase{"Every", {keyDown, mouseDown, autoKey, updateEvt}, everyEvent, {keyDown, mouseDown, autoKey, updateEvt}},
+        MaskCase{
+            "Every", {keyDown, mouseDown, autoKey, updateEvt}, everyEvent, {keyDown, mouseDown, autoKey, updateEvt}},
         MaskCase{"KeysOnly", {mouseDown, keyDown, mouseUp, autoKey}, keyDownMask | autoKeyMask, {keyDown, autoKey}},
         MaskCase{"AllButDisk", {diskEvt, keyDown, diskEvt, mouseDown}, 0xFF7F, {keyDown, mouseDown}},
-        MaskCase{"NoneInMask", {mouseDown, mouseUp}, keyDownMask, {}},
-        MaskCase{"EmptyMask", {mouseDown}, 0, {}}),
+        MaskCase{"NoneInMask", {mouseDown, mouseUp}, keyDownMask, {}}, MaskCase{"EmptyMask", {mouseDown}, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EventQueue, EventsOutsideTheMaskStayForALaterCall) {
@@ -255,13 +253,10 @@ TEST_P(FlushEventsCases, RemovesMaskedKindsUpToTheStopKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queue, FlushEventsCases,
-    testing::Values(FlushCase{"Everything", {keyDown, mouseDown, autoKey}, everyEvent, 0, {}},
-                    FlushCase{"OnlyKeys", {keyDown, mouseDown, autoKey}, keyDownMask | autoKeyMask, 0, {mouseDown}},
-                    FlushCase{"StopsAtStopKind",
-                              {keyDown, mouseDown, keyDown},
-                              keyDownMask,
-                              mDownMask,
-                              {mouseDown, keyDown}}),
+    testing::Values(
+        FlushCase{"Everything", {keyDown, mouseDown, autoKey}, everyEvent, 0, {}},
+        FlushCase{"OnlyKeys", {keyDown, mouseDown, autoKey}, keyDownMask | autoKeyMask, 0, {mouseDown}},
+        FlushCase{"StopsAtStopKind", {keyDown, mouseDown, keyDown}, keyDownMask, mDownMask, {mouseDown, keyDown}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlushEvents, LeavesHighLevelEvents) {

@@ -174,14 +174,14 @@ TEST_P(AppendMenuData, MetacharactersDescribeTheItems) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MenuItems, AppendMenuData,
-    testing::Values(AppendCase{"Plain", "some text", {"some text"}, {true}, {0}},
-                    AppendCase{"Several", "A;(B;C/k", {"A", "B", "C"}, {true, false, true}, {0, 0, 'K'}},
-                    AppendCase{"Separator", "(-", {""}, {false}, {0}},
-                    AppendCase{"StyleAndIconTaken", "Bold<B^1", {"Bold"}, {true}, {0}},
-                    AppendCase{"EmptyData", "", {""}, {true}, {0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MenuItems, AppendMenuData,
+                         testing::Values(AppendCase{"Plain", "some text", {"some text"}, {true}, {0}},
+                                         AppendCase{
+                                             "Several", "A;(B;C/k", {"A", "B", "C"}, {true, false, true}, {0, 0, 'K'}},
+                                         AppendCase{"Separator", "(-", {""}, {false}, {0}},
+                                         AppendCase{"StyleAndIconTaken", "Bold<B^1", {"Bold"}, {true}, {0}},
+                                         AppendCase{"EmptyData", "", {""}, {true}, {0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuItems, BadInputFailsSoftly) {
   ScriptedUser user;
@@ -246,14 +246,14 @@ TEST_P(MenuKeys, FindOnlyEnabledItemsAndLightTheirBarTitle) {
   EXPECT_EQ(user.highlightedMenu(), GetParam().highlighted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menus, MenuKeys,
-    testing::Values(KeyCase{"BarItem", 'O', Choice(10, 1), 10}, KeyCase{"LowerCase", 'c', Choice(11, 2), 11},
-                    KeyCase{"DisabledItem", 'X', 0, 0}, KeyCase{"Submenu", 'D', Choice(20, 2), 10},
-                    KeyCase{"SubmenuOfASubmenu", 'b', Choice(30, 1), 10},
-                    KeyCase{"BehindADisabledItem", 'V', 0, 0}, KeyCase{"NoSuchKey", 'Z', 0, 0},
-                    KeyCase{"NulIsNoKey", '\0', 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menus, MenuKeys,
+                         testing::Values(KeyCase{"BarItem", 'O', Choice(10, 1), 10},
+                                         KeyCase{"LowerCase", 'c', Choice(11, 2), 11},
+                                         KeyCase{"DisabledItem", 'X', 0, 0}, KeyCase{"Submenu", 'D', Choice(20, 2), 10},
+                                         KeyCase{"SubmenuOfASubmenu", 'b', Choice(30, 1), 10},
+                                         KeyCase{"BehindADisabledItem", 'V', 0, 0}, KeyCase{"NoSuchKey", 'Z', 0, 0},
+                                         KeyCase{"NulIsNoKey", '\0', 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuKey, AKeyOfADisabledMenuIsNotFound) {
   ScriptedUser user;

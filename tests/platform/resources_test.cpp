@@ -39,12 +39,11 @@ TEST(ApplicationResources, TheMenuBarAndItsMenus) {
 TEST(ApplicationResources, TheSettingsSubmenusHoldTheChoicesTheSerialLineKnows) {
   const auto& set = platform::resources::Current();
   ASSERT_NE(set.FindMenu(200), nullptr);
-  EXPECT_EQ(Texts(*set.FindMenu(200)),
-            (std::vector<std::string>{"Hardware (RTS/CTS)", "Software (XON/XOFF)", "None"}));
+  EXPECT_EQ(Texts(*set.FindMenu(200)), (std::vector<std::string>{"Hardware (RTS/CTS)", "Software (XON/XOFF)", "None"}));
   EXPECT_EQ(Texts(*set.FindMenu(201)),
-            (std::vector<std::string>{"50", "75", "110", "134", "150", "200", "300", "600", "1200", "1800", "2400",
-                                      "4800", "9600", "14400", "19200", "28800", "38400", "57600", "76800",
-                                      "115200", "230400"}));
+            (std::vector<std::string>{"50",    "75",    "110",   "134",   "150",   "200",    "300",
+                                      "600",   "1200",  "1800",  "2400",  "4800",  "9600",   "14400",
+                                      "19200", "28800", "38400", "57600", "76800", "115200", "230400"}));
   EXPECT_EQ(Texts(*set.FindMenu(202)), (std::vector<std::string>{"None", "Odd", "Even"}));
   EXPECT_EQ(Texts(*set.FindMenu(203)), (std::vector<std::string>{"5", "6", "7", "8"}));
   EXPECT_EQ(Texts(*set.FindMenu(204)), (std::vector<std::string>{"1", "2"}));
@@ -126,20 +125,18 @@ TEST_P(ResourceFormatErrors, NameTheLineAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     ResourceFormat, ResourceFormatErrors,
-    testing::Values(BadCase{"UnclosedQuote", "menu 1 \"File\n", "line 1: a string has no closing quote"},
-                    BadCase{"ItemOutsideAMenu", "\n  item \"x\"", "line 2: \"item\" outside a menu, dialog or alert"},
-                    BadCase{"TwiceTheSameId", "menu 1 \"a\"\nmenu 1 \"b\"", "line 2: menu 1 is defined twice"},
-                    BadCase{"IdOutOfRange", "menu 40000 \"a\"", "line 1: menu wants an ID and a quoted title"},
-                    BadCase{"LongKey", "menu 1 \"a\"\n item \"b\" key ab", "line 2: key wants one character"},
-                    BadCase{"UnknownOption", "menu 1 \"a\"\n item \"b\" bold", "line 2: unknown item option \"bold\""},
-                    BadCase{"DialogWithoutSize", "dialog 1 \"a\"", "line 1: dialog wants a size"},
-                    BadCase{"ItemWithoutRect", "dialog 1 \"a\" size 10 10\n button \"OK\"",
-                            "line 2: button wants a rect"},
-                    BadCase{"ShortRect", "dialog 1 \"a\" size 10 10\n user rect 1 2 3",
-                            "line 2: rect wants top left bottom right"},
-                    BadCase{"BadAlertKind", "alert 1 loud \"a\"",
-                            "line 1: alert kind is note, caution or stop"},
-                    BadCase{"MenuBarWithoutColon", "menubar 1 2 3", "line 1: menubar wants an ID followed by ':'"}),
+    testing::Values(
+        BadCase{"UnclosedQuote", "menu 1 \"File\n", "line 1: a string has no closing quote"},
+        BadCase{"ItemOutsideAMenu", "\n  item \"x\"", "line 2: \"item\" outside a menu, dialog or alert"},
+        BadCase{"TwiceTheSameId", "menu 1 \"a\"\nmenu 1 \"b\"", "line 2: menu 1 is defined twice"},
+        BadCase{"IdOutOfRange", "menu 40000 \"a\"", "line 1: menu wants an ID and a quoted title"},
+        BadCase{"LongKey", "menu 1 \"a\"\n item \"b\" key ab", "line 2: key wants one character"},
+        BadCase{"UnknownOption", "menu 1 \"a\"\n item \"b\" bold", "line 2: unknown item option \"bold\""},
+        BadCase{"DialogWithoutSize", "dialog 1 \"a\"", "line 1: dialog wants a size"},
+        BadCase{"ItemWithoutRect", "dialog 1 \"a\" size 10 10\n button \"OK\"", "line 2: button wants a rect"},
+        BadCase{"ShortRect", "dialog 1 \"a\" size 10 10\n user rect 1 2 3", "line 2: rect wants top left bottom right"},
+        BadCase{"BadAlertKind", "alert 1 loud \"a\"", "line 1: alert kind is note, caution or stop"},
+        BadCase{"MenuBarWithoutColon", "menubar 1 2 3", "line 1: menubar wants an ID followed by ':'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResourceFormat, AnInstalledSetReplacesTheApplicationsUntilRemoved) {

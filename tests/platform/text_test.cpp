@@ -56,17 +56,19 @@ TEST_P(ValidUtf8Cases, KeepValidTextAndReplaceEachBadByte) {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, ValidUtf8Cases,
-    testing::Values(Utf8Case{"Ascii", "Summa Cut-S2", "Summa Cut-S2"},
-                    Utf8Case{"MultiByte", "Caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80"},
-                    Utf8Case{"Latin1Byte", "caf\xE9", "caf" + kReplacement},
-                    Utf8Case{"Overlong", "\xC0\xAF", kReplacement + kReplacement},
-                    Utf8Case{"Surrogate", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
-                    Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
-                    Utf8Case{"CutSequence", "ab\xE2\x80", "ab" + kReplacement + kReplacement},
-                    Utf8Case{"NulKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, ValidUtf8Cases,
+                         testing::Values(Utf8Case{"Ascii", "Summa Cut-S2", "Summa Cut-S2"},
+                                         Utf8Case{"MultiByte", "Caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80",
+                                                  "Caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80"},
+                                         Utf8Case{"Latin1Byte", "caf\xE9", "caf" + kReplacement},
+                                         Utf8Case{"Overlong", "\xC0\xAF", kReplacement + kReplacement},
+                                         Utf8Case{"Surrogate", "\xED\xA0\x80",
+                                                  kReplacement + kReplacement + kReplacement},
+                                         Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80",
+                                                  kReplacement + kReplacement + kReplacement + kReplacement},
+                                         Utf8Case{"CutSequence", "ab\xE2\x80", "ab" + kReplacement + kReplacement},
+                                         Utf8Case{"NulKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToPascal, NeverSplitsACharacterWhenItCuts) {
   std::string text = "a";

@@ -5,8 +5,7 @@
 
 namespace plotfeed::testing {
 
-ScriptedUser::ScriptedUser()
-    : screen_(platform::screen::headless::Get()), previous_(screen_.user()) {
+ScriptedUser::ScriptedUser() : screen_(platform::screen::headless::Get()), previous_(screen_.user()) {
   screen_.SetUser(this);
 }
 

@@ -78,8 +78,7 @@ inline void DisposeAEEventHandlerUPP(AEEventHandlerUPP) {}
 // typeWildCard. paramErr for a null handler.
 OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler, long handlerRefcon,
                             Boolean isSysHandler);
-OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler,
-                           Boolean isSysHandler);
+OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler, Boolean isSysHandler);
 // Calls the handler of the high-level event in `event` (the record
 // WaitNextEvent gave) and returns the handler's result; the result is also
 // put into the reply as keyErrorNumber. errAEEventNotHandled when no handler

@@ -214,29 +214,28 @@ void GetMenuItemText(MenuRef menu, MenuItemIndex item, Str255 itemString) {
   if (const auto* record = ItemOf(menu, item)) ToPascal(record->text, itemString);
 }
 
-void EnableMenuItem(MenuRef menu, MenuItemIndex item) {
+namespace {
+
+// Item 0 stands for the whole menu. The bar is shown again only on a change:
+// the program sets every state before each menu selection.
+void SetEnabled(MenuRef menu, MenuItemIndex item, bool enabled) {
   if (!menu) return;
+  bool* state = nullptr;
   if (item == 0) {
-    menu->enabled = true;
+    state = &menu->enabled;
   } else if (auto* record = ItemOf(menu, item)) {
-    record->enabled = true;
-  } else {
-    return;
+    state = &record->enabled;
   }
+  if (!state || *state == enabled) return;
+  *state = enabled;
   MenuChanged(menu);
 }
 
-void DisableMenuItem(MenuRef menu, MenuItemIndex item) {
-  if (!menu) return;
-  if (item == 0) {
-    menu->enabled = false;
-  } else if (auto* record = ItemOf(menu, item)) {
-    record->enabled = false;
-  } else {
-    return;
-  }
-  MenuChanged(menu);
-}
+}  // namespace
+
+void EnableMenuItem(MenuRef menu, MenuItemIndex item) { SetEnabled(menu, item, true); }
+
+void DisableMenuItem(MenuRef menu, MenuItemIndex item) { SetEnabled(menu, item, false); }
 
 Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item) {
   if (!menu) return false;

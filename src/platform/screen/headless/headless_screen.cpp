@@ -48,7 +48,8 @@ std::optional<Point> HeadlessScreen::ItemPoint(WindowId id, int item) const {
 std::optional<Point> HeadlessScreen::TitleBarPoint(WindowId id) const {
   const WindowModel* window = Window(id);
   if (!window) return std::nullopt;
-  return Point{short(window->bounds.top - kTitleBarHeight / 2), short((window->bounds.left + window->bounds.right) / 2)};
+  return Point{short(window->bounds.top - kTitleBarHeight / 2),
+               short((window->bounds.left + window->bounds.right) / 2)};
 }
 
 void HeadlessScreen::PressKey(char character, EventModifiers modifiers, UInt8 virtualKey, bool autoRepeat) {
