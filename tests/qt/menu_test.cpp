@@ -81,6 +81,21 @@ TEST_F(ScreenTest, MenusShowTheModel) {
   for (QAction* action : bar().findChildren<QAction*>()) EXPECT_TRUE(action->shortcut().isEmpty());
 }
 
+TEST_F(ScreenTest, HighlightedTitleIsPaintedLit) {
+  auto title_image = [this](int index) {
+    return bar().grab(bar().actionGeometry(bar().actions().at(index))).toImage();
+  };
+  const QImage plain_send = title_image(1);
+  const QImage plain_first = title_image(0);
+  model_.highlightedMenu = kSendMenu;
+  screen_->ShowMenuBar(model_);
+  EXPECT_NE(title_image(1), plain_send);
+  EXPECT_EQ(title_image(0), plain_first);
+  model_.highlightedMenu = 0;
+  screen_->ShowMenuBar(model_);
+  EXPECT_EQ(title_image(1), plain_send);
+}
+
 TEST_F(ScreenTest, LiteralAmpersandStaysText) {
   model_.bar[1].items[0].text = "Cut & Send";
   screen_->ShowMenuBar(model_);

@@ -52,6 +52,14 @@ TEST_F(WaitTest, ReadyDescriptorEndsItAtOnce) {
   EXPECT_EQ(fds[0].revents, 0);
 }
 
+TEST_F(WaitTest, SameDescriptorTwiceIsReportedInBothPlaces) {
+  QTimer::singleShot(50, qApp, [this] { ASSERT_EQ(write(pipe_[1], "x", 1), 1); });
+  pollfd fds[] = {{pipe_[0], POLLIN, 0}, {pipe_[0], POLLIN | POLLPRI, 0}};
+  EXPECT_LT(TimedWait(fds, milliseconds(10000)), milliseconds(5000));
+  EXPECT_TRUE(fds[0].revents & POLLIN);
+  EXPECT_TRUE(fds[1].revents & POLLIN);
+}
+
 TEST_F(WaitTest, EndsOnInput) {
   QTimer::singleShot(50, qApp, [this] { QTest::keyClick(&main_window(), Qt::Key_Period, Qt::ControlModifier); });
   pollfd fds[] = {{pipe_[0], POLLIN, 0}};

@@ -26,13 +26,26 @@ std::vector<std::string> CommandLine() {
   return words;
 }
 
+QtMessageHandler qt_handler = nullptr;
+bool started = false;
+
+// Nothing under the program prints: once Qt has started, its chatter
+// (offscreen's "does not support raise()" and the like) is dropped. While it
+// starts, and whenever something is serious, the terminal hears why.
+void KeepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (started && type != QtCriticalMsg && type != QtFatalMsg) return;
+  if (qt_handler) qt_handler(type, context, message);
+}
+
 }  // namespace
 
 Application::Application() : words_(CommandLine()) {
   for (auto& word : words_) argv_.push_back(word.data());
   argc_ = int(argv_.size());
   argv_.push_back(nullptr);
+  if (!qt_handler) qt_handler = qInstallMessageHandler(KeepSeriousMessages);
   if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+  started = true;
   QApplication::setApplicationName(QStringLiteral("Plotfeed"));
   QApplication::setApplicationDisplayName(QStringLiteral("Plotfeed"));
   QApplication::setDesktopFileName(QStringLiteral("plotfeed"));

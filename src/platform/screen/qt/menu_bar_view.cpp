@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 
 #include <cctype>
@@ -74,9 +76,33 @@ std::string Shape(const MenuBarModel& bar) {
   return shape;
 }
 
+class TitleHighlight : public QProxyStyle {
+ public:
+  void SetTitle(const QString& title) { title_ = title; }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item && !title_.isEmpty() && item->text == title_) {
+      QStyleOptionMenuItem lit = *item;
+      lit.state |= State_Selected | State_Sunken;
+      QProxyStyle::drawControl(element, &lit, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
+ private:
+  QString title_;
+};
+
 }  // namespace
 
-MenuBarView::MenuBarView(QMenuBar& bar, InputChannel& input) : bar_(bar), input_(input) {}
+MenuBarView::MenuBarView(QMenuBar& bar, InputChannel& input)
+    : bar_(bar), input_(input), style_(std::make_unique<TitleHighlight>()) {
+  // The proxy follows the application's style; the bar does not own it.
+  bar_.setStyle(style_.get());
+}
 
 MenuBarView::~MenuBarView() {
   for (auto& menu : menus_) delete menu.data();
@@ -85,6 +111,12 @@ MenuBarView::~MenuBarView() {
 void MenuBarView::Show(const MenuBarModel& model) {
   if (Shape(model) != shape_) Build(model);
   Push(model);
+  QString lit;
+  for (const Entry& entry : entries_) {
+    if (entry.item == 0 && entry.menu_id == model.highlightedMenu) lit = entry.action->text();
+  }
+  static_cast<TitleHighlight&>(*style_).SetTitle(lit);
+  bar_.update();
 }
 
 void MenuBarView::Build(const MenuBarModel& model) {

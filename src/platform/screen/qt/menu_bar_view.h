@@ -11,12 +11,15 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QProxyStyle;
 
 namespace platform::screen::qt {
 
@@ -50,6 +53,9 @@ class MenuBarView : public QObject {
 
   QMenuBar& bar_;
   InputChannel& input_;
+  // Paints the highlighted title pressed while no menu is open, the way the
+  // chosen title stays lit while its command runs.
+  std::unique_ptr<QProxyStyle> style_;
   std::string shape_;
   bool tracking_ = false;
   std::vector<QPointer<QMenu>> menus_;  // the bar's menus; submenus are their children

@@ -62,8 +62,9 @@ QtScreen::~QtScreen() {
   qApp->removeEventFilter(filter_.get());
   windows_.clear();
   filter_.reset();
-  menu_bar_.reset();
+  // The bar (and its menus) before the view that made them and owns its style.
   main_window_.reset();
+  menu_bar_.reset();
 }
 
 void QtScreen::ShowMenuBar(const MenuBarModel& bar) { menu_bar_->Show(bar); }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <poll.h>
 
 namespace platform::screen::qt {
@@ -36,15 +37,18 @@ void QtScreen::Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point
   if (input_.posted() || PollNow(fds)) return;
 
   // The notifiers only wake the loop; poll() then tells exactly what is ready.
-  std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+  // One notifier per descriptor and kind: Qt refuses a second one.
+  std::map<int, short> watched;
   for (const pollfd& fd : fds) {
-    if (fd.fd < 0) continue;
-    if (fd.events & POLLOUT) notifiers.push_back(std::make_unique<QSocketNotifier>(fd.fd, QSocketNotifier::Write));
-    if (fd.events & POLLPRI) {
-      notifiers.push_back(std::make_unique<QSocketNotifier>(fd.fd, QSocketNotifier::Exception));
-    }
-    if ((fd.events & POLLIN) || !(fd.events & (POLLOUT | POLLPRI))) {
-      notifiers.push_back(std::make_unique<QSocketNotifier>(fd.fd, QSocketNotifier::Read));
+    if (fd.fd >= 0) watched[fd.fd] |= fd.events;
+  }
+  std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+  for (const auto& [fd, events] : watched) {
+    if (events & POLLOUT) notifiers.push_back(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write));
+    if (events & POLLPRI) notifiers.push_back(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Exception));
+    // Hang-ups and errors are reported to a reader as well.
+    if ((events & POLLIN) || !(events & (POLLOUT | POLLPRI))) {
+      notifiers.push_back(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read));
     }
   }
   for (auto& notifier : notifiers) {
@@ -64,6 +68,8 @@ void QtScreen::Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point
     timer.start(int(std::min<long long>(left, INT_MAX)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (input_.posted() || PollNow(fds)) return;
+    // A wake-up that poll() does not confirm: listen again.
+    for (auto& notifier : notifiers) notifier->setEnabled(true);
   }
 }
 
