@@ -74,13 +74,17 @@ void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
   char reason[128];
   ReasonForCode(code, reason, sizeof reason);
 
+  // A reason that ends in its own punctuation ("...properly!") gets no period.
+  size_t reasonLength = std::strlen(reason);
+  const char* period = reasonLength > 0 && std::strchr(".!?", reason[reasonLength - 1]) ? "" : ".";
+  const char* hint = IsPermissionDenied(code) ? kPermissionHint : "";
+
   char line[512];
   int length;
   if (where != nullptr && where[0] != '\0')
-    length =
-        std::snprintf(line, sizeof line, "%s: %s.%s", where, reason, IsPermissionDenied(code) ? kPermissionHint : "");
+    length = std::snprintf(line, sizeof line, "%s: %s%s%s", where, reason, period, hint);
   else
-    length = std::snprintf(line, sizeof line, "%s.%s", reason, IsPermissionDenied(code) ? kPermissionHint : "");
+    length = std::snprintf(line, sizeof line, "%s%s%s", reason, period, hint);
   if (length < 0) length = 0;
   if (size_t(length) >= sizeof line) length = int(sizeof line - 1);
 
