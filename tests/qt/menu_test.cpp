@@ -37,6 +37,14 @@ TEST_F(ScreenTest, PressOnTitleReachesSinkAsMouseDownBeforeAnyMenuOpens) {
   EXPECT_TRUE(sink_.OfKind(mouseUp).empty());
 }
 
+TEST_F(ScreenTest, OtherButtonsOnTheBarDoNothing) {
+  QTest::mouseClick(&main_window(), Qt::RightButton, Qt::NoModifier, TitleInWindow(1));
+  QTest::mouseClick(&main_window(), Qt::MiddleButton, Qt::NoModifier, TitleInWindow(2));
+  Pump();
+  EXPECT_EQ(OpenMenu(), nullptr);
+  EXPECT_TRUE(sink_.OfKind(mouseDown).empty());
+}
+
 TEST_F(ScreenTest, InMenuBarOnlyOnTheBar) {
   const QPoint bar_origin = bar().mapToGlobal(QPoint(0, 0));
   EXPECT_TRUE(screen_->InMenuBar(Point{short(bar_origin.y() + 1), short(bar_origin.x() + 1)}));

@@ -47,6 +47,8 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       // A button tracks its own click and reports it on clicked().
       if (!OnBar(widget) && qobject_cast<QAbstractButton*>(&widget)) return false;
       const auto& press = *static_cast<QMouseEvent*>(event);
+      // The program knows one button; the others only must not open a menu.
+      if (press.button() != Qt::LeftButton) return OnBar(widget) ? Take(event) : false;
       input_.Post(MouseDownAt(press.globalPosition().toPoint(), press.modifiers()));
       return Take(event);
     }
