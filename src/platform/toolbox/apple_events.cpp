@@ -24,9 +24,10 @@ const Handler* FindHandler(AEEventClass eventClass, AEEventID eventId) {
   const auto& handlers = Handlers();
   const std::pair<AEEventClass, AEEventID> tries[] = {
       {eventClass, eventId}, {eventClass, typeWildCard}, {typeWildCard, eventId}, {typeWildCard, typeWildCard}};
-  for (const auto& [c, e] : tries) {
-    auto found = std::find_if(handlers.begin(), handlers.end(),
-                              [&](const Handler& h) { return h.eventClass == c && h.eventId == e; });
+  for (const auto& tried : tries) {
+    auto found = std::find_if(handlers.begin(), handlers.end(), [&](const Handler& h) {
+      return h.eventClass == tried.first && h.eventId == tried.second;
+    });
     if (found != handlers.end()) return &*found;
   }
   return nullptr;
