@@ -11,8 +11,8 @@ support::UsbDeviceModel Named(support::UsbDeviceModel model, const char* product
 }  // namespace
 
 SimulatedDevices::SimulatedDevices()
-    : roland_(usb_.Add(Named(support::RolandCutter(), "Demo Cutter (printer class)"))),
-      summa_(usb_.Add(Named(support::SummaCutter(), "Demo Cutter (vendor class)"))) {}
+    : roland_(usb_.Add(Named(support::RolandCutter(), "Demo Cutter"))),
+      summa_(usb_.Add(Named(support::SummaCutter(), "Demo Cutter"))) {}
 
 std::vector<SimulatedDevices::Received> SimulatedDevices::AllReceived() const {
   return {
