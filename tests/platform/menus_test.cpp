@@ -1,6 +1,7 @@
 // The Menu Manager on the headless screen: loading, items, marks, enabled
 // states, literal texts, MenuSelect, MenuKey and the title highlight.
 #include "MacMemory.h"
+#include "MacWindows.h"
 #include "Menus.h"
 #include "platform/resources.h"
 #include "scripted_user.h"
@@ -325,4 +326,28 @@ TEST(MenuSelect, TheScreensQuitItemPostsQuitAndChoosesNothing) {
   EventRecord event;
   ASSERT_TRUE(WaitNextEvent(highLevelEventMask, &event, 0, nullptr));
   EXPECT_EQ(event.what, kHighLevelEvent);
+}
+
+TEST(MenuLoop, APressOnATitleAndACommandKeyReachTheProgramAsItsLoopExpects) {
+  ScriptedUser user;
+  InstallTestMenus();
+  user.ChooseMenuItem(20, 2);
+  user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(10); });
+  user.AtWait(2, [](ScriptedUser& u) { u.PressCommandKey('c'); });
+  std::vector<long> chosen;
+  // The shape of the program's event loop, bounded.
+  for (int turn = 0; turn < 20 && chosen.size() < 2; ++turn) {
+    EventRecord event;
+    if (!WaitNextEvent(everyEvent, &event, 1, nullptr)) continue;
+    if (event.what == mouseDown) {
+      WindowRef window;
+      ASSERT_EQ(FindWindow(event.where, &window), inMenuBar);
+      chosen.push_back(MenuSelect(event.where));
+    } else if (event.what == keyDown && (event.modifiers & cmdKey)) {
+      chosen.push_back(MenuKey(CharParameter(event.message & charCodeMask)));
+    }
+    HiliteMenu(0);
+  }
+  EXPECT_EQ(chosen, (std::vector<long>{Choice(20, 2), Choice(11, 2)}));
+  EXPECT_EQ(user.highlightedMenu(), 0);
 }
