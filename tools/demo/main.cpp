@@ -25,6 +25,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
   if (options.command.empty()) options.command.push_back(DefaultProgram(self).string());
 
   const int signals = BlockQuitSignals();
+  std::signal(SIGPIPE, SIG_IGN);  // the program gets it back at its default
   PrivateTestbedFolder testbed_folder;
   support::Testbed();
   testbed_folder.RestoreTmpdir();
@@ -169,17 +171,21 @@ int main(int argc, char** argv) {
       status = RunUntilEnd(child, devices, signals);
     }
 
-    bool saved = true;
+    // Saved before anything is printed: a closed terminal or pipe must not
+    // cost what the devices received.
+    const auto all = devices.AllReceived();
+    std::vector<std::string> failures;
+    for (const auto& received : all) failures.push_back(demo::SaveFile(folder, received.file_name, received.bytes));
     std::cout << "Saved what the simulated devices received in " << folder.string() << ":\n";
-    for (const auto& received : devices.AllReceived()) {
-      const std::string failed = demo::SaveFile(folder, received.file_name, received.bytes);
-      if (!failed.empty()) {
-        std::cerr << self << ": cannot save " << failed << "\n";
+    bool saved = true;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const auto& received = all[i];
+      std::printf("  %-11s %8zu bytes  (%s)%s\n", received.file_name.c_str(), received.bytes.size(),
+                  received.device.c_str(), failures[i].empty() ? "" : "  NOT SAVED");
+      if (!failures[i].empty()) {
+        std::cerr << self << ": cannot save " << failures[i] << "\n";
         saved = false;
-        continue;
       }
-      std::printf("  %-11s %8zu bytes  (%s)\n", received.file_name.c_str(), received.bytes.size(),
-                  received.device.c_str());
     }
     std::fflush(stdout);
     if (!saved && status == 0) status = kBadDevices;
