@@ -9,6 +9,10 @@ UMockdevTestbed* Testbed() {
   return testbed;
 }
 
-bool InMockEnvironment() { return umockdev_in_mock_environment(); }
+bool InMockEnvironment() {
+  // umockdev only answers once a testbed has set UMOCKDEV_DIR.
+  Testbed();
+  return umockdev_in_mock_environment();
+}
 
 }  // namespace support

@@ -17,7 +17,8 @@ namespace support {
 UMockdevTestbed* Testbed();
 
 // True when the process runs under libumockdev-preload.so.0, without which
-// the testbed is invisible (plotfeed_test(... UMOCKDEV) sets it up).
+// the testbed is invisible (plotfeed_test(... UMOCKDEV) sets it up). Makes
+// the testbed if there is none yet.
 bool InMockEnvironment();
 
 }  // namespace support

@@ -1,0 +1,282 @@
+#include "CSerialMacOSX.h"
+
+#include "IOReturn.h"
+#include "SerialAlarm.h"
+#include "SerialOtherRate.h"
+#include "SerialTesting.h"
+#include "Sound.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+sigjmp_buf gEnv;
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kDrainTimeout = std::chrono::seconds(30);
+constexpr milliseconds kClosePause = std::chrono::seconds(3);
+
+milliseconds sDrainTimeout = kDrainTimeout;
+milliseconds sClosePause = kClosePause;
+serial_testing::DrainProc sDrain = &tcdrain;
+
+// Table 2: the line rate of each item of the Baud Rate menu.
+constexpr unsigned kBaudRates[] = {50,   75,   110,   134,   150,   200,   300,   600,   1200,   1800,  2400,
+                                   4800, 9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200, 230400};
+constexpr unsigned kFallbackBaudRate = 9600;
+
+unsigned BaudRateForItem(int item) {
+  constexpr int kItems = sizeof(kBaudRates) / sizeof(kBaudRates[0]);
+  return item >= 1 && item <= kItems ? kBaudRates[item - 1] : kFallbackBaudRate;
+}
+
+// Linux names a rate by a B constant; rates it has none for are set through
+// SetOtherRate. False when `rate` has no constant.
+bool SpeedForRate(unsigned rate, speed_t* speed) {
+  static constexpr struct {
+    unsigned rate;
+    speed_t speed;
+  } kSpeeds[] = {{50, B50},       {75, B75},         {110, B110},      {134, B134},     {150, B150},
+                 {200, B200},     {300, B300},       {600, B600},      {1200, B1200},   {1800, B1800},
+                 {2400, B2400},   {4800, B4800},     {9600, B9600},    {19200, B19200}, {38400, B38400},
+                 {57600, B57600}, {115200, B115200}, {230400, B230400}};
+  for (const auto& entry : kSpeeds) {
+    if (entry.rate == rate) {
+      *speed = entry.speed;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The fixed pause after the drain. Sleeps the whole time even when a signal
+// interrupts it.
+void PauseFor(milliseconds pause) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause);
+  timespec left{};
+  left.tv_sec = seconds.count();
+  left.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(pause - seconds).count();
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+namespace serial_testing {
+
+void SetCloseTimings(milliseconds drainBound, milliseconds pause) {
+  sDrainTimeout = drainBound;
+  sClosePause = pause;
+}
+
+void SetDrainProc(DrainProc drain) { sDrain = drain ? drain : &tcdrain; }
+
+}  // namespace serial_testing
+
+void alarm_handler(int signalNumber) {
+  // Only the thread that armed the alarm may jump: gEnv lives on its stack.
+  // A SIGALRM sent to the process from elsewhere is ignored.
+  if (!IsAlarmThread()) return;
+  siglongjmp(gEnv, signalNumber);
+}
+
+CSerialMacOSX::CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port) {
+  fileDescriptor = -1;
+  std::memset(&savedSettings, 0, sizeof(savedSettings));
+  // The record holds at most 254 characters and the NUL; copy no further
+  // than the field even if a record lacks its NUL.
+  std::memset(devicePath, 0, sizeof(devicePath));
+  std::strncpy(devicePath, port->calloutPath, sizeof(devicePath) - 1);
+  portSettings = *settings;
+}
+
+CSerialMacOSX::~CSerialMacOSX() { fileDescriptor = -1; }
+
+SInt32 CSerialMacOSX::OpenSerialComm() {
+  // O_NOCTTY: a program without a controlling terminal (a desktop program)
+  // would otherwise acquire the port as one and could get SIGHUP from it.
+  fileDescriptor = open(devicePath, O_RDWR | O_NONBLOCK | O_NOCTTY);
+  if (fileDescriptor == -1) return errno;
+
+  if (tcgetattr(fileDescriptor, &savedSettings) == -1) {
+    const int failure = errno;
+    close(fileDescriptor);
+    fileDescriptor = -1;
+    return failure;
+  }
+
+  // The status flags become O_NONBLOCK alone: writes never wait for the line.
+  if (fcntl(fileDescriptor, F_SETFL, O_NONBLOCK) == -1) return errno;
+
+  tcflush(fileDescriptor, TCIOFLUSH);
+
+  const SInt32 result = SetPortOptions();
+  if (result != noErr) return result;
+  return SetHShake();
+}
+
+SInt32 CSerialMacOSX::SetPortOptions() {
+  termios options;
+  std::memset(&options, 0, sizeof(options));
+  if (tcgetattr(fileDescriptor, &options) == -1) return errno;
+
+  options.c_cflag |= CLOCAL | CREAD;
+
+  // Table 4: parity. "None" leaves PARODD as the device had it.
+  switch (portSettings.parity) {
+    case 2:
+      options.c_cflag |= PARENB | PARODD;
+      break;
+    case 3:
+      options.c_cflag |= PARENB;
+      options.c_cflag &= ~PARODD;
+      break;
+    default:
+      options.c_cflag &= ~PARENB;
+      break;
+  }
+
+  // Table 5: stop bits.
+  if (portSettings.stopBits == 2)
+    options.c_cflag |= CSTOPB;
+  else
+    options.c_cflag &= ~CSTOPB;
+
+  // Table 3: character size.
+  options.c_cflag &= ~CSIZE;
+  switch (portSettings.dataBits) {
+    case 1:
+      options.c_cflag |= CS5;
+      break;
+    case 2:
+      options.c_cflag |= CS6;
+      break;
+    case 3:
+      options.c_cflag |= CS7;
+      break;
+    default:
+      options.c_cflag |= CS8;
+      break;
+  }
+
+  // Table 2: the rate. One without a B constant is set after the other
+  // settings are written (below); until then the device keeps its own.
+  const unsigned rate = BaudRateForItem(portSettings.baudRate);
+  speed_t speed;
+  const bool hasSpeed = SpeedForRate(rate, &speed);
+  if (hasSpeed && cfsetspeed(&options, speed) == -1) return errno;
+
+  options.c_lflag &= ~(ICANON | ECHO | ECHOE | ISIG);
+  options.c_oflag = 0;
+  options.c_iflag = 0;
+
+  // Every special character disabled; reads would return after 1 s at most.
+  for (cc_t& special : options.c_cc) special = _POSIX_VDISABLE;
+  options.c_cc[VMIN] = 0;
+  options.c_cc[VTIME] = 10;
+
+  if (tcsetattr(fileDescriptor, TCSANOW, &options) == -1) return errno;
+  if (!hasSpeed) return SetOtherRate(fileDescriptor, rate);
+  return noErr;
+}
+
+SInt32 CSerialMacOSX::SetHShake() {
+  if (fileDescriptor == -1) return notOpenErr;
+
+  termios options;
+  std::memset(&options, 0, sizeof(options));
+  if (tcgetattr(fileDescriptor, &options) == -1) return errno;
+
+  // Table 1. Linux has one flag, CRTSCTS, for the pair RTS in and CTS out.
+  switch (portSettings.handshake) {
+    case 1:
+      options.c_iflag &= ~(IXON | IXOFF);
+      options.c_cflag |= CRTSCTS;
+      break;
+    case 2:
+      options.c_iflag |= IXON | IXOFF;
+      options.c_cflag &= ~CRTSCTS;
+      options.c_cc[VSTART] = 17;  // DC1
+      options.c_cc[VSTOP] = 19;   // DC3
+      break;
+    case 3:
+      options.c_iflag &= ~(IXON | IXOFF);
+      options.c_cflag &= ~CRTSCTS;
+      break;
+    default:
+      break;
+  }
+
+  if (tcsetattr(fileDescriptor, TCSANOW, &options) == -1) return errno;
+  return noErr;
+}
+
+SInt32 CSerialMacOSX::WriteBytes(const void* data, unsigned long* count) {
+  if (!data || !count) return paramErr;
+  if (fileDescriptor == -1) return fnOpnErr;
+
+  const unsigned long wanted = *count;
+  *count = 0;
+  const ssize_t written = write(fileDescriptor, data, wanted);
+  if (written == -1) return errno == EAGAIN ? noErr : errno;
+  *count = static_cast<unsigned long>(written);
+  return noErr;
+}
+
+SInt32 CSerialMacOSX::FlushSerialComm() {
+  if (fileDescriptor == -1) return notOpenErr;
+  if (tcflush(fileDescriptor, TCIOFLUSH) == -1) return errno;
+  return noErr;
+}
+
+SInt32 CSerialMacOSX::CloseSerialComm() {
+  if (fileDescriptor == -1) return noErr;
+
+  // Written on both sides of the jump back.
+  volatile SInt32 result = noErr;
+  sigset_t alarmSignal;
+  sigemptyset(&alarmSignal);
+  sigaddset(&alarmSignal, SIGALRM);
+
+  if (sigsetjmp(gEnv, 1) == 0) {
+    signal(SIGALRM, alarm_handler);
+    // The program may keep SIGALRM blocked outside the drain; this thread
+    // must take it during the drain. The mask is put back on both paths
+    // (by siglongjmp on the time-out).
+    sigset_t previousMask;
+    pthread_sigmask(SIG_UNBLOCK, &alarmSignal, &previousMask);
+    const int armed = ArmThreadAlarm(sDrainTimeout);
+    if (armed != 0) {
+      // Without a bound the drain could wait forever: give up the queued
+      // output as a failed drain does.
+      result = armed;
+      tcflush(fileDescriptor, TCIOFLUSH);
+    } else if (sDrain(fileDescriptor) == -1) {
+      result = errno;
+      tcflush(fileDescriptor, TCIOFLUSH);
+    }
+    CancelThreadAlarm();
+    signal(SIGALRM, SIG_DFL);
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+  } else {
+    CancelThreadAlarm();
+    signal(SIGALRM, SIG_DFL);
+    result = kIOReturnTimeout;
+    SysBeep(5);
+    tcflush(fileDescriptor, TCIOFLUSH);
+  }
+
+  PauseFor(sClosePause);
+
+  if (tcsetattr(fileDescriptor, TCSANOW, &savedSettings) == -1 && result == noErr) result = errno;
+  if (close(fileDescriptor) == -1 && result == noErr) result = errno;
+  fileDescriptor = -1;
+  return result;
+}

@@ -1,0 +1,68 @@
+// One connection to one serial port for the length of one transfer.
+//
+// The port is driven through its device node with POSIX terminal settings:
+// raw output (no byte is translated), the line parameters and flow control
+// chosen in the settings submenus, and a descriptor that never blocks on
+// writes. The connection only writes. Closing waits at most 30 seconds for the
+// queued output to leave the line, pauses 3 seconds, puts back the settings
+// the device had when it was opened, and closes it.
+//
+// Calling order: construct; OpenSerialComm; if it returned 0, WriteBytes
+// repeatedly, FlushSerialComm once if the user cancels; CloseSerialComm after
+// every OpenSerialComm, whatever it returned; destroy.
+//
+// Results are 0 on success, a Mac OS error (notOpenErr, fnOpnErr, paramErr),
+// kIOReturnTimeout, or the positive errno of a failed system call.
+#pragma once
+
+#include "MacMemory.h"
+#include "MacTypes.h"
+#include "SerialTypes.h"
+
+#include <csetjmp>
+#include <termios.h>
+
+// The jump back from alarm_handler into CloseSerialComm when the drain runs
+// out of time. A sigjmp_buf, filled by sigsetjmp(gEnv, 1), so that the jump
+// also puts back the signal mask. One close at a time uses it.
+extern sigjmp_buf gEnv;
+
+// The SIGALRM handler that CloseSerialComm installs around the drain.
+void alarm_handler(int signalNumber);
+
+class CSerialMacOSX {
+ public:
+  // Copies the port's device path and the five settings; opens nothing.
+  CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port);
+  // Does not close the device: the owner calls CloseSerialComm first.
+  virtual ~CSerialMacOSX();
+
+  // Opens the device and applies all settings. 0, or the first failure. On a
+  // failure after the device was opened it stays open for CloseSerialComm.
+  SInt32 OpenSerialComm();
+  // Offers *count bytes; on return *count is the number the device accepted
+  // (0 when its output queue is full, with result 0). Never blocks.
+  // paramErr for a null pointer, fnOpnErr on a closed port (count untouched).
+  SInt32 WriteBytes(const void* data, unsigned long* count);
+  // Discards everything still queued in both directions. notOpenErr when closed.
+  SInt32 FlushSerialComm();
+  // Drains (30 s at most), pauses 3 s, restores the settings found at open,
+  // closes. 0 at once on a closed port. The first failure wins.
+  SInt32 CloseSerialComm();
+
+  // The two steps of OpenSerialComm: the line parameters and raw mode, then
+  // the flow control. Each reads the device's settings, changes them and
+  // writes them back at once.
+  SInt32 SetPortOptions();
+  SInt32 SetHShake();
+
+  // Appends one SerialPortNameRecord per RS-232 serial port to the handle at
+  // *serialPorts (made when null) and returns the number appended.
+  static SInt16 FindReadySerialPorts(Handle* serialPorts);
+
+ private:
+  termios savedSettings;
+  SInt32 fileDescriptor;
+  char devicePath[255];
+  SerialPortInfoRecord portSettings;
+};
