@@ -7,7 +7,7 @@
 #include "line_rate.h"
 #include "serial_test_util.h"
 #include "testbed.h"
-#include "toolbox_stand_in.h"
+#include "screen/headless/headless_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST_P(DrainOutcome, RestoresTheSettingsAndCloses) {
   EXPECT_EQ(serial.CloseSerialComm(), GetParam().result);
 
   EXPECT_EQ(sDrainCalls, 1);
-  EXPECT_EQ(serial_test::BeepCount(), GetParam().beeps) << "the alert sounds once on a time-out";
+  EXPECT_EQ(platform::screen::headless::Get().beeps().size(), size_t(GetParam().beeps)) << "the alert sounds once on a time-out";
   EXPECT_TRUE(SameSettings(DeviceSettings(*port_), before_));
   const auto rate = support::ReadLineRate(port_->master());
   ASSERT_TRUE(rate.has_value());
