@@ -30,6 +30,11 @@ class SimpleApp {
   // Installs the handlers of 'oapp', 'odoc', 'pdoc' and 'quit'; the result of
   // the last installation, or the Gestalt error when Apple events are absent.
   OSErr InstallAppleEventHandlers();
+  // The two list menus, from the lists discovery left in serialPorts and
+  // usbDevices with its `count`: one item per entry, in order, and the first
+  // entry chosen. A serial count of 0 or less disposes the serial list.
+  void InstallSerialPortMenu(SInt16 count);
+  void InstallUSBDeviceMenu(SInt16 count);
 
   // Runs until quitRequested is true (tested before every wait).
   void MainEventLoop();

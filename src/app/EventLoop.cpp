@@ -1,0 +1,117 @@
+// The event loop, the menus' state and the menu commands.
+#include "AppleEvents.h"
+#include "Dialogs.h"
+#include "Events.h"
+#include "MacWindows.h"
+#include "Menus.h"
+#include "SimpleApp.h"
+
+namespace {
+
+constexpr UInt32 kSleepTicks = 4;
+
+// Leaves the check mark on item `item` of the menu only (none for 0 or less).
+void CheckOneMenuItem(SInt16 menuID, SInt16 item) {
+  MenuRef menu = GetMenuHandle(menuID);
+  if (menu == nullptr) return;
+  SInt16 count = SInt16(CountMenuItems(menu));
+  if (count <= 0) return;
+  for (SInt16 i = count; i >= 1; --i) CheckMenuItem(menu, i, false);
+  if (item > 0) CheckMenuItem(menu, item, true);
+}
+
+}  // namespace
+
+void SimpleApp::MainEventLoop() {
+  while (!quitRequested) {
+    EventRecord event;
+    if (!WaitNextEvent(everyEvent, &event, kSleepTicks, nullptr)) continue;
+    switch (event.what) {
+      case mouseDown: {
+        WindowRef window = nullptr;
+        if (FindWindow(event.where, &window) == inMenuBar) {
+          AdjustMenus();
+          DoMenuCommand(MenuSelect(event.where));
+        }
+        break;
+      }
+      case keyDown:
+      case autoKey:
+        if ((event.modifiers & cmdKey) != 0) {
+          AdjustMenus();
+          DoMenuCommand(MenuKey(CharParameter(event.message & charCodeMask)));
+        }
+        break;
+      case kHighLevelEvent:
+        AEProcessAppleEvent(&event);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SimpleApp::AdjustMenus() {
+  MenuRef sendMenu = GetMenuHandle(kSendMenuID);
+  if (sendMenu != nullptr) {
+    if (currentSerialPort == -1)
+      DisableMenuItem(sendMenu, kSendSerialItem);
+    else
+      EnableMenuItem(sendMenu, kSendSerialItem);
+    if (currentUSBDevice == -1)
+      DisableMenuItem(sendMenu, kSendUSBItem);
+    else
+      EnableMenuItem(sendMenu, kSendUSBItem);
+  }
+
+  CheckOneMenuItem(kHandshakeMenuID, serialSettings.handshake);
+  CheckOneMenuItem(kBaudRateMenuID, serialSettings.baudRate);
+  CheckOneMenuItem(kParityMenuID, serialSettings.parity);
+  CheckOneMenuItem(kDataBitsMenuID, serialSettings.dataBits);
+  CheckOneMenuItem(kStopBitsMenuID, serialSettings.stopBits);
+
+  CheckOneMenuItem(kSerialPortMenuID, SInt16(currentSerialPort + 1));
+  CheckOneMenuItem(kUSBDeviceMenuID, SInt16(currentUSBDevice + 1));
+}
+
+void SimpleApp::DoMenuCommand(long menuResult) {
+  SInt16 menuID = SInt16(menuResult >> 16);
+  SInt16 item = SInt16(menuResult & 0xFFFF);
+
+  switch (menuID) {
+    case kAppleMenuID:
+      if (item == kAboutItem) Alert(kAboutAlertID, nullptr);
+      break;
+    case kSendMenuID:
+      // The result is dropped: a failed or cancelled Send shows nothing.
+      if (item == kSendSerialItem && gDispatcher != nullptr)
+        gDispatcher->DoSendCommand(true);
+      else if (item == kSendUSBItem && gDispatcher != nullptr)
+        gDispatcher->DoSendCommand(false);
+      break;
+    case kSerialPortMenuID:
+      currentSerialPort = SInt16(item - 1);
+      break;
+    case kUSBDeviceMenuID:
+      currentUSBDevice = SInt16(item - 1);
+      break;
+    case kHandshakeMenuID:
+      serialSettings.handshake = SInt8(item);
+      break;
+    case kBaudRateMenuID:
+      serialSettings.baudRate = SInt8(item);
+      break;
+    case kParityMenuID:
+      serialSettings.parity = SInt8(item);
+      break;
+    case kDataBitsMenuID:
+      serialSettings.dataBits = SInt8(item);
+      break;
+    case kStopBitsMenuID:
+      serialSettings.stopBits = SInt8(item);
+      break;
+    default:
+      break;
+  }
+  HiliteMenu(0);
+}

@@ -1,0 +1,147 @@
+// The application object: its start values and the start-up sequence that
+// builds the menus and fills the serial-port and USB-device menus.
+#include "SimpleApp.h"
+
+#include <cstring>
+
+#include "CSerialMacOSX.h"
+#include "CUSBMacOSX.h"
+#include "Events.h"
+#include "MacMemory.h"
+#include "Menus.h"
+#include "QuickDraw.h"
+#include "SerialTypes.h"
+#include "TextUtils.h"
+#include "USBTypes.h"
+
+SimpleApp* gDispatcher = nullptr;
+
+namespace {
+
+// A Str255 made from a string literal at compile time.
+template <size_t N>
+struct PascalLiteral {
+  unsigned char text[N];
+  constexpr PascalLiteral(const char (&literal)[N]) : text{} {
+    static_assert(N - 1 <= 255);
+    text[0] = static_cast<unsigned char>(N - 1);
+    for (size_t i = 0; i + 1 < N; ++i) text[i + 1] = static_cast<unsigned char>(literal[i]);
+  }
+};
+
+// Placeholders given to new list items before their real text is set.
+constexpr PascalLiteral kPortPlaceholder("some text");
+constexpr PascalLiteral kDevicePlaceholder("Unknown Device");
+
+constexpr UInt16 kVendorRoland = 2933;    // 0x0B75
+constexpr UInt16 kVendorSummaCut = 2463;  // 0x099F
+
+// The number of whole records a list handle holds.
+SInt16 EntriesInList(Handle list, Size recordSize) {
+  Size entries = GetHandleSize(list) / recordSize;
+  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
+}
+
+// The menu label of a USB device: the vendor's name, then "-" and the
+// registry name when there is one. The name is read only up to its 127
+// characters, so a name that lost its NUL cannot run past the record.
+void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
+  const char* vendor = "Unknown Device";
+  if (device.vendorID == kVendorRoland)
+    vendor = "Roland";
+  else if (device.vendorID == kVendorSummaCut)
+    vendor = "Summa Cut";
+  std::strcpy(label, vendor);
+  size_t nameLength = strnlen(device.deviceName, sizeof(device.deviceName) - 1);
+  if (nameLength > 0) {
+    std::strcat(label, "-");
+    std::strncat(label, device.deviceName, nameLength);
+  }
+}
+
+}  // namespace
+
+SimpleApp::SimpleApp()
+    : quitRequested(false),
+      serialSettings{1, 13, 4, 1, 1},
+      serialPorts(nullptr),
+      usbDevices(nullptr),
+      currentSerialPort(-1),
+      currentUSBDevice(-1) {
+  InitializeMac();
+}
+
+SimpleApp::~SimpleApp() {
+  if (serialPorts != nullptr) DisposeHandle(serialPorts);
+  if (usbDevices != nullptr) DisposeHandle(usbDevices);
+}
+
+void SimpleApp::InitializeMac() {
+  InitCursor();
+  FlushEvents(everyEvent, 0);
+}
+
+void SimpleApp::InitializeApp() {
+  MenuBarHandle menuBar = GetNewMBar(kMenuBarID);
+  SetMenuBar(menuBar);
+  DrawMenuBar();
+  if (menuBar != nullptr) DisposeHandle(menuBar);
+
+  for (SInt16 menuID = kHandshakeMenuID; menuID <= kStopBitsMenuID; ++menuID) {
+    MenuRef submenu = GetMenu(menuID);
+    if (submenu != nullptr) InsertMenu(submenu, hierMenu);
+  }
+
+  InstallAppleEventHandlers();
+
+  InstallSerialPortMenu(CSerialMacOSX::FindReadySerialPorts(&serialPorts));
+  InstallUSBDeviceMenu(CUSBMacOSX::FindReadyUSBPorts(&usbDevices));
+}
+
+// Each item is appended with a fixed placeholder and then given the port's
+// name literally, so ';' or '(' in a name stay text.
+void SimpleApp::InstallSerialPortMenu(SInt16 count) {
+  if (count <= 0 || serialPorts == nullptr) {
+    if (serialPorts != nullptr) {
+      DisposeHandle(serialPorts);
+      serialPorts = nullptr;
+    }
+    return;
+  }
+  MenuRef portMenu = GetMenuHandle(kSerialPortMenuID);
+  if (portMenu == nullptr) return;
+
+  // Never read past the list, whatever count discovery reported.
+  SInt16 entries = EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
+  if (count > entries) count = entries;
+  HLock(serialPorts);
+  const SerialPortNameRecord* ports = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
+  for (SInt16 i = 0; i < count; ++i) {
+    AppendMenu(portMenu, kPortPlaceholder.text);
+    SetMenuItemText(portMenu, CountMenuItems(portMenu), ports[i].ttyName);
+  }
+  HUnlock(serialPorts);
+  if (count > 0) currentSerialPort = 0;
+}
+
+void SimpleApp::InstallUSBDeviceMenu(SInt16 count) {
+  if (count <= 0 || usbDevices == nullptr) return;
+
+  SInt16 entries = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
+  if (count > entries) count = entries;
+  HLock(usbDevices);
+  MenuRef deviceMenu = GetMenuHandle(kUSBDeviceMenuID);
+  if (deviceMenu != nullptr) {
+    const USBDeviceInfoRecord* devices = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
+    for (SInt16 j = 0; j < count; ++j) {
+      AppendMenu(deviceMenu, kDevicePlaceholder.text);
+      char label[256];
+      BuildUSBDeviceLabel(devices[j], label);
+      Str255 itemText;
+      CopyCStringToPascal(label, itemText);
+      SetMenuItemText(deviceMenu, CountMenuItems(deviceMenu), itemText);
+    }
+    if (count > 0) currentUSBDevice = 0;
+  }
+  HUnlock(usbDevices);
+}
