@@ -67,7 +67,8 @@ SimpleApp::SimpleApp()
       serialPorts(nullptr),
       usbDevices(nullptr),
       currentSerialPort(-1),
-      currentUSBDevice(-1) {
+      currentUSBDevice(-1),
+      lastTransferStatus(0) {
   InitializeMac();
 }
 
