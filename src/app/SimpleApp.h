@@ -83,6 +83,7 @@ enum : SInt16 {
   kMenuBarID = 128,
   kAppleMenuID = 1,
   kSendMenuID = 128,
+  kSettingsMenuID = 129,
   kSerialPortMenuID = 130,
   kUSBDeviceMenuID = 131,
   kHandshakeMenuID = 200,
