@@ -37,7 +37,7 @@ TEST(Menus, SettingsChoicesSetTheirFieldAndMoveTheirCheckMark) {
   };
   Program program;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "menu " << c.menu << " item " << c.item);
+    SCOPED_TRACE(::testing::Message() << "menu " << c.menu << " item " << c.item);
     program.user().ChooseMenuItem(c.menu, c.item).DismissMenu();
     ASSERT_TRUE(program.Run({Click(kSettingsMenuID), Click(kSettingsMenuID)}));
     EXPECT_EQ(Of(program.app().serialSettings), c.after);
@@ -111,7 +111,7 @@ TEST(Menus, SendItemsFollowTheCurrentIndicesNotTheLists) {
   app.serialPorts = MakeList(std::vector<SerialPortNameRecord>(2));
   app.usbDevices = MakeList(std::vector<USBDeviceInfoRecord>(2));
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "indices " << c.serialIndex << ", " << c.usbIndex);
+    SCOPED_TRACE(::testing::Message() << "indices " << c.serialIndex << ", " << c.usbIndex);
     app.currentSerialPort = c.serialIndex;
     app.currentUSBDevice = c.usbIndex;
     program.user().DismissMenu();
