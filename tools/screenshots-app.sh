@@ -16,7 +16,7 @@ out=$top/docs/images
 mkdir -p "$out"
 
 if [ -z "${PLOTFEED_IN_XVFB:-}" ]; then
-  PLOTFEED_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x500x24" "$0" "$build"
+  PLOTFEED_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x640x24" "$0" "$build"
 fi
 
 # Inside the X server from here on.
@@ -43,17 +43,22 @@ xdotool key --window "$window" alt+e
 sleep 0.7
 xdotool key Down
 sleep 0.3
+xdotool key Down
+sleep 0.3
 xdotool key Right
 sleep 0.7
-shoot 560x460+30+30 settings-menu.png
+shoot 560x540+30+30 settings-menu.png
 xdotool key Escape Escape Escape
 sleep 0.5
 
-# Plotfeed (Alt+P), its first item: About Plotfeed.
+# Plotfeed (Alt+P), then a click on its first item, About Plotfeed (the
+# window's content starts at 40,40; the item lies under the bar).
 xdotool key --window "$window" alt+p
 sleep 0.7
-xdotool key Return
-sleep 1
-shoot 700x400+0+0 about.png
+xdotool mousemove 110 70
+sleep 0.3
+xdotool click 1
+sleep 2
+shoot 520x170+30+0 about.png
 xdotool key Return
 sleep 0.3

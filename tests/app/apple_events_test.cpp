@@ -29,7 +29,7 @@ struct AnswerCase {
   OSErr answer;
 };
 
-TEST(AppleEvents, EachCoreEventGetsItsAnswer) {
+TEST(ProgramAppleEvents, EachCoreEventGetsItsAnswer) {
   const AnswerCase cases[] = {
       {kAEOpenApplication, noErr},
       {kAEOpenDocuments, errAEEventNotHandled},
@@ -45,7 +45,7 @@ TEST(AppleEvents, EachCoreEventGetsItsAnswer) {
   EXPECT_TRUE(program.user().windows().empty());
 }
 
-TEST(AppleEvents, QuitWithNoWindowOpenEndsTheLoopBeforeTheNextWait) {
+TEST(ProgramAppleEvents, QuitWithNoWindowOpenEndsTheLoopBeforeTheNextWait) {
   Program program;
   ASSERT_TRUE(program.RunUntilEnd({Post(kAEOpenApplication), Post(kAEOpenDocuments, {"/tmp/a.plt"}),
                                    Post(kAEPrintDocuments, {"/tmp/a.plt"}), Post(kAEQuitApplication)},
@@ -56,7 +56,7 @@ TEST(AppleEvents, QuitWithNoWindowOpenEndsTheLoopBeforeTheNextWait) {
 
 // A window open (the progress dialog here) keeps the program running: the
 // quit is answered noErr and ignored.
-TEST(AppleEvents, QuitWithAWindowOpenIsAnsweredAndIgnored) {
+TEST(ProgramAppleEvents, QuitWithAWindowOpenIsAnsweredAndIgnored) {
   Program program;
   DialogRef dialog = GetNewDialog(128, nullptr, kFirstWindowOfClass);
   ASSERT_NE(dialog, nullptr);
@@ -77,7 +77,7 @@ TEST(AppleEvents, QuitWithAWindowOpenIsAnsweredAndIgnored) {
 }
 
 // Without Apple events the program installs no handler and starts anyway.
-TEST(AppleEvents, NoAppleEventsMeansNoHandlers) {
+TEST(ProgramAppleEvents, NoAppleEventsMeansNoHandlers) {
   platform::testing::HideGestaltSelector(gestaltAppleEventsAttr, true);
   Program program;
   EXPECT_EQ(program.app().InstallAppleEventHandlers(), gestaltUndefSelectorErr);

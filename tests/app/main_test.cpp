@@ -43,7 +43,7 @@ int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
   return -1;
 }
 
-TEST(Main, QuitWithNoWindowOpenEndsTheProgramWithStatusZero) {
+TEST(ProgramMain, QuitWithNoWindowOpenEndsTheProgramWithStatusZero) {
   char* argv[] = {const_cast<char*>(PLOTFEED_BINARY), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, PLOTFEED_BINARY, nullptr, nullptr, argv, environ), 0);

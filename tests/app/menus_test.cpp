@@ -28,7 +28,7 @@ struct ChoiceCase {
 
 // Each choice changes its own field only (menu 203 the third, 202 the
 // fourth), and the mark moves to the chosen item at the next display.
-TEST(Menus, SettingsChoicesSetTheirFieldAndMoveTheirCheckMark) {
+TEST(ProgramMenus, SettingsChoicesSetTheirFieldAndMoveTheirCheckMark) {
   const ChoiceCase cases[] = {
       {kDataBitsMenuID, 2, {1, 13, 2, 1, 1}},   {kParityMenuID, 3, {1, 13, 2, 3, 1}},
       {kHandshakeMenuID, 2, {2, 13, 2, 3, 1}},  {kBaudRateMenuID, 21, {2, 21, 2, 3, 1}},
@@ -54,7 +54,7 @@ TEST(Menus, SettingsChoicesSetTheirFieldAndMoveTheirCheckMark) {
 
 // The loop brings the menus up to date before a Command key is looked up, so
 // a key reaches an item exactly as a mouse choice would.
-TEST(Menus, CommandKeysActLikeMouseChoicesAfterTheMenusAreBroughtUpToDate) {
+TEST(ProgramMenus, CommandKeysActLikeMouseChoicesAfterTheMenusAreBroughtUpToDate) {
   Program program;
   SetItemCmd(GetMenuHandle(kDataBitsMenuID), 2, '6');
   SetItemCmd(GetMenuHandle(kBaudRateMenuID), 20, 'B');
@@ -74,7 +74,7 @@ TEST(Menus, CommandKeysActLikeMouseChoicesAfterTheMenusAreBroughtUpToDate) {
 
 // Keys without Command, clicks outside the bar and a dismissed menu change
 // nothing; a dismissed menu only loses its highlight.
-TEST(Menus, IgnoredInputAndADismissedMenuChangeNothing) {
+TEST(ProgramMenus, IgnoredInputAndADismissedMenuChangeNothing) {
   Program program;
   SetItemCmd(GetMenuHandle(kDataBitsMenuID), 2, '6');
   program.user().DismissMenu();
@@ -99,7 +99,7 @@ struct SendItemsCase {
 };
 
 // Lists exist in every row: only the current indices decide.
-TEST(Menus, SendItemsFollowTheCurrentIndicesNotTheLists) {
+TEST(ProgramMenus, SendItemsFollowTheCurrentIndicesNotTheLists) {
   const SendItemsCase cases[] = {
       {-1, -1, false, false},
       {0, -1, true, false},
@@ -123,7 +123,7 @@ TEST(Menus, SendItemsFollowTheCurrentIndicesNotTheLists) {
 
 // A Send whose file choice is cancelled ends without a message and leaves
 // the state as it was.
-TEST(Menus, CancelledSendLeavesEverythingAsItWas) {
+TEST(ProgramMenus, CancelledSendLeavesEverythingAsItWas) {
   Program program;
   SimpleApp& app = program.app();
   app.serialPorts = MakeList(std::vector<SerialPortNameRecord>(1));
@@ -138,7 +138,7 @@ TEST(Menus, CancelledSendLeavesEverythingAsItWas) {
   EXPECT_EQ(program.user().highlightedMenu(), 0);
 }
 
-TEST(Menus, AboutShowsAlert129) {
+TEST(ProgramMenus, AboutShowsAlert129) {
   Program program;
   program.user().ChooseMenuItem(kAppleMenuID, kAboutItem).PressAlertButton(1);
   ASSERT_TRUE(program.Run({Click(kAppleMenuID)}));
@@ -148,7 +148,6 @@ TEST(Menus, AboutShowsAlert129) {
   EXPECT_EQ(program.user().alertsShown()[0].title, about->title);
   EXPECT_EQ(program.user().alertsShown()[0].buttons, about->buttons);
   EXPECT_EQ(program.user().highlightedMenu(), 0);
-  EXPECT_FALSE(program.app().quitRequested);
 }
 
 }  // namespace

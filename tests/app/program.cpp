@@ -57,6 +57,8 @@ bool Program::RunSteps(std::vector<Step> steps, bool postQuit, long slack) {
   for (long i = 0; i < count; ++i) user_.AtWait(i + 1, steps[size_t(i)]);
   if (postQuit) user_.AtWait(count + 1, [](ScriptedUser& user) { user.screen().PostAppleEvent(kAEQuitApplication); });
 
+  // A run ended by quit leaves the flag set; the next run starts afresh.
+  app_->quitRequested = false;
   limit_ = user_.waits() + count + 1 + slack;
   stopped_ = false;
   app_->MainEventLoop();

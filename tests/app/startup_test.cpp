@@ -38,7 +38,7 @@ USBDeviceInfoRecord Device(UInt16 vendor, UInt16 product, const std::string& nam
   return device;
 }
 
-TEST(StartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
+TEST(ProgramStartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
   Program program;
   SimpleApp& app = program.app();
   EXPECT_FALSE(app.quitRequested);
@@ -69,7 +69,7 @@ TEST(StartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
 }
 
 // Names are set literally: ';' and '(' would otherwise split or disable items.
-TEST(StartUp, SerialPortsBecomeItemsInOrderWithTheirNamesUnchanged) {
+TEST(ProgramStartUp, SerialPortsBecomeItemsInOrderWithTheirNamesUnchanged) {
   Program program(false);
   program.app().InitializeApp();
   SimpleApp& app = program.app();
@@ -90,7 +90,7 @@ TEST(StartUp, SerialPortsBecomeItemsInOrderWithTheirNamesUnchanged) {
   EXPECT_TRUE(Enabled(program.LastShown(), kSendMenuID, kSendSerialItem));
 }
 
-TEST(StartUp, NoSerialPortCountDisposesTheListAndChoosesNothing) {
+TEST(ProgramStartUp, NoSerialPortCountDisposesTheListAndChoosesNothing) {
   Program program;
   SimpleApp& app = program.app();
   app.serialPorts = MakeList<SerialPortNameRecord>({Port("ttyUSB0")});
@@ -101,7 +101,7 @@ TEST(StartUp, NoSerialPortCountDisposesTheListAndChoosesNothing) {
 }
 
 // A count larger than the list is held to the list: no read past its end.
-TEST(StartUp, SerialCountAboveTheListShowsOnlyTheEntriesThere) {
+TEST(ProgramStartUp, SerialCountAboveTheListShowsOnlyTheEntriesThere) {
   Program program;
   SimpleApp& app = program.app();
   app.serialPorts = MakeList<SerialPortNameRecord>({Port("ttyUSB0"), Port("ttyUSB1")});
@@ -116,7 +116,7 @@ struct LabelCase {
   std::string label;
 };
 
-TEST(StartUp, USBDevicesAreLabelledByVendorAndRegistryName) {
+TEST(ProgramStartUp, USBDevicesAreLabelledByVendorAndRegistryName) {
   const std::string longName(127, 'n');
   USBDeviceInfoRecord unterminated = Device(2933, 0x0302, "");
   std::memset(unterminated.deviceName, 'x', sizeof(unterminated.deviceName));
@@ -146,7 +146,7 @@ TEST(StartUp, USBDevicesAreLabelledByVendorAndRegistryName) {
 }
 
 // Without its menu a list stays where it is, and nothing is chosen.
-TEST(StartUp, MissingListMenusKeepTheListsAndChooseNothing) {
+TEST(ProgramStartUp, MissingListMenusKeepTheListsAndChooseNothing) {
   platform::resources::ResourceSet resources = platform::resources::Current();
   std::erase_if(resources.menus, [](const auto& m) { return m.id == kSerialPortMenuID || m.id == kUSBDeviceMenuID; });
   for (auto& bar : resources.menuBars)
@@ -173,7 +173,7 @@ TEST(StartUp, MissingListMenusKeepTheListsAndChooseNothing) {
 
 // Real discovery against emulated cutters: the label comes from the
 // device's product string, and a device without one shows the vendor alone.
-TEST(StartUp, AttachedCuttersAppearInTheDeviceMenu) {
+TEST(ProgramStartUp, AttachedCuttersAppearInTheDeviceMenu) {
   support::EmulatedUsb usb;
   support::UsbDeviceModel roland = support::RolandCutter();
   roland.productName = std::nullopt;
