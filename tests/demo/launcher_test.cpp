@@ -35,6 +35,7 @@ struct ChildCase {
   const char* name;
   std::vector<std::string> command;
   int status;
+  size_t serialBytes;
   const char* saysAlso;  // in the launcher's output; empty for nothing
 };
 void PrintTo(const ChildCase& c, std::ostream* os) { *os << c.name; }
@@ -56,12 +57,22 @@ TEST_P(LauncherWithChild, SavesEveryDeviceAndPassesTheStatusOn) {
   ASSERT_EQ(run.folder, folder) << run.output;
   EXPECT_EQ(Contents(folder, "roland.bin"), "");
   EXPECT_EQ(Contents(folder, "summa.bin"), "");
+  EXPECT_EQ(Contents(folder, "serial.bin"), std::string(c.serialBytes, 'U'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Children, LauncherWithChild,
-    testing::Values(ChildCase{"ExitCodePassesThrough", {"sh", "-c", "exit 3"}, 3, ""},
-                    ChildCase{"ProgramMissing", {"/nonexistent/plotfeed"}, 127, "cannot start /nonexistent/plotfeed"}),
+    testing::Values(ChildCase{"ExitCodePassesThrough", {"sh", "-c", "exit 3"}, 3, 0, ""},
+                    ChildCase{
+                        "ProgramMissing", {"/nonexistent/plotfeed"}, 127, 0, "cannot start /nonexistent/plotfeed"},
+                    // 200000 bytes written in one go and the writer gone at once: the
+                    // pty holds a small part, so they arrive only if the launcher reads
+                    // while the writer writes and reads the rest after it ended.
+                    ChildCase{"SerialBytesAreKeptUpToTheEnd",
+                              {"sh", "-c", "head -c 200000 /dev/zero | tr '\\0' U > /dev/ttyUSB0"},
+                              0,
+                              200000,
+                              "serial.bin"}),
     [](const testing::TestParamInfo<ChildCase>& info) { return std::string(info.param.name); });
 
 TEST(Launcher, PassesSigtermOnAndSavesWhatCameAnyway) {
@@ -70,11 +81,12 @@ TEST(Launcher, PassesSigtermOnAndSavesWhatCameAnyway) {
   options.limit = std::chrono::seconds(20);
   options.signalAfterStart = std::chrono::milliseconds(300);
   options.signal = SIGTERM;
-  const auto run = RunLauncher({"--output", folder.string(), "--", "sleep", "30"}, options);
+  const auto run =
+      RunLauncher({"--output", folder.string(), "--", "sh", "-c", "printf UUU > /dev/ttyUSB0; exec sleep 30"}, options);
 
   ASSERT_TRUE(run.finished) << run.output;
   EXPECT_EQ(run.status, 128 + SIGTERM) << run.output;  // the program's own end, passed on
-  EXPECT_EQ(Contents(folder, "roland.bin"), "");
+  EXPECT_EQ(Contents(folder, "serial.bin"), "UUU");
 }
 
 TEST(Launcher, NamesAFolderOfItsOwnInTheCurrentFolder) {
@@ -92,7 +104,7 @@ TEST(Launcher, NamesAFolderOfItsOwnInTheCurrentFolder) {
   EXPECT_TRUE(first.folder->filename().string().starts_with("plotfeed-demo-"));
   EXPECT_NE(first.folder, second.folder);  // a second run never overwrites the first
   for (const auto& folder : {*first.folder, *second.folder}) {
-    for (const char* name : {"roland.bin", "summa.bin"}) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (const char* name : {"roland.bin", "summa.bin", "serial.bin"}) EXPECT_TRUE(fs::exists(folder / name)) << name;
   }
 }
 

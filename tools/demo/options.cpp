@@ -37,15 +37,16 @@ std::string Usage(std::string_view self) {
   text += R"(
 Runs Plotfeed against simulated devices, so that it can be tried without a
 cutter: a Roland-style cutter (USB printer class, 0x0B75/0x0302), a Summa-style
-cutter (USB vendor class, 0x099F/0x0100). They show in Plotfeed's menus like
-real ones, and take every file sent to them.
+cutter (USB vendor class, 0x099F/0x0100) and a serial port, ttyUSB0. They show
+in Plotfeed's menus like real ones, and take every file sent to them.
 
 When Plotfeed ends, what each device received is saved in the folder, one file
 per device, and the folder is printed:
   roland.bin   what the Roland-style cutter received
   summa.bin    what the Summa-style cutter received
+  serial.bin   what was sent to the serial port
 A USB cutter receives the file followed by zero bytes up to the next multiple
-of 32 bytes, as a real one does.
+of 32 bytes, as a real one does; the serial port receives the file unchanged.
 
 Options:
   -o, --output FOLDER  save there (made if missing; files in it are replaced).

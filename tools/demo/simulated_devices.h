@@ -1,11 +1,14 @@
 // The devices the launcher simulates: two USB cutters, one of each supported
-// model, in this process's umockdev testbed.
+// model, and one USB-serial port, all in this process's umockdev testbed.
 //
 // The USB cutters are served by umockdev's worker thread in this process;
 // the program reaches them over umockdev's socket, so they live exactly as
-// long as this object.
+// long as this object. The serial port is a pty: what the program writes is
+// read from its master end, which must be drained all the time (a pty holds
+// only a few KB before the writer has to wait).
 #pragma once
 
+#include "emulated_serial.h"
 #include "emulated_usb.h"
 
 #include <cstdint>
@@ -20,11 +23,10 @@ class SimulatedDevices {
   // anything enumerates udev or opens libusb.
   SimulatedDevices();
 
-  // The descriptor to poll for what the program sent to the serial port;
-  // -1 (poll skips it) while no serial port is simulated.
-  int serial_fd() const { return -1; }
+  // The pty master to poll for what the program sent to the serial port.
+  int serial_fd() const { return serial_.master(); }
   // Moves whatever the serial port has waiting into the received bytes.
-  void DrainSerial() {}
+  void DrainSerial();
 
   struct Received {
     std::string file_name;  // in the output folder
@@ -40,6 +42,8 @@ class SimulatedDevices {
   support::EmulatedUsb usb_;
   support::EmulatedCutter& roland_;
   support::EmulatedCutter& summa_;
+  support::EmulatedSerialPort serial_;
+  std::vector<std::uint8_t> serial_bytes_;
 };
 
 }  // namespace demo
