@@ -146,7 +146,8 @@ TEST_P(DrainOutcome, RestoresTheSettingsAndCloses) {
   EXPECT_EQ(serial.CloseSerialComm(), GetParam().result);
 
   EXPECT_EQ(sDrainCalls, 1);
-  EXPECT_EQ(platform::screen::headless::Get().beeps().size(), size_t(GetParam().beeps)) << "the alert sounds once on a time-out";
+  EXPECT_EQ(platform::screen::headless::Get().beeps().size(), size_t(GetParam().beeps))
+      << "the alert sounds once on a time-out";
   EXPECT_TRUE(SameSettings(DeviceSettings(*port_), before_));
   const auto rate = support::ReadLineRate(port_->master());
   ASSERT_TRUE(rate.has_value());
@@ -199,6 +200,20 @@ TEST_F(SerialClose, TimesOutOnTheThreadThatCloses) {
   closer.join();
   EXPECT_EQ(result.load(), kIOReturnTimeout);
   EXPECT_FALSE(DeviceOpen());
+}
+
+// A driver may refuse a rate it cannot make: the open fails with its errno
+// and leaves the port open, and the close still restores and closes it.
+TEST_F(SerialClose, RefusedRateLeavesThePortForTheClose) {
+  port_->FailIoctl(support::SetLineRateRequest(), EINVAL);
+  const SerialPortInfoRecord settings = serial_test::Settings(1, 14, 4, 1, 1);  // 14400: set through termios2
+  CSerialMacOSX serial(&settings, &record_);
+  EXPECT_EQ(serial.OpenSerialComm(), EINVAL);
+  EXPECT_TRUE(DeviceOpen());
+  EXPECT_EQ(serial.CloseSerialComm(), noErr);
+  EXPECT_EQ(sDrainCalls, 1);
+  EXPECT_FALSE(DeviceOpen());
+  EXPECT_TRUE(SameSettings(DeviceSettings(*port_), before_));
 }
 
 // --- Closing what is not open ---

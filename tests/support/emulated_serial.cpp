@@ -84,19 +84,26 @@ Description Describe(SerialPortKind kind, const std::string& name, int index) {
   return d;
 }
 
-// Runs every ioctl of the program on the real pty behind the node.
-gboolean PassIoctlThrough(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer) {
+// Runs every ioctl of the program on the real pty behind the node, except
+// one that a test has made fail.
+gboolean PassIoctlThrough(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+  auto* state = static_cast<EmulatedSerialPort::HandlerState*>(data);
+  const unsigned long request = umockdev_ioctl_client_get_request(client);
+  if (state->failing_errno != 0 && request == state->failing_request) {
+    umockdev_ioctl_client_complete(client, -1, state->failing_errno);
+    return TRUE;
+  }
   int client_errno = 0;
   const int result = umockdev_ioctl_client_execute(client, &client_errno, nullptr);
   umockdev_ioctl_client_complete(client, result, client_errno);
   return TRUE;
 }
 
-void CountOpen(UMockdevIoctlBase*, UMockdevIoctlClient*, gpointer opens) {
-  static_cast<std::atomic<int>*>(opens)->fetch_add(1);
+void CountOpen(UMockdevIoctlBase*, UMockdevIoctlClient*, gpointer data) {
+  ++static_cast<EmulatedSerialPort::HandlerState*>(data)->opens;
 }
 
-void FreeCounter(gpointer opens, GClosure*) { delete static_cast<std::atomic<int>*>(opens); }
+void FreeState(gpointer data, GClosure*) { delete static_cast<EmulatedSerialPort::HandlerState*>(data); }
 
 }  // namespace
 
@@ -104,7 +111,7 @@ EmulatedSerialPort::EmulatedSerialPort(SerialPortKind kind, std::string name, st
     : kind_(kind),
       name_(std::move(name)),
       devnode_(devnode.empty() ? "/dev/" + name_ : std::move(devnode)),
-      opens_(new std::atomic<int>(0)) {
+      state_(new HandlerState) {
   if (devnode_.rfind("/dev/", 0) != 0) throw std::invalid_argument("device node outside /dev: " + devnode_);
   UMockdevTestbed* testbed = Testbed();
   const Description d = Describe(kind_, name_, NextIndex());
@@ -126,10 +133,10 @@ EmulatedSerialPort::EmulatedSerialPort(SerialPortKind kind, std::string name, st
   master_ = umockdev_testbed_get_dev_fd(testbed, devnode_.c_str());
 
   handler_ = static_cast<UMockdevIoctlBase*>(g_object_new(UMOCKDEV_TYPE_IOCTL_BASE, nullptr));
-  g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(PassIoctlThrough), nullptr);
-  // umockdev takes a client's connection on its own thread, possibly after
-  // this port is gone: the counter lives as long as the handler does.
-  g_signal_connect_data(handler_, "client-connected", G_CALLBACK(CountOpen), opens_, FreeCounter, GConnectFlags(0));
+  g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(PassIoctlThrough), state_);
+  // umockdev serves clients on its own thread, possibly after this port is
+  // gone: the state lives as long as the handler's connections do.
+  g_signal_connect_data(handler_, "client-connected", G_CALLBACK(CountOpen), state_, FreeState, GConnectFlags(0));
   if (!umockdev_testbed_attach_ioctl(testbed, devnode_.c_str(), handler_, &error)) {
     std::string message = error ? error->message : "unknown error";
     g_clear_error(&error);
@@ -196,11 +203,17 @@ bool EmulatedSerialPort::SendXon() {
   return Send({&xon, 1});
 }
 
-int EmulatedSerialPort::OpenCount() const { return opens_->load(); }
+int EmulatedSerialPort::OpenCount() const { return state_->opens; }
+
+void EmulatedSerialPort::FailIoctl(unsigned long request, int error) {
+  state_->failing_errno = 0;
+  state_->failing_request = request;
+  state_->failing_errno = error;
+}
 
 bool EmulatedSerialPort::WaitForOpenCount(int count, std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (opens_->load() < count) {
+  while (state_->opens < count) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

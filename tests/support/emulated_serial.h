@@ -70,6 +70,17 @@ class EmulatedSerialPort {
   // Waits until OpenCount() reaches `count`; false when `timeout` passed first.
   bool WaitForOpenCount(int count, std::chrono::milliseconds timeout) const;
 
+  // From now on the ioctl `request` on the node fails with `error`, as a
+  // driver refusing a call would; an error of 0 lets it through again.
+  void FailIoctl(unsigned long request, int error);
+
+  // What the port's ioctl handler shares with this object.
+  struct HandlerState {
+    std::atomic<int> opens{0};
+    std::atomic<unsigned long> failing_request{0};
+    std::atomic<int> failing_errno{0};
+  };
+
  private:
   SerialPortKind kind_;
   std::string name_;
@@ -78,7 +89,7 @@ class EmulatedSerialPort {
   std::string parent_syspath_;  // empty for ports without a hardware parent
   int master_ = -1;
   UMockdevIoctlBase* handler_ = nullptr;
-  std::atomic<int>* opens_;  // owned by the handler's signal connection
+  HandlerState* state_;  // owned by the handler's signal connections
 };
 
 }  // namespace support

@@ -13,4 +13,6 @@ std::optional<LineRate> ReadLineRate(int fd) {
   return LineRate{settings.c_ispeed, settings.c_ospeed};
 }
 
+unsigned long SetLineRateRequest() { return TCSETS2; }
+
 }  // namespace support

@@ -15,4 +15,7 @@ struct LineRate {
 // when TCGETS2 fails.
 std::optional<LineRate> ReadLineRate(int fd);
 
+// The ioctl request that sets a termios2 (TCSETS2), for making it fail.
+unsigned long SetLineRateRequest();
+
 }  // namespace support
