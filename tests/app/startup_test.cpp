@@ -3,6 +3,7 @@
 
 #include "Menus.h"
 #include "USBTypes.h"
+#include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "platform/resources.h"
 
@@ -190,6 +191,31 @@ TEST(ProgramStartUp, AttachedCuttersAppearInTheDeviceMenu) {
   EXPECT_EQ(Checked(program.LastShown(), kUSBDeviceMenuID), std::vector<short>{1});
   EXPECT_TRUE(Enabled(program.LastShown(), kSendMenuID, kSendUSBItem));
   EXPECT_FALSE(Enabled(program.LastShown(), kSendMenuID, kSendSerialItem));
+}
+
+// Real discovery against emulated ports: menu item n shows list entry n-1,
+// odd characters in a kernel name included, and a placeholder UART is left out.
+TEST(ProgramStartUp, SerialPortsFoundAppearInThePortMenu) {
+  support::EmulatedSerialPort usbSerial(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  support::EmulatedSerialPort acm(support::SerialPortKind::kCdcAcm, "ttyACM;(1");
+  support::EmulatedSerialPort placeholder(support::SerialPortKind::kPlaceholderUart, "ttyS7");
+
+  Program program;
+  SimpleApp& app = program.app();
+  ASSERT_NE(app.serialPorts, nullptr);
+  const Size entries = GetHandleSize(app.serialPorts) / Size(sizeof(SerialPortNameRecord));
+  ASSERT_EQ(entries, 2);
+  std::vector<std::string> names;
+  for (Size i = 0; i < entries; ++i) {
+    const auto& port = reinterpret_cast<const SerialPortNameRecord*>(*app.serialPorts)[i];
+    names.emplace_back(reinterpret_cast<const char*>(port.ttyName + 1), port.ttyName[0]);
+  }
+  EXPECT_EQ(program.user().ItemTexts(kSerialPortMenuID), names);
+  EXPECT_NE(std::find(names.begin(), names.end(), "ttyACM;(1"), names.end());
+  EXPECT_EQ(app.currentSerialPort, 0);
+  ASSERT_TRUE(program.Run({Click(kSendMenuID)}));
+  EXPECT_EQ(Checked(program.LastShown(), kSerialPortMenuID), std::vector<short>{1});
+  EXPECT_TRUE(Enabled(program.LastShown(), kSendMenuID, kSendSerialItem));
 }
 
 }  // namespace
