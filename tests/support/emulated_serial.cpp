@@ -111,7 +111,7 @@ EmulatedSerialPort::EmulatedSerialPort(SerialPortKind kind, std::string name, st
     : kind_(kind),
       name_(std::move(name)),
       devnode_(devnode.empty() ? "/dev/" + name_ : std::move(devnode)),
-      state_(new HandlerState) {
+      state_(nullptr) {
   if (devnode_.rfind("/dev/", 0) != 0) throw std::invalid_argument("device node outside /dev: " + devnode_);
   UMockdevTestbed* testbed = Testbed();
   const Description d = Describe(kind_, name_, NextIndex());
@@ -132,6 +132,7 @@ EmulatedSerialPort::EmulatedSerialPort(SerialPortKind kind, std::string name, st
   if (!d.parent_path.empty()) parent_syspath_ = "/sys" + d.parent_path;
   master_ = umockdev_testbed_get_dev_fd(testbed, devnode_.c_str());
 
+  state_ = new HandlerState;
   handler_ = static_cast<UMockdevIoctlBase*>(g_object_new(UMOCKDEV_TYPE_IOCTL_BASE, nullptr));
   g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(PassIoctlThrough), state_);
   // umockdev serves clients on its own thread, possibly after this port is
