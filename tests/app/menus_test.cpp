@@ -30,10 +30,10 @@ struct ChoiceCase {
 // fourth), and the mark moves to the chosen item at the next display.
 TEST(ProgramMenus, SettingsChoicesSetTheirFieldAndMoveTheirCheckMark) {
   const ChoiceCase cases[] = {
-      {kDataBitsMenuID, 2, {1, 13, 2, 1, 1}},   {kParityMenuID, 3, {1, 13, 2, 3, 1}},
-      {kHandshakeMenuID, 2, {2, 13, 2, 3, 1}},  {kBaudRateMenuID, 21, {2, 21, 2, 3, 1}},
-      {kBaudRateMenuID, 1, {2, 1, 2, 3, 1}},    {kStopBitsMenuID, 2, {2, 1, 2, 3, 2}},
-      {kHandshakeMenuID, 3, {3, 1, 2, 3, 2}},   {kDataBitsMenuID, 4, {3, 1, 4, 3, 2}},
+      {kDataBitsMenuID, 2, {1, 13, 2, 1, 1}},  {kParityMenuID, 3, {1, 13, 2, 3, 1}},
+      {kHandshakeMenuID, 2, {2, 13, 2, 3, 1}}, {kBaudRateMenuID, 21, {2, 21, 2, 3, 1}},
+      {kBaudRateMenuID, 1, {2, 1, 2, 3, 1}},   {kStopBitsMenuID, 2, {2, 1, 2, 3, 2}},
+      {kHandshakeMenuID, 3, {3, 1, 2, 3, 2}},  {kDataBitsMenuID, 4, {3, 1, 4, 3, 2}},
   };
   Program program;
   for (const auto& c : cases) {
@@ -81,7 +81,9 @@ TEST(ProgramMenus, IgnoredInputAndADismissedMenuChangeNothing) {
   ASSERT_TRUE(program.Run({
       [](ScriptedUser& user) { user.PressKey('6'); },
       [](ScriptedUser& user) { user.PressKey('6', shiftKey | optionKey | controlKey); },
-      [](ScriptedUser& user) { user.Click(Point{300, 500}); },
+      [](ScriptedUser& user) {
+        user.Click(Point{300, 500});
+      },
       Click(kSettingsMenuID),
   }));
   EXPECT_EQ(Of(program.app().serialSettings), (Settings{1, 13, 4, 1, 1}));

@@ -17,8 +17,8 @@ namespace plotfeed::testing {
 namespace {
 
 bool operator==(const SerialPortInfoRecord& a, const SerialPortInfoRecord& b) {
-  return a.handshake == b.handshake && a.baudRate == b.baudRate && a.dataBits == b.dataBits &&
-         a.parity == b.parity && a.stopBits == b.stopBits;
+  return a.handshake == b.handshake && a.baudRate == b.baudRate && a.dataBits == b.dataBits && a.parity == b.parity &&
+         a.stopBits == b.stopBits;
 }
 
 SerialPortNameRecord Port(const std::string& name) {
@@ -74,7 +74,8 @@ TEST(ProgramStartUp, SerialPortsBecomeItemsInOrderWithTheirNamesUnchanged) {
   Program program(false);
   program.app().InitializeApp();
   SimpleApp& app = program.app();
-  app.serialPorts = MakeList<SerialPortNameRecord>({Port("ttyUSB0"), Port("port;two"), Port("adapter(3"), Port("ttyS1")});
+  app.serialPorts =
+      MakeList<SerialPortNameRecord>({Port("ttyUSB0"), Port("port;two"), Port("adapter(3"), Port("ttyS1")});
   app.InstallSerialPortMenu(4);
 
   EXPECT_EQ(program.user().ItemTexts(kSerialPortMenuID),
