@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
   libusb-1.0-0-dev libudev-dev
   file # CPack finds the binary's library dependencies with it (make package)
 )

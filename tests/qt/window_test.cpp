@@ -2,6 +2,7 @@
 // program's events, and nothing closes the window behind its back.
 #include "screen_fixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,8 @@ using platform::screen::ItemKind;
 using platform::screen::WindowModel;
 
 constexpr platform::screen::WindowId kWindow = 7;
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
 WindowModel ProgressWindow() {
   WindowModel window;
@@ -50,7 +53,11 @@ class WindowTest : public ScreenTest {
 
 TEST_F(WindowTest, PaintsItemsAtTheirPlaces) {
   EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Sending job.plt"));
-  EXPECT_EQ(dialog_->geometry(), QRect(120, 100, 300, 100));
+  EXPECT_EQ(dialog_->geometry().size(), QSize(300, 100));
+  // Wayland places windows itself.
+  if (!OnWayland()) {
+    EXPECT_EQ(dialog_->geometry().topLeft(), QPoint(120, 100));
+  }
   EXPECT_EQ(Item<QPushButton>().geometry(), QRect(220, 60, 70, 20));
   EXPECT_EQ(Item<QPushButton>().text(), QStringLiteral("Cancel"));
   EXPECT_EQ(Item<QLabel>().text(), QStringLiteral("0 bytes of 0 bytes"));
@@ -65,9 +72,14 @@ TEST_F(WindowTest, CancelClickIsOneMouseDownAtTheButton) {
 
   const auto downs = sink_.OfKind(mouseDown);
   ASSERT_EQ(downs.size(), 1u);
-  // Global, in the same coordinates as the window's bounds.
-  EXPECT_EQ(downs[0].where.h, 120 + centre.x());
-  EXPECT_EQ(downs[0].where.v, 100 + centre.y());
+  // Global, in the same coordinates as the window's bounds last reported.
+  ASSERT_FALSE(sink_.moves.empty());
+  const Rect bounds = sink_.moves.back().bounds;
+  EXPECT_EQ(downs[0].where.h, bounds.left + centre.x());
+  EXPECT_EQ(downs[0].where.v, bounds.top + centre.y());
+  if (!OnWayland()) {
+    EXPECT_EQ(bounds.left, 120);
+  }
   EXPECT_TRUE(dialog_->isVisible());
 }
 
@@ -98,6 +110,7 @@ TEST_F(WindowTest, UpdateItemSetsValueAndText) {
 }
 
 TEST_F(WindowTest, MovesAreReported) {
+  if (OnWayland()) GTEST_SKIP() << "a Wayland client cannot move its windows";
   dialog_->windowHandle()->setPosition(150, 130);
   Pump();
   ASSERT_FALSE(sink_.moves.empty());

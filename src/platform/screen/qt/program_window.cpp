@@ -60,6 +60,10 @@ void ProgramWindow::MakeItems(const WindowModel& model) {
         // The button tracks the click; the program hit-tests a mouseDown at
         // its centre, in the same global coordinates as the window's bounds.
         connect(button, &QPushButton::clicked, this, [this, button] {
+          // Where the window really is goes first: Wayland places windows
+          // itself and a client never learns where, so the place reported
+          // and the point posted must come from the same geometry.
+          input_.WindowMoved(id_, ToRect(geometry()));
           const QPoint centre = geometry().topLeft() + button->geometry().center();
           input_.Post(MouseDownAt(centre, Qt::NoModifier));
         });
