@@ -2,6 +2,7 @@
 // program's events, and nothing closes the window behind its back.
 #include "screen_fixture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -120,6 +121,37 @@ TEST_F(WindowTest, MovesAreReported) {
   EXPECT_EQ(last.top, 130);
   EXPECT_EQ(last.right - last.left, 300);
 }
+
+struct DragCase {
+  const char* name;
+  QPoint mouse_moved;
+  Rect limit;
+  QPoint expected;  // the window's new top left
+};
+
+class DragTest : public WindowTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, FollowsTheMouseInsideTheLimit) {
+  if (OnWayland()) GTEST_SKIP() << "a Wayland client cannot move its windows";
+  const DragCase& c = GetParam();
+  const QPoint start(200, 150);
+  QCursor::setPos(start + c.mouse_moved);
+  if (QCursor::pos() != start + c.mouse_moved) GTEST_SKIP() << "this platform does not move the pointer";
+  screen_->DragWindow(kWindow, Point{short(start.y()), short(start.x())}, c.limit);
+  Pump();
+  EXPECT_EQ(dialog_->geometry().topLeft(), c.expected);
+  ASSERT_FALSE(sink_.moves.empty());
+  EXPECT_EQ(sink_.moves.back().bounds.left, c.expected.x());
+  EXPECT_EQ(sink_.moves.back().bounds.top, c.expected.y());
+}
+
+// The window is 300 x 100 at (120, 100).
+INSTANTIATE_TEST_SUITE_P(Cases, DragTest,
+                         testing::Values(DragCase{"Free", {50, 30}, Rect{0, 0, 600, 800}, {170, 130}},
+                                         DragCase{
+                                             "StopsAtRightAndBottom", {500, 500}, Rect{0, 0, 400, 600}, {300, 300}},
+                                         DragCase{"StopsAtLeftAndTop", {-500, -500}, Rect{20, 10, 400, 600}, {10, 20}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, DisposeRemovesTheWindow) {
   screen_->DisposeWindow(kWindow);
