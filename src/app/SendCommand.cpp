@@ -20,8 +20,9 @@ void NameSerialPort(const SimpleApp& app, char* where, size_t size) {
   if (Size((app.currentSerialPort + 1) * sizeof(SerialPortNameRecord)) > GetHandleSize(app.serialPorts)) return;
   HLock(app.serialPorts);
   const auto* port = reinterpret_cast<const SerialPortNameRecord*>(*app.serialPorts) + app.currentSerialPort;
-  std::snprintf(where, size, "Serial port %.*s", int(port->ttyName[0]),
-                reinterpret_cast<const char*>(port->ttyName + 1));
+  // A Str63 holds at most 63 characters, whatever its length byte says.
+  int length = port->ttyName[0] > 63 ? 63 : port->ttyName[0];
+  std::snprintf(where, size, "Serial port %.*s", length, reinterpret_cast<const char*>(port->ttyName + 1));
   HUnlock(app.serialPorts);
 }
 
