@@ -124,14 +124,15 @@ TEST(ProgramMenus, SendItemsFollowTheCurrentIndicesNotTheLists) {
 }
 
 // A Send whose file choice is cancelled ends without a message and leaves
-// the state as it was.
+// the state as it was, chosen with the mouse or with Ctrl+S.
 TEST(ProgramMenus, CancelledSendLeavesEverythingAsItWas) {
   Program program;
   SimpleApp& app = program.app();
   app.serialPorts = MakeList(std::vector<SerialPortNameRecord>(1));
   app.currentSerialPort = 0;
-  program.user().ChooseMenuItem(kSendMenuID, kSendSerialItem).CancelChooser();
-  ASSERT_TRUE(program.Run({Click(kSendMenuID)}));
+  program.user().ChooseMenuItem(kSendMenuID, kSendSerialItem).CancelChooser().CancelChooser();
+  ASSERT_TRUE(program.Run({Click(kSendMenuID), CommandKey('s')}));
+  EXPECT_EQ(program.user().choosersShown(), 2u);
   EXPECT_EQ(Of(app.serialSettings), (Settings{1, 13, 4, 1, 1}));
   EXPECT_EQ(app.currentSerialPort, 0);
   EXPECT_EQ(app.currentUSBDevice, -1);
