@@ -6,11 +6,14 @@
 // WakeOnDescriptor / WakeOnPostedKey: manual time from the moment another
 // thread makes the descriptor ready (or posts a key to the main window) to
 // the moment Wait returns.
+// StartToMainWindowShown: from making the screen (and with it the
+// QApplication) to its main window being exposed, then torn down again.
 #include "qt_screen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <chrono>
 #include <fcntl.h>
@@ -95,5 +98,23 @@ void WakeOnPostedKey(benchmark::State& state) {
   }
 }
 BENCHMARK(WakeOnPostedKey)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+void StartToMainWindowShown(benchmark::State& state) {
+  for (auto _ : state) {
+    NoSink sink;
+    auto screen = platform::screen::MakeScreen(sink);
+    auto& qt = static_cast<platform::screen::qt::QtScreen&>(*screen);
+    const auto give_up = Clock::now() + std::chrono::seconds(5);
+    while (!(qt.main_window().windowHandle() && qt.main_window().windowHandle()->isExposed()) &&
+           Clock::now() < give_up) {
+      qt.Wait({}, Clock::now() + std::chrono::milliseconds(5));
+    }
+    if (!qt.main_window().windowHandle()->isExposed()) return state.SkipWithError("never exposed");
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(StartToMainWindowShown)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,7 +44,10 @@ Application::Application() : words_(CommandLine()) {
   argc_ = int(argv_.size());
   argv_.push_back(nullptr);
   if (!qt_handler) qt_handler = qInstallMessageHandler(KeepSeriousMessages);
-  if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+  if (!QApplication::instance()) {
+    started = false;
+    app_ = std::make_unique<QApplication>(argc_, argv_.data());
+  }
   started = true;
   QApplication::setApplicationName(QStringLiteral("Plotfeed"));
   QApplication::setApplicationDisplayName(QStringLiteral("Plotfeed"));
