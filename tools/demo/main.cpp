@@ -164,11 +164,16 @@ int main(int argc, char** argv) {
     for (const std::string& line : devices.Describe()) std::cout << "  " << line << "\n";
     std::cout << "Starting " << options.command.front() << std::endl;
 
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+      std::cerr << self << ": no display is set (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM); Plotfeed needs one, "
+                << "for example from xvfb-run\n";
+    }
     demo::ChildProcess child(options.command);
     if (!child.running()) {
       std::cerr << self << ": cannot start " << child.error() << "\n";
     } else {
       status = RunUntilEnd(child, devices, signals);
+      if (status != 0) std::cerr << self << ": " << options.command.front() << " ended with status " << status << "\n";
     }
 
     // Saved before anything is printed: a closed terminal or pipe must not
