@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Takes docs/images/progress.png (a transfer under way to an emulated Roland
+# cutter) and docs/images/failure.png (the alert after a transfer whose third
+# write stalled): Plotfeed's own Send command on the Qt screen under Xvfb,
+# with the cutter emulated in the same process under umockdev's preload.
+# Usage: tools/screenshots-send.sh [build-dir]   (default: build)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+images=$root/docs/images
+
+if [[ ! -f $build/build.ninja && ! -f $build/Makefile ]]; then
+  cmake -S "$root" -B "$build" $(command -v ninja >/dev/null && echo -G Ninja)
+fi
+cmake --build "$build" --target send_pictures
+mkdir -p "$images"
+
+preload=$(ldconfig -p | awk '/libumockdev-preload\.so\.0 /{found = $NF} END {print found}')
+if [[ -z $preload ]]; then
+  echo "libumockdev-preload.so.0 not found (Debian package umockdev)" >&2
+  exit 1
+fi
+
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+
+# A bare X server: no window manager, no desktop theme, the Fusion style.
+# Only the picture program runs under the preload, not the X server.
+env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+  env LD_PRELOAD="$preload" "$build/bin/send_pictures" "$images/progress.png" "$images/failure.png"
+echo "wrote $images/progress.png and $images/failure.png"
