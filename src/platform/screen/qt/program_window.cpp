@@ -95,7 +95,9 @@ void ProgramWindow::MakeItems(const WindowModel& model) {
 }
 
 void ProgramWindow::PushItem(const DialogItemModel& model, QWidget& widget) {
-  widget.setEnabled(model.enabled);
+  // A disabled item only stops reporting clicks; texts and bars are drawn as
+  // usual (Qt would grey a disabled label, and the progress text is one).
+  if (qobject_cast<QPushButton*>(&widget)) widget.setEnabled(model.enabled);
   const QString text = QString::fromStdString(model.text);
   if (auto* button = qobject_cast<QPushButton*>(&widget)) {
     button->setText(text);
