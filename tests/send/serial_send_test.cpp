@@ -244,7 +244,9 @@ TEST_F(SerialSendTest, ALineStoppedByXoffWaitsWithSlowPollsAndCompletesAfterXon)
 TEST_F(SerialSendTest, AnOpenThatFailsShowsNoProgressAndTheAlertNamesTheReason) {
   const std::string path = WriteJobFile("job.plt", JobBytes(1000));
   Start();
-  const std::string node = std::string(umockdev_testbed_get_root_dir(support::Testbed())) + port->devnode();
+  gchar* root = umockdev_testbed_get_root_dir(support::Testbed());
+  const std::string node = std::string(root) + port->devnode();
+  g_free(root);
   ASSERT_EQ(unlink(node.c_str()), 0) << node;
   SendThroughMenu(kSendSerialItem, path);
 
