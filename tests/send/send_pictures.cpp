@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -182,6 +183,8 @@ int main(int argc, char** argv) {
   // The program's one screen lives until the process ends, as in Plotfeed
   // itself; leave without running the exit handlers that would tear it
   // down after Qt's own globals are gone.
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(job).parent_path(), ignored);
   std::fflush(nullptr);
   std::_Exit(progressSaved && failureSaved ? 0 : 1);
 }
