@@ -180,11 +180,7 @@ int main(int argc, char** argv) {
 
   if (!progressSaved) std::fprintf(stderr, "%s: no picture of the progress dialog\n", argv[0]);
   if (!failureSaved) std::fprintf(stderr, "%s: no picture of the failure alert\n", argv[0]);
-  // The program's one screen lives until the process ends, as in Plotfeed
-  // itself; leave without running the exit handlers that would tear it
-  // down after Qt's own globals are gone.
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::path(job).parent_path(), ignored);
-  std::fflush(nullptr);
-  std::_Exit(progressSaved && failureSaved ? 0 : 1);
+  return progressSaved && failureSaved ? 0 : 1;
 }
