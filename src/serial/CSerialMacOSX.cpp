@@ -92,8 +92,9 @@ CSerialMacOSX::CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialP
   std::memset(&savedSettings, 0, sizeof(savedSettings));
   // The record holds at most 254 characters and the NUL; copy no further
   // than the field even if a record lacks its NUL.
-  std::memset(devicePath, 0, sizeof(devicePath));
-  std::strncpy(devicePath, port->calloutPath, sizeof(devicePath) - 1);
+  const size_t length = strnlen(port->calloutPath, sizeof(devicePath) - 1);
+  std::memcpy(devicePath, port->calloutPath, length);
+  devicePath[length] = '\0';
   portSettings = *settings;
 }
 
