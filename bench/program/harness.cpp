@@ -6,9 +6,11 @@
 //                        peak resident set
 //   harness idle S       the loop with nothing to do; after 1 s to settle,
 //                        the process's CPU time over S seconds
-//   harness send-usb F S (headless only) sends file F to the first USB
-//                        cutter, Escape after S seconds of sending; prints
-//                        the peak resident set before and after
+//   harness send-usb F S (headless) sends file F to the first USB cutter,
+//                        Escape after S seconds of sending; prints the peak
+//                        resident set before and after. (Under umockdev's
+//                        preload, Qt's own file dialog took no selection made
+//                        from code in our runs: the Qt build has no such run.)
 // The end comes as SIGTERM, which the program turns into its quit event.
 #include "bench_support.h"
 #include "SimpleApp.h"

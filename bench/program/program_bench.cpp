@@ -4,8 +4,8 @@
 //             pass of its event loop, and its peak resident set then;
 //   idle:     the child's CPU time (getrusage, all threads) over 10 s of its
 //             event loop with nothing to do, as a share of one core;
-//   memory:   peak resident set while sending a 100 MB file to an emulated
-//             cutter (the file is read whole into memory), headless.
+//   memory:   peak resident set while sending a 100 MiB file to an emulated
+//             cutter (the file is read whole into memory).
 // Start-up and idle run on this machine's own devices, as the program does;
 // the memory run talks to a cutter emulated in this process.
 // Options: --runs N (default 5), --idle S (default 10), --file-mib M (100).
@@ -36,11 +36,29 @@ struct Options {
   double idleSeconds = 10;
   int fileMiB = 100;
   std::string harnessDir;
+  std::string only;  // startup, idle or memory; empty for all
 };
 
 void Fail(const std::string& what) {
   std::fprintf(stderr, "program_bench: %s\n", what.c_str());
   std::exit(1);
+}
+
+// A private folder made on first use and removed when the bench ends.
+// (A plain array: it must outlive the exit handler that removes it.)
+char sRuntimeDir[] = "/tmp/plotfeed-bench-runtime-XXXXXX";
+
+std::string RuntimeDir() {
+  static const bool made = [] {
+    if (!mkdtemp(sRuntimeDir)) Fail("no runtime folder");
+    std::atexit([] {
+      const std::string rm = std::string("rm -rf ") + sRuntimeDir;
+      [[maybe_unused]] int status = std::system(rm.c_str());
+    });
+    return true;
+  }();
+  (void)made;
+  return sRuntimeDir;
 }
 
 // The environment for a child: this one, less umockdev when `mocked` is
@@ -53,6 +71,8 @@ std::vector<std::string> ChildEnvironment(bool mocked) {
     if (entry.rfind("QT_QPA_PLATFORM", 0) == 0) continue;
     env.push_back(entry);
   }
+  // Qt wants a private runtime folder and complains on stderr without one.
+  if (!std::getenv("XDG_RUNTIME_DIR")) env.push_back("XDG_RUNTIME_DIR=" + RuntimeDir());
   env.push_back("QT_QPA_PLATFORM=offscreen");
   env.push_back("QT_QPA_PLATFORMTHEME=");
   return env;
@@ -119,10 +139,12 @@ int main(int argc, char** argv) {
       options.idleSeconds = std::atof(argv[++i]);
     else if (arg == "--file-mib" && i + 1 < argc)
       options.fileMiB = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--only" && i + 1 < argc)
+      options.only = argv[++i];
     else if (arg == "--harness-dir" && i + 1 < argc)
       options.harnessDir = argv[++i];
     else {
-      std::fprintf(stderr, "usage: program_bench --harness-dir DIR [--runs N] [--idle S] [--file-mib M]\n");
+      std::fprintf(stderr, "usage: program_bench --harness-dir DIR [--runs N] [--idle S] [--file-mib M] [--only startup|idle|memory]\n");
       return 2;
     }
   }
@@ -130,6 +152,8 @@ int main(int argc, char** argv) {
   const std::string qt = options.harnessDir + "/program_harness_qt";
   const std::string headless = options.harnessDir + "/program_harness_headless";
 
+  auto wanted = [&](const char* part) { return options.only.empty() || options.only == part; };
+  if (wanted("startup")) {
   std::printf("\nStart-up to the end of the first pass of the event loop (ms), and peak RSS then (MiB)\n");
   for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
     std::vector<double> ms, rss;
@@ -145,9 +169,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
+  }
+
+  const int idleRuns = std::min(options.runs, 3);
+  if (wanted("idle")) {
   std::printf("\nIdle: CPU time over %.0f s of the event loop with nothing to do (%% of one core)\n",
               options.idleSeconds);
-  const int idleRuns = std::min(options.runs, 3);
   for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
     std::vector<double> share, wakeups;
     for (int run = 0; run < idleRuns; ++run) {
@@ -160,6 +187,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
+  }
+  if (!wanted("memory")) return 0;
+
   // The cutter lives here; the child reaches it through umockdev's socket.
   if (!support::InMockEnvironment()) Fail("run under libumockdev-preload.so.0 (the bench target does)");
   support::EmulatedUsb usb;
@@ -168,21 +198,18 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir)) Fail("no temporary folder");
   const std::size_t size = std::size_t(options.fileMiB) << 20;
   const std::string file = bench::MakeJobFile(dir, "large.job", size);
-  std::vector<double> start, sending;
+  std::printf("\nMemory: peak RSS (MiB) at start and while sending a %d MiB file (3 s of sending, then Escape)\n",
+              options.fileMiB);
+  std::vector<double> start, sending, extra;
   for (int run = 0; run < idleRuns; ++run) {
     const auto r = RunChild(headless, {"send-usb", file, "3"}, true);
     start.push_back(Get(r, "start_peak_rss_mib"));
     sending.push_back(Get(r, "end_peak_rss_mib"));
+    extra.push_back(sending.back() - double(size) / (1 << 20));
   }
-  std::printf("\nMemory, headless: peak RSS (MiB) at start and while sending a %d MiB file (3 s, then Escape)\n",
-              options.fileMiB);
-  std::printf("  at start %s   while sending %s   sending less the file %s\n",
+  std::printf("  headless       at start %s   while sending %s   less the file %s\n",
               bench::Format(bench::Summarize(start), 1).c_str(), bench::Format(bench::Summarize(sending), 1).c_str(),
-              [&] {
-                std::vector<double> extra;
-                for (double s : sending) extra.push_back(s - options.fileMiB);
-                return bench::Format(bench::Summarize(extra), 1);
-              }().c_str());
+              bench::Format(bench::Summarize(extra), 1).c_str());
   std::string rm = std::string("rm -rf ") + dir;
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

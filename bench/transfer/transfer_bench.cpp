@@ -7,7 +7,8 @@
 //   USB:    the emulated printer-class cutter answering each transfer after
 //           1 ms, beside a plain libusb writer with one transfer in flight,
 //           256 and 4096 bytes a transfer.
-// Options: --runs N (default 5), --only serial|usb, --quick (smaller files).
+// Options: --runs N (default 5), --only serial|usb, --quick (smaller files),
+// --latency-us N (the cutter's time per transfer, default 1000).
 #include "bench_support.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -37,6 +38,7 @@ struct Options {
   int runs = 5;
   std::string only;
   bool quick = false;
+  int latencyUs = 1000;
 };
 
 // The program as main runs it, on the headless screen with the scripted user.
@@ -298,13 +300,30 @@ double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& c
   return seconds;
 }
 
+// What one emulated usbfs call costs: umockdev carries each ioctl on the
+// cutter's node over a socket to the handler's thread. A clear-halt request
+// is answered at once, so its median is that round trip alone.
+double EmulatedIoctlMicroseconds(libusb_context* context) {
+  libusb_device_handle* handle = libusb_open_device_with_vid_pid(context, 0x0B75, 0x0302);
+  if (!handle || libusb_claim_interface(handle, 0) != 0) Fail("cannot open the cutter for the round trip");
+  std::vector<double> us;
+  for (int i = 0; i < 200; ++i) {
+    const auto start = Clock::now();
+    libusb_clear_halt(handle, 0x01);
+    us.push_back(1e6 * bench::Seconds(Clock::now() - start));
+  }
+  libusb_release_interface(handle, 0);
+  libusb_close(handle);
+  return bench::Summarize(us).median;
+}
+
 void BenchUsb(const Options& options, const std::string& dir, Program& program, libusb_context* context,
               const support::EmulatedCutter& cutter) {
 
   const std::size_t size = options.quick ? 64u << 10 : 256u << 10;
   const std::string file = bench::MakeJobFile(dir, "usb.job", size);
   const auto data = bench::ReadWhole(file);
-  std::vector<double> programRate, plain256, plain4k, ratio, chunkCost;
+  std::vector<double> programRate, plain256, plain4k, ratio, chunkCost, programChunk, plainChunk;
   for (int run = 0; run < options.runs; ++run) {
     const std::size_t before = cutter.Bytes().size();
     const auto times = program.Choose(kSendMenuID, kSendUSBItem, file);
@@ -320,13 +339,19 @@ void BenchUsb(const Options& options, const std::string& dir, Program& program, 
     plain4k.push_back(size / 1024.0 / w4k);
     ratio.push_back(w256 / p);
     chunkCost.push_back(w4k / w256);
+    programChunk.push_back(1e6 * p / double(size / 256));
+    plainChunk.push_back(1e6 * w256 / double(size / 256));
   }
-  std::printf("\nUSB: %zu KiB to the printer-class cutter, 1 ms a transfer (KiB/s)\n", size >> 10);
+  std::printf("\nUSB: %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", size >> 10,
+              options.latencyUs);
   std::printf("  program, 256-byte chunks:          %s\n", bench::Format(bench::Summarize(programRate), 1).c_str());
   std::printf("  plain libusb writer, 256 bytes:    %s\n", bench::Format(bench::Summarize(plain256), 1).c_str());
   std::printf("  plain libusb writer, 4096 bytes:   %s\n", bench::Format(bench::Summarize(plain4k), 1).c_str());
   std::printf("  program / plain 256:               %s\n", bench::Format(bench::Summarize(ratio), 3).c_str());
   std::printf("  plain 256 / plain 4096 (time):     %s\n", bench::Format(bench::Summarize(chunkCost), 3).c_str());
+  std::printf("  per 256-byte chunk (us): program %s, plain %s\n", bench::Format(bench::Summarize(programChunk), 0).c_str(),
+              bench::Format(bench::Summarize(plainChunk), 0).c_str());
+  std::printf("  one emulated usbfs call (us, median of 200): %.0f\n", EmulatedIoctlMicroseconds(context));
   std::fflush(stdout);
 }
 
@@ -340,10 +365,12 @@ int main(int argc, char** argv) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--only" && i + 1 < argc)
       options.only = argv[++i];
+    else if (arg == "--latency-us" && i + 1 < argc)
+      options.latencyUs = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--quick")
       options.quick = true;
     else {
-      std::fprintf(stderr, "usage: transfer_bench [--runs N] [--only serial|usb] [--quick]\n");
+      std::fprintf(stderr, "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N]\n");
       return 2;
     }
   }
@@ -355,7 +382,7 @@ int main(int argc, char** argv) {
   support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
-  cutter.SetLatency(std::chrono::milliseconds(1));
+  cutter.SetLatency(std::chrono::microseconds(options.latencyUs));
   libusb_context* context = nullptr;
   if (libusb_init(&context) != 0) Fail("libusb_init failed");
   {
