@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ LineModel::~LineModel() {
 void LineModel::Run() {
   const std::size_t quantum = std::max<std::size_t>(1, std::size_t(rate_ / 200));
   std::vector<unsigned char> buffer(quantum);
+  bool leftOver = false;
   while (!stop_) {
     Clock::time_point free;
     {
@@ -52,7 +54,9 @@ void LineModel::Run() {
     if (Clock::now() < free) std::this_thread::sleep_until(free);
     // Bytes already waiting when the line came free follow the last ones
     // without a gap, as from a UART's FIFO; bytes that come later start when
-    // they come. Waking up late (up to 1 ms) must not count as idle line time.
+    // they come. Bytes left in the pty after the last read were waiting
+    // before the line came free, however late this thread wakes; others
+    // found waiting count as waiting only within 1 ms of it.
     pollfd p{fd_, POLLIN, 0};
     const bool waiting = poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     if (!waiting && poll(&p, 1, 20) <= 0) continue;
@@ -68,7 +72,9 @@ void LineModel::Run() {
     }
     const auto now = Clock::now();
     std::lock_guard lock(mutex_);
-    const bool backToBack = waiting && now - free_ < std::chrono::milliseconds(1);
+    const bool backToBack = leftOver || (waiting && now - free_ < std::chrono::milliseconds(1));
+    int remaining = 0;
+    leftOver = ioctl(fd_, FIONREAD, &remaining) == 0 && remaining > 0;
     const auto start = backToBack ? free_ : std::max(now, free_);
     if (received_.empty()) first_ = start;
     if (start > free_ && !received_.empty()) idle_ += start - free_;
