@@ -33,21 +33,21 @@ screen::MenuModel ModelOf(const OpaqueMenuRef& menu) {
 }
 
 // One item of AppendMenu's data, with its metacharacters taken out.
-OpaqueMenuRef::Item ParseItem(std::string_view spec) {
+OpaqueMenuRef::Item ParseItem(std::string_view definition) {
   OpaqueMenuRef::Item item;
   std::string text;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    const char c = spec[i];
-    const bool hasNext = i + 1 < spec.size();
+  for (size_t i = 0; i < definition.size(); ++i) {
+    const char c = definition[i];
+    const bool hasNext = i + 1 < definition.size();
     switch (c) {
       case '(':
         item.enabled = false;
         break;
       case '/':
-        if (hasNext) item.commandKey = char(std::toupper(static_cast<unsigned char>(spec[++i])));
+        if (hasNext) item.commandKey = char(std::toupper(static_cast<unsigned char>(definition[++i])));
         break;
       case '!':
-        if (hasNext) item.mark = static_cast<unsigned char>(spec[++i]);
+        if (hasNext) item.mark = static_cast<unsigned char>(definition[++i]);
         break;
       case '<':
       case '^':
