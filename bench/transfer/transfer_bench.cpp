@@ -239,8 +239,10 @@ void BenchSerial(const Options& options, const std::string& dir, Program& progra
 // Writes the file with one transfer of `chunk` bytes in flight at a time, the
 // next submitted from the completion of the last; timed from open to close,
 // as the program's job is.
+// `fromCallback` false: the next transfer is submitted only after the event
+// call that delivered the completion has returned, as the program's job does.
 double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& cutter,
-                       const std::vector<unsigned char>& data, std::size_t chunk) {
+                       const std::vector<unsigned char>& data, std::size_t chunk, bool fromCallback = true) {
   const std::size_t before = cutter.Bytes().size();
   const auto start = Clock::now();
   libusb_device_handle* handle = libusb_open_device_with_vid_pid(context, 0x0B75, 0x0302);
@@ -250,11 +252,13 @@ double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& c
   struct Writer {
     const std::vector<unsigned char>* data;
     std::size_t chunk;
+    bool fromCallback;
     std::size_t offset = 0;
     bool done = false;
     bool failed = false;
+    bool completed = false;
     std::vector<unsigned char> buffer;
-  } writer{&data, chunk, 0, false, false, {}};
+  } writer{&data, chunk, fromCallback, 0, false, false, false, {}};
   writer.buffer.resize(chunk);
   libusb_transfer* transfer = libusb_alloc_transfer(0);
   auto submitNext = [](libusb_transfer* t) {
@@ -277,6 +281,10 @@ double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& c
           w->done = true;
           return;
         }
+        if (!w->fromCallback) {
+          w->completed = true;
+          return;
+        }
         const std::size_t n = std::min(w->chunk, w->data->size() - w->offset);
         std::memcpy(w->buffer.data(), w->data->data() + w->offset, n);
         t->length = int(n);
@@ -288,6 +296,10 @@ double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& c
   while (!writer.done) {
     timeval tv{1, 0};
     libusb_handle_events_timeout_completed(context, &tv, &done);
+    if (writer.completed) {
+      writer.completed = false;
+      submitNext(transfer);
+    }
   }
   libusb_free_transfer(transfer);
   libusb_release_interface(handle, 0);
@@ -323,7 +335,8 @@ void BenchUsb(const Options& options, const std::string& dir, Program& program, 
   const std::size_t size = options.quick ? 64u << 10 : 256u << 10;
   const std::string file = bench::MakeJobFile(dir, "usb.job", size);
   const auto data = bench::ReadWhole(file);
-  std::vector<double> programRate, plain256, plain4k, ratio, chunkCost, programChunk, plainChunk;
+  std::vector<double> programRate, plain256, plain4k, ratio, chunkCost, programChunk, plainChunk, afterChunk,
+      afterRatio;
   for (int run = 0; run < options.runs; ++run) {
     const std::size_t before = cutter.Bytes().size();
     const auto times = program.Choose(kSendMenuID, kSendUSBItem, file);
@@ -334,6 +347,7 @@ void BenchUsb(const Options& options, const std::string& dir, Program& program, 
     const double p = bench::Seconds(times.ended - times.chosen);
     const double w256 = PlainUsbSeconds(context, cutter, data, 256);
     const double w4k = PlainUsbSeconds(context, cutter, data, 4096);
+    const double after = PlainUsbSeconds(context, cutter, data, 256, false);
     programRate.push_back(size / 1024.0 / p);
     plain256.push_back(size / 1024.0 / w256);
     plain4k.push_back(size / 1024.0 / w4k);
@@ -341,6 +355,8 @@ void BenchUsb(const Options& options, const std::string& dir, Program& program, 
     chunkCost.push_back(w4k / w256);
     programChunk.push_back(1e6 * p / double(size / 256));
     plainChunk.push_back(1e6 * w256 / double(size / 256));
+    afterChunk.push_back(1e6 * after / double(size / 256));
+    afterRatio.push_back(after / p);
   }
   std::printf("\nUSB: %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", size >> 10,
               options.latencyUs);
@@ -351,6 +367,8 @@ void BenchUsb(const Options& options, const std::string& dir, Program& program, 
   std::printf("  plain 256 / plain 4096 (time):     %s\n", bench::Format(bench::Summarize(chunkCost), 3).c_str());
   std::printf("  per 256-byte chunk (us): program %s, plain %s\n", bench::Format(bench::Summarize(programChunk), 0).c_str(),
               bench::Format(bench::Summarize(plainChunk), 0).c_str());
+  std::printf("  plain 256, next write after the event call returns: %s us a chunk; program / it: %s\n",
+              bench::Format(bench::Summarize(afterChunk), 0).c_str(), bench::Format(bench::Summarize(afterRatio), 3).c_str());
   std::printf("  one emulated usbfs call (us, median of 200): %.0f\n", EmulatedIoctlMicroseconds(context));
   std::fflush(stdout);
 }
