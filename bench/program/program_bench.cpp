@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::printf("build type: %s\n", PLOTFEED_BUILD_TYPE);
   if (options.harnessDir.empty()) Fail("--harness-dir is needed");
   const std::string qt = options.harnessDir + "/program_harness_qt";
   const std::string headless = options.harnessDir + "/program_harness_headless";

@@ -395,6 +395,7 @@ int main(int argc, char** argv) {
   if (!support::InMockEnvironment()) Fail("run under libumockdev-preload.so.0 (the bench target does)");
   char dir[] = "/tmp/plotfeed-bench-XXXXXX";
   if (!mkdtemp(dir)) Fail("no temporary folder");
+  std::printf("build type: %s\n", PLOTFEED_BUILD_TYPE);
   // The devices first: the program's udev and libusb see only what the
   // testbed held when they started.
   support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
