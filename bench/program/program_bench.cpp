@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
     else if (arg == "--harness-dir" && i + 1 < argc)
       options.harnessDir = argv[++i];
     else {
-      std::fprintf(stderr, "usage: program_bench --harness-dir DIR [--runs N] [--idle S] [--file-mib M] [--only startup|idle|memory]\n");
+      std::fprintf(
+          stderr,
+          "usage: program_bench --harness-dir DIR [--runs N] [--idle S] [--file-mib M] [--only startup|idle|memory]\n");
       return 2;
     }
   }
@@ -155,39 +157,37 @@ int main(int argc, char** argv) {
 
   auto wanted = [&](const char* part) { return options.only.empty() || options.only == part; };
   if (wanted("startup")) {
-  std::printf("\nStart-up to the end of the first pass of the event loop (ms), and peak RSS then (MiB)\n");
-  for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
-    std::vector<double> ms, rss;
-    RunChild(path, {"startup"}, false);  // one unmeasured run: the page cache
-    for (int run = 0; run < options.runs; ++run) {
-      const auto r = RunChild(path, {"startup"}, false);
-      const auto end = Clock::time_point(std::chrono::nanoseconds(static_cast<long long>(Get(r, "first_pass_ns"))));
-      ms.push_back(1000 * bench::Seconds(end - r.spawned));
-      rss.push_back(Get(r, "peak_rss_mib"));
+    std::printf("\nStart-up to the end of the first pass of the event loop (ms), and peak RSS then (MiB)\n");
+    for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
+      std::vector<double> ms, rss;
+      RunChild(path, {"startup"}, false);  // one unmeasured run: the page cache
+      for (int run = 0; run < options.runs; ++run) {
+        const auto r = RunChild(path, {"startup"}, false);
+        const auto end = Clock::time_point(std::chrono::nanoseconds(static_cast<long long>(Get(r, "first_pass_ns"))));
+        ms.push_back(1000 * bench::Seconds(end - r.spawned));
+        rss.push_back(Get(r, "peak_rss_mib"));
+      }
+      std::printf("  %-14s start-up %s ms   peak RSS %s MiB\n", name, bench::Format(bench::Summarize(ms), 1).c_str(),
+                  bench::Format(bench::Summarize(rss), 1).c_str());
+      std::fflush(stdout);
     }
-    std::printf("  %-14s start-up %s ms   peak RSS %s MiB\n", name, bench::Format(bench::Summarize(ms), 1).c_str(),
-                bench::Format(bench::Summarize(rss), 1).c_str());
-    std::fflush(stdout);
-  }
-
   }
 
   const int idleRuns = std::min(options.runs, 3);
   if (wanted("idle")) {
-  std::printf("\nIdle: CPU time over %.0f s of the event loop with nothing to do (%% of one core)\n",
-              options.idleSeconds);
-  for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
-    std::vector<double> share, wakeups;
-    for (int run = 0; run < idleRuns; ++run) {
-      const auto r = RunChild(path, {"idle", std::to_string(options.idleSeconds)}, false);
-      share.push_back(100 * Get(r, "cpu_seconds") / options.idleSeconds);
-      wakeups.push_back(Get(r, "context_switches") / options.idleSeconds);
+    std::printf("\nIdle: CPU time over %.0f s of the event loop with nothing to do (%% of one core)\n",
+                options.idleSeconds);
+    for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
+      std::vector<double> share, wakeups;
+      for (int run = 0; run < idleRuns; ++run) {
+        const auto r = RunChild(path, {"idle", std::to_string(options.idleSeconds)}, false);
+        share.push_back(100 * Get(r, "cpu_seconds") / options.idleSeconds);
+        wakeups.push_back(Get(r, "context_switches") / options.idleSeconds);
+      }
+      std::printf("  %-14s %s %%   context switches %s /s\n", name, bench::Format(bench::Summarize(share), 3).c_str(),
+                  bench::Format(bench::Summarize(wakeups), 0).c_str());
+      std::fflush(stdout);
     }
-    std::printf("  %-14s %s %%   context switches %s /s\n", name, bench::Format(bench::Summarize(share), 3).c_str(),
-                bench::Format(bench::Summarize(wakeups), 0).c_str());
-    std::fflush(stdout);
-  }
-
   }
   if (!wanted("memory")) return 0;
 

@@ -63,7 +63,7 @@ class LineModel {
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<unsigned char> received_;
-  Clock::time_point free_{};  // the line is busy until then
+  Clock::time_point free_{};   // the line is busy until then
   Clock::time_point first_{};  // the first byte started then
   Clock::duration idle_{};     // the line waited for bytes this long in all
   std::thread thread_;

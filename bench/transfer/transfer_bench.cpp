@@ -161,8 +161,8 @@ int DrainToLine(int) {
 }
 
 struct ProgramSerialRun {
-  double transfer;  // from the menu choice to the last byte off the line
-  double close;     // from there to the end of the command (pause, restore, close)
+  double transfer;   // from the menu choice to the last byte off the line
+  double close;      // from there to the end of the command (pause, restore, close)
   double firstByte;  // from the menu choice to the first byte on the line
   double idle;       // the line waiting for bytes between the first and the last
 };
@@ -183,7 +183,8 @@ ProgramSerialRun ProgramSerial(Program& program, const support::EmulatedSerialPo
                  int(program.app().lastTransferStatus), bench::Seconds(times.ended - times.chosen));
     Fail("the program's serial transfer did not arrive");
   }
-  if (!Same(line.Received(), data) || line.Received().size() != data.size()) Fail("the program's bytes arrived changed");
+  if (!Same(line.Received(), data) || line.Received().size() != data.size())
+    Fail("the program's bytes arrived changed");
   if (program.app().lastTransferStatus != 0) Fail("the program's serial transfer failed");
   return {bench::Seconds(line.LastByteSent() - times.chosen), bench::Seconds(times.ended - line.LastByteSent()),
           bench::Seconds(line.FirstByteStarted() - times.chosen), bench::Seconds(line.IdleTime())};
@@ -191,7 +192,6 @@ ProgramSerialRun ProgramSerial(Program& program, const support::EmulatedSerialPo
 
 void BenchSerial(const Options& options, const std::string& dir, Program& program,
                  const support::EmulatedSerialPort& port) {
-
   struct Row {
     SerialRate rate;
     std::size_t size;
@@ -226,10 +226,11 @@ void BenchSerial(const Options& options, const std::string& dir, Program& progra
     }
     std::printf("%-7u %-7s %-34s %-34s %-26s %s\n", row.rate.baud, (std::to_string(row.size >> 10) + "K").c_str(),
                 bench::Format(bench::Summarize(programShare), 1).c_str(),
-                bench::Format(bench::Summarize(plainShare), 1).c_str(), bench::Format(bench::Summarize(ratio), 3).c_str(),
-                bench::Format(bench::Summarize(close), 2).c_str());
+                bench::Format(bench::Summarize(plainShare), 1).c_str(),
+                bench::Format(bench::Summarize(ratio), 3).c_str(), bench::Format(bench::Summarize(close), 2).c_str());
     std::printf("        program: first byte on the line %s ms after the choice; line idle %s ms\n",
-                bench::Format(bench::Summarize(firstByte), 1).c_str(), bench::Format(bench::Summarize(idle), 1).c_str());
+                bench::Format(bench::Summarize(firstByte), 1).c_str(),
+                bench::Format(bench::Summarize(idle), 1).c_str());
     std::fflush(stdout);
   }
 }
@@ -331,7 +332,6 @@ double EmulatedIoctlMicroseconds(libusb_context* context) {
 
 void BenchUsb(const Options& options, const std::string& dir, Program& program, libusb_context* context,
               const support::EmulatedCutter& cutter) {
-
   const std::size_t size = options.quick ? 64u << 10 : 256u << 10;
   const std::string file = bench::MakeJobFile(dir, "usb.job", size);
   const auto data = bench::ReadWhole(file);
@@ -358,17 +358,18 @@ void BenchUsb(const Options& options, const std::string& dir, Program& program, 
     afterChunk.push_back(1e6 * after / double(size / 256));
     afterRatio.push_back(after / p);
   }
-  std::printf("\nUSB: %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", size >> 10,
-              options.latencyUs);
+  std::printf("\nUSB: %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", size >> 10, options.latencyUs);
   std::printf("  program, 256-byte chunks:          %s\n", bench::Format(bench::Summarize(programRate), 1).c_str());
   std::printf("  plain libusb writer, 256 bytes:    %s\n", bench::Format(bench::Summarize(plain256), 1).c_str());
   std::printf("  plain libusb writer, 4096 bytes:   %s\n", bench::Format(bench::Summarize(plain4k), 1).c_str());
   std::printf("  program / plain 256:               %s\n", bench::Format(bench::Summarize(ratio), 3).c_str());
   std::printf("  plain 256 / plain 4096 (time):     %s\n", bench::Format(bench::Summarize(chunkCost), 3).c_str());
-  std::printf("  per 256-byte chunk (us): program %s, plain %s\n", bench::Format(bench::Summarize(programChunk), 0).c_str(),
+  std::printf("  per 256-byte chunk (us): program %s, plain %s\n",
+              bench::Format(bench::Summarize(programChunk), 0).c_str(),
               bench::Format(bench::Summarize(plainChunk), 0).c_str());
   std::printf("  plain 256, next write after the event call returns: %s us a chunk; program / it: %s\n",
-              bench::Format(bench::Summarize(afterChunk), 0).c_str(), bench::Format(bench::Summarize(afterRatio), 3).c_str());
+              bench::Format(bench::Summarize(afterChunk), 0).c_str(),
+              bench::Format(bench::Summarize(afterRatio), 3).c_str());
   std::printf("  one emulated usbfs call (us, median of 200): %.0f\n", EmulatedIoctlMicroseconds(context));
   std::fflush(stdout);
 }
