@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "MacMemory.h"
 #include "Menus.h"
+#include "pipe_source.h"
 #include "platform/run_loop.h"
 #include "platform/toolbox.h"
 #include "screen/headless/headless_screen.h"
@@ -15,25 +16,7 @@
 
 namespace {
 
-class PipeSource final : public platform::cf::RunLoopSource {
- public:
-  PipeSource() {
-    if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
-  }
-  ~PipeSource() override {
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  void CollectPollFds(std::vector<pollfd>& fds) override { fds.push_back(pollfd{fds_[0], POLLIN, 0}); }
-  void Perform(std::span<const pollfd>) override {
-    char buffer[16];
-    [[maybe_unused]] auto n = read(fds_[0], buffer, sizeof buffer);
-  }
-  void Fire() { [[maybe_unused]] auto n = write(fds_[1], "x", 1); }
-
- private:
-  int fds_[2];
-};
+using support::PipeSource;
 
 // Fires the source from inside the wait, as a completion arriving then would.
 class FiringUser final : public platform::screen::headless::User {

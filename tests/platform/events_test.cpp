@@ -2,6 +2,7 @@
 // EventAvail, FlushEvents, ticks, and signals as the quit event.
 #include "AppleEvents.h"
 #include "Events.h"
+#include "pipe_source.h"
 #include "platform/run_loop.h"
 #include "platform/toolbox.h"
 #include "scripted_user.h"
@@ -35,28 +36,7 @@ std::vector<EventKind> Drain(EventMask mask) {
   return kinds;
 }
 
-// A run-loop source on a pipe: counts how often it ran and empties the pipe.
-class PipeSource final : public platform::cf::RunLoopSource {
- public:
-  PipeSource() {
-    if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
-  }
-  ~PipeSource() override {
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  void CollectPollFds(std::vector<pollfd>& fds) override { fds.push_back(pollfd{fds_[0], POLLIN, 0}); }
-  void Perform(std::span<const pollfd>) override {
-    char buffer[64];
-    [[maybe_unused]] auto n = read(fds_[0], buffer, sizeof buffer);
-    ++runs;
-  }
-  void Fire() { [[maybe_unused]] auto n = write(fds_[1], "x", 1); }
-  int runs = 0;
-
- private:
-  int fds_[2];
-};
+using support::PipeSource;
 
 // A source with nothing to wait on but a time-out of its own.
 class TimeoutSource final : public platform::cf::RunLoopSource {

@@ -1,6 +1,7 @@
 // Run-loop sources made of descriptors: served when ready, retained while
 // added, and safe to remove from inside a source.
 #include "CoreFoundation.h"
+#include "pipe_source.h"
 #include "platform/run_loop.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::cf::CurrentRunLoop;
 
-class PipeSource final : public platform::cf::RunLoopSource {
- public:
-  explicit PipeSource(int* destroyed = nullptr) : destroyed_(destroyed) {
-    if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
-  }
-  ~PipeSource() override {
-    close(fds_[0]);
-    close(fds_[1]);
-    if (destroyed_) ++*destroyed_;
-  }
-  void CollectPollFds(std::vector<pollfd>& fds) override { fds.push_back(pollfd{fds_[0], POLLIN, 0}); }
-  void Perform(std::span<const pollfd> ready) override {
-    char buffer[16];
-    [[maybe_unused]] auto n = read(fds_[0], buffer, sizeof buffer);
-    ++runs;
-    readyCount = ready.size();
-    if (onPerform) onPerform();
-  }
-  void Fire() { [[maybe_unused]] auto n = write(fds_[1], "x", 1); }
-
-  int runs = 0;
-  size_t readyCount = 0;
-  std::function<void()> onPerform;
-
- private:
-  int fds_[2];
-  int* destroyed_;
-};
+using support::PipeSource;
 
 }  // namespace
 
