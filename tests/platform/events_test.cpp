@@ -186,6 +186,28 @@ TEST(WaitNextEvent, ASourceInAnotherModeIsNeverServed) {
   CFRelease(source);
 }
 
+TEST(Delay, WaitsItsTicksServingSourcesAndLeavesInputQueued) {
+  ScriptedUser user;
+  auto* source = new PipeSource;
+  CFRunLoopAddSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
+  // Input and a ready source during the wait end neither the wait nor stay unserved.
+  user.AtWait(1, [source](ScriptedUser& u) {
+    u.PressKey('x');
+    source->Fire();
+  });
+  const auto start = Clock::now();
+  UInt32 finalTicks = 0;
+  Delay(6, &finalTicks);
+  EXPECT_GE(SecondsSince(start), 0.09);  // 6 ticks are 100 ms
+  EXPECT_EQ(source->runs, 1);
+  EXPECT_NE(finalTicks, 0u);
+  EventRecord event;
+  ASSERT_TRUE(WaitNextEvent(keyDownMask, &event, 0, nullptr));
+  EXPECT_EQ(event.message & charCodeMask, UInt32('x'));
+  CFRunLoopRemoveSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
+  CFRelease(source);
+}
+
 TEST(EventAvail, LeavesTheEventQueued) {
   ScriptedUser user;
   Post(keyDown, 'k');

@@ -74,3 +74,7 @@ Boolean EventAvail(EventMask mask, EventRecord* event);
 void FlushEvents(EventMask mask, EventMask stopMask);
 // Ticks (1/60 s) since an arbitrary start, from the monotonic clock.
 UInt32 TickCount();
+// Waits `numTicks` ticks while the screen goes on drawing and the current run
+// loop serves its sources; no event is taken out of the queue. *finalTicks
+// (may be null) receives TickCount() at the end.
+void Delay(UInt32 numTicks, UInt32* finalTicks);

@@ -44,13 +44,17 @@ bool ServeOnce(Clock::time_point deadline) {
   return loop.Dispatch(set, timedOut);
 }
 
+Clock::time_point TicksFromNow(UInt32 ticks) {
+  using Ticks = std::chrono::duration<long long, std::ratio<1, 60>>;
+  const std::chrono::nanoseconds wait = std::min<std::chrono::nanoseconds>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Ticks(ticks)), kLongestWait);
+  return Clock::now() + wait;
+}
+
 }  // namespace
 
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle /*mouseRgn*/) {
-  using Ticks = std::chrono::duration<long long, std::ratio<1, 60>>;
-  const std::chrono::nanoseconds wait = std::min<std::chrono::nanoseconds>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(Ticks(sleep)), kLongestWait);
-  const auto deadline = Clock::now() + wait;
+  const auto deadline = TicksFromNow(sleep);
   platform::toolbox::RedrawInvalidItems();
   while (true) {
     if (platform::toolbox::TakeEvent(mask, event, true)) return true;
@@ -68,6 +72,14 @@ Boolean EventAvail(EventMask mask, EventRecord* event) {
   if (platform::toolbox::TakeEvent(mask, event, false)) return true;
   NullEvent(event);
   return false;
+}
+
+void Delay(UInt32 numTicks, UInt32* finalTicks) {
+  const auto deadline = TicksFromNow(numTicks);
+  platform::toolbox::RedrawInvalidItems();
+  // Input that arrives ends one turn early; the next turn waits again.
+  while (Clock::now() < deadline) ServeOnce(deadline);
+  if (finalTicks) *finalTicks = TickCount();
 }
 
 void FlushEvents(EventMask mask, EventMask stopMask) { platform::toolbox::Flush(mask, stopMask); }
