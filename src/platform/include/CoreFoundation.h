@@ -109,10 +109,10 @@ struct CFUUIDBytes {
   UInt8 byte8, byte9, byte10, byte11, byte12, byte13, byte14, byte15;
 };
 // The one UUID object with these bytes, never freed.
-CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef allocator, UInt8 byte0, UInt8 byte1, UInt8 byte2,
-                                         UInt8 byte3, UInt8 byte4, UInt8 byte5, UInt8 byte6, UInt8 byte7,
-                                         UInt8 byte8, UInt8 byte9, UInt8 byte10, UInt8 byte11, UInt8 byte12,
-                                         UInt8 byte13, UInt8 byte14, UInt8 byte15);
+CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef allocator, UInt8 byte0, UInt8 byte1, UInt8 byte2, UInt8 byte3,
+                                         UInt8 byte4, UInt8 byte5, UInt8 byte6, UInt8 byte7, UInt8 byte8, UInt8 byte9,
+                                         UInt8 byte10, UInt8 byte11, UInt8 byte12, UInt8 byte13, UInt8 byte14,
+                                         UInt8 byte15);
 CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid);
 Boolean CFUUIDBytesEqual(const CFUUIDBytes& a, const CFUUIDBytes& b);
 
@@ -124,3 +124,17 @@ CFRunLoopRef CFRunLoopGetCurrent();
 void CFRunLoopAddSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 void CFRunLoopRemoveSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 Boolean CFRunLoopContainsSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
+
+// Runs the current thread's run loop in `mode` for at most `seconds`, for
+// programs without an event loop of their own. With returnAfterSourceHandled
+// it returns as soon as one pass has served a source. A signal does not end
+// the wait early: callers that watch a flag set by a handler pass short waits.
+using CFTimeInterval = double;
+using CFRunLoopRunResult = SInt32;
+enum : CFRunLoopRunResult {
+  kCFRunLoopRunFinished = 1,  // the mode has no sources: nothing to wait for
+  kCFRunLoopRunStopped = 2,
+  kCFRunLoopRunTimedOut = 3,       // `seconds` passed
+  kCFRunLoopRunHandledSource = 4,  // a source ran (only with returnAfterSourceHandled)
+};
+CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean returnAfterSourceHandled);
