@@ -408,6 +408,7 @@ EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
   record += "E: MAJOR=189\nE: MINOR=" + std::to_string(devnum - 1) + "\n";
   record += ids;
   if (model.productName) record += "A: product=" + *model.productName + "\\n\n";
+  if (model.serialNumber) record += "A: serial=" + *model.serialNumber + "\\n\n";
   record += "A: manufacturer=Plotfeed Test\\n\n";
   record += "A: busnum=1\\n\nA: devnum=" + std::to_string(devnum) + "\\n\n";
   record += "A: speed=12\\n\nA: bConfigurationValue=1\\n\nA: bNumConfigurations=1\\n\nA: bNumInterfaces= 1\\n\n";

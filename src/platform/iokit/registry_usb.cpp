@@ -14,6 +14,10 @@ CFTypeRef DeviceEntry::CopyProperty(std::string_view key) const {
     value = vendor;
   } else if (key == "idProduct") {
     value = product;
+  } else if (key == "locationID" && locationID) {
+    value = SInt32(*locationID);
+  } else if (key == "USB Serial Number" && serialNumber) {
+    return cf::MakeString(*serialNumber);
   } else {
     return nullptr;
   }
@@ -52,6 +56,27 @@ bool KeyMatches(CFDictionaryRef matching, const char* key, UInt16 id) {
   return UInt16(wanted) == id;
 }
 
+// The location of a device from its sysfs name: "1-1.2" is bus 1, port 1 of
+// the root hub, port 2 of the hub behind it.
+std::optional<UInt32> LocationFromName(std::string_view name) {
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  auto bus = Parse<UInt8>(std::string(name.substr(0, dash)), 10);
+  if (!bus) return std::nullopt;
+  UInt32 location = UInt32(*bus) << 24;
+  int shift = 20;
+  std::string_view ports = name.substr(dash + 1);
+  while (!ports.empty()) {
+    const size_t dot = ports.find('.');
+    auto port = Parse<UInt8>(std::string(ports.substr(0, dot)), 10);
+    if (!port || *port == 0 || *port > 15 || shift < 0) return std::nullopt;
+    location |= UInt32(*port) << shift;
+    shift -= 4;
+    ports = dot == std::string_view::npos ? std::string_view{} : ports.substr(dot + 1);
+  }
+  return shift == 20 ? std::nullopt : std::optional<UInt32>(location);
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<RegistryObject>> MatchUSBDevices(CFDictionaryRef matching) {
@@ -74,6 +99,8 @@ std::vector<std::shared_ptr<RegistryObject>> MatchUSBDevices(CFDictionaryRef mat
     // The product string is read from the device when it is enumerated;
     // a device that has none has no "product" attribute.
     entry->productName = udev::Attribute(device.get(), "product");
+    entry->serialNumber = udev::Attribute(device.get(), "serial");
+    if (const char* name = udev_device_get_sysname(device.get())) entry->locationID = LocationFromName(name);
     found.push_back(std::move(entry));
   }
   return found;

@@ -50,7 +50,12 @@ class DeviceEntry final : public iokit::RegistryObject {
   UInt8 address = 0;
   UInt16 vendor = 0;
   UInt16 product = 0;
-  std::optional<std::string> productName;  // the sysfs "product" string
+  std::optional<std::string> productName;   // the sysfs "product" string
+  std::optional<std::string> serialNumber;  // the sysfs "serial" string
+  // Where the device is plugged in: the bus in the top byte, then one nibble
+  // per hub port from the root (1-1.2 is 0x01120000). None for a port
+  // number above 15, which a nibble cannot hold.
+  std::optional<UInt32> locationID;
 
   CFTypeRef CopyProperty(std::string_view key) const override;
   bool Name(std::string& name) const override;
