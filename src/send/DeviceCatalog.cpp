@@ -21,19 +21,28 @@ constexpr UInt16 kVendorSummaCut = 2463;
 // udev's persistent names for serial ports; absent without a udev daemon.
 constexpr const char* kPersistentSerialFolder = "/dev/serial/by-id";
 
-std::string CanonicalPath(const fs::path& path) {
-  std::error_code error;
-  fs::path resolved = fs::canonical(path, error);
-  return error ? std::string() : resolved.string();
+// Where a chain of symbolic links ends, as a normal path; empty when a link
+// cannot be read or the chain is too long. Follows links by hand:
+// umockdev's preload crashes realpath() on an emulated device node.
+std::string ResolveLinks(fs::path path) {
+  constexpr int kMaxLinks = 16;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return error ? std::string() : path.lexically_normal().string();
+    fs::path target = fs::read_symlink(path, error);
+    if (error) return {};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return {};
 }
 
 std::vector<std::string> PersistentNamesOf(const std::string& node) {
   std::vector<std::string> names;
-  const std::string target = CanonicalPath(node);
+  const std::string target = ResolveLinks(node);
   if (target.empty()) return names;
   std::error_code error;
   for (const auto& link : fs::directory_iterator(kPersistentSerialFolder, error)) {
-    if (CanonicalPath(link.path()) == target) names.push_back(link.path().filename().string());
+    if (ResolveLinks(link.path()) == target) names.push_back(link.path().filename().string());
   }
   return names;
 }
@@ -191,11 +200,11 @@ const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const s
     if (entry.name == name) return &entry;
   // A path: only one that leads to the node of a listed port.
   if (name.find('/') != std::string::npos) {
-    const std::string target = CanonicalPath(name);
+    const std::string target = ResolveLinks(name);
     for (const CatalogEntry& entry : entries) {
       if (entry.kind != CatalogEntry::Kind::kSerial) continue;
       if (name == entry.serialRecord.calloutPath) return &entry;
-      if (!target.empty() && target == CanonicalPath(entry.serialRecord.calloutPath)) return &entry;
+      if (!target.empty() && target == ResolveLinks(entry.serialRecord.calloutPath)) return &entry;
     }
   }
   return nullptr;

@@ -64,9 +64,11 @@ struct IoctlData {
 
 }  // namespace
 
-UsbDeviceModel RolandCutter() { return {0x0B75, 0x0302, 7, 1, 2, {{0x01, 2}, {0x82, 2}}}; }
+UsbDeviceModel RolandCutter() { return {0x0B75, 0x0302, 7, 1, 2, {{0x01, 2}, {0x82, 2}}, "Test Cutter", std::nullopt}; }
 
-UsbDeviceModel SummaCutter() { return {0x099F, 0x0100, 0xFF, 0, 0, {{0x83, 2}, {0x02, 2}}}; }
+UsbDeviceModel SummaCutter() {
+  return {0x099F, 0x0100, 0xFF, 0, 0, {{0x83, 2}, {0x02, 2}}, "Test Cutter", std::nullopt};
+}
 
 struct EmulatedCutter::State {
   struct Urb {
