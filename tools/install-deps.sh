@@ -15,6 +15,7 @@ if [[ "${1:-}" == "--test" ]]; then
     umockdev libumockdev-dev
     xvfb xdotool imagemagick x11-utils
     desktop-file-utils appstream dpkg-dev
+    cups-daemon cups-client # a private print server for the backend's tests
   )
 fi
 
