@@ -83,7 +83,8 @@ void SimpleApp::DoMenuCommand(long menuResult) {
       if (item == kAboutItem) Alert(kAboutAlertID, nullptr);
       break;
     case kSendMenuID:
-      // The result is dropped: a failed or cancelled Send shows nothing.
+      // The command tells the user itself when the file could not be sent
+      // (alert 130); a cancelled choice or transfer shows nothing.
       if (item == kSendSerialItem && gDispatcher != nullptr)
         gDispatcher->DoSendCommand(true);
       else if (item == kSendUSBItem && gDispatcher != nullptr)
