@@ -24,6 +24,11 @@ void CheckOneMenuItem(SInt16 menuID, SInt16 item) {
 
 void SimpleApp::MainEventLoop() {
   while (!quitRequested) {
+    // A quit kept during a command is carried out once it has ended.
+    if (quitPending && FrontWindow() == nullptr) {
+      quitRequested = true;
+      break;
+    }
     EventRecord event;
     if (!WaitNextEvent(everyEvent, &event, kSleepTicks, nullptr)) continue;
     switch (event.what) {

@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "GetErrorMsg.h"
 #include "IOReturn.h"
+#include "SimpleApp.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -144,6 +145,9 @@ void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
 }
 
 void ShowSendFailure(SInt32 code, const char* where) {
+  // The session is ending: nobody is left to read it, and it would hold the
+  // quit until the session kills the program.
+  if (gDispatcher != nullptr && gDispatcher->sessionEnding) return;
   Str255 line;
   DescribeSendFailure(code, where, line);
   const unsigned char empty[1] = {0};

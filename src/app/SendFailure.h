@@ -17,5 +17,6 @@ enum : SInt16 { kSendFailureAlertID = 130 };
 // loses its middle ("…"), never the reason; cuts fall between characters.
 void DescribeSendFailure(SInt32 code, const char* where, Str255 text);
 
-// Shows alert 130 for `code`; the button pressed is not used.
+// Shows alert 130 for `code`; the button pressed is not used. Nothing is
+// shown once the session is ending (the program quits).
 void ShowSendFailure(SInt32 code, const char* where);

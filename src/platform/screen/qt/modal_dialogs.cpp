@@ -1,6 +1,7 @@
 // The nested modal dialogs: alerts and the open-file dialog. Both are Qt's
 // own windows; their input never reaches the program's event queue.
 #include "qt_screen.h"
+#include "signal_watch.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -50,6 +51,8 @@ short QtScreen::RunAlert(const AlertModel& alert) {
   // One button answers Escape too; with more, the last (the Toolbox's cancel place).
   box.setEscapeButton(buttons.back());
   ShowActive(box);
+  // Ended by a signal, the alert answers its last button, as Escape would.
+  SignalWatch watch(signal_fd_, [&box] { box.done(QDialog::Rejected); });
   box.exec();
   ActivateFront();
   const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
@@ -64,7 +67,8 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   // One existing file of any kind; the program sends it as it is.
   dialog.setFileMode(QFileDialog::ExistingFile);
   ShowActive(dialog);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
+  SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });
+  const bool accepted = dialog.exec() == QDialog::Accepted && !watch.fired();
   ActivateFront();
   if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
