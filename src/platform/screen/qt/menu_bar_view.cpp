@@ -1,6 +1,7 @@
 #include "menu_bar_view.h"
 
 #include "geometry.h"
+#include "plain_text.h"
 #include "signal_watch.h"
 
 #include <QAction>
@@ -30,11 +31,10 @@ const MenuModel* FindMenu(const MenuBarModel& bar, short id) {
   return nullptr;
 }
 
-// Menu texts are literal: '&' would otherwise mark a mnemonic.
-QString Literal(const std::string& text) { return QString::fromStdString(text).replace(u'&', QStringLiteral("&&")); }
-
+// Menu texts are literal: no mnemonic, and nothing but the key equivalent in
+// the shortcut column.
 QString ItemText(const MenuItemModel& item) {
-  QString text = Literal(item.text);
+  QString text = LiteralMnemonicText(item.text);
   if (item.commandKey != 0) {
     text += QStringLiteral("\tCtrl+") + QChar(std::toupper(static_cast<unsigned char>(item.commandKey)));
   }
@@ -46,7 +46,7 @@ std::vector<QString> TitleTexts(const std::vector<MenuModel>& menus) {
   std::vector<QString> texts;
   QString used;
   for (const auto& menu : menus) {
-    const QString title = QString::fromStdString(menu.title);
+    const QString title = WithoutControls(menu.title);
     QString text;
     bool marked = false;
     for (QChar c : title) {
