@@ -66,7 +66,8 @@ class SimpleApp {
 
   // State, in this order. Public so that the Send command and tests can
   // reach it directly.
-  bool quitRequested;                   // the loop ends when true; only HandleQuit sets it
+  bool quitRequested;                   // the loop ends when true; set by HandleQuit, or by the
+                                        // loop for a quit kept (quitPending)
   SerialPortInfoRecord serialSettings;  // 1-based items of submenus 200-204
   Handle serialPorts;                   // SerialPortNameRecord entries, or null
   Handle usbDevices;                    // USBDeviceInfoRecord entries, or null
