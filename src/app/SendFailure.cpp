@@ -1,6 +1,8 @@
 #include "SendFailure.h"
 
+#include "AppleEvents.h"
 #include "Dialogs.h"
+#include "Events.h"
 #include "Files.h"
 #include "GetErrorMsg.h"
 #include "IOReturn.h"
@@ -145,8 +147,11 @@ void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
 }
 
 void ShowSendFailure(SInt32 code, const char* where) {
-  // The session is ending: nobody is left to read it, and it would hold the
-  // quit until the session kills the program.
+  // Apple events that came while the command ran are handled first: a quit
+  // because the session is ending leaves nobody to read the alert, which
+  // would hold the quit until the session kills the program.
+  EventRecord event;
+  while (WaitNextEvent(highLevelEventMask, &event, 0, nullptr)) AEProcessAppleEvent(&event);
   if (gDispatcher != nullptr && gDispatcher->sessionEnding) return;
   Str255 line;
   DescribeSendFailure(code, where, line);

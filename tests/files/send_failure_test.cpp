@@ -2,9 +2,12 @@
 #include "Files.h"
 #include "IOReturn.h"
 #include "SendFailure.h"
+#include "SimpleApp.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <cerrno>
 #include <string>
@@ -127,6 +130,36 @@ TEST(SendFailureAlert, ShowsAlert130WithTheLine) {
   ASSERT_EQ(alert.lines.size(), 2u);
   EXPECT_EQ(alert.lines[0], "The file could not be sent.");
   EXPECT_EQ(alert.lines[1], "USB cutter Roland: no such device.");
+}
+
+// A quit that came while the command ran, served by a wait that takes no
+// events (the serial close's pause, the USB job's key poll): the session
+// ending leaves the alert unshown, a quit of the user's does not.
+TEST(SendFailureAlert, IsNotShownOnceTheSessionIsEnding) {
+  struct Case {
+    const char* name;
+    bool signal;
+    size_t alerts;
+  };
+  const Case cases[] = {{"Sigterm", true, 0}, {"CtrlQ", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plotfeed::testing::ScriptedUser user;
+    SimpleApp app;
+    gDispatcher = &app;
+    app.InstallAppleEventHandlers();
+    if (c.signal)
+      ASSERT_EQ(raise(SIGTERM), 0);
+    else
+      user.PressCommandKey('q');
+    EventRecord event;
+    EventAvail(everyEvent, &event);
+    ShowSendFailure(EIO, "Serial port ttyUSB0");
+    EXPECT_EQ(user.alertsShown().size(), c.alerts);
+    EXPECT_EQ(app.sessionEnding, c.signal);
+    EXPECT_TRUE(app.quitRequested);
+    gDispatcher = nullptr;
+  }
 }
 
 }  // namespace
