@@ -68,7 +68,9 @@ SimpleApp::SimpleApp()
       usbDevices(nullptr),
       currentSerialPort(-1),
       currentUSBDevice(-1),
-      lastTransferStatus(0) {
+      lastTransferStatus(0),
+      quitPending(false),
+      sessionEnding(false) {
   InitializeMac();
 }
 
