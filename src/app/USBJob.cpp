@@ -47,6 +47,7 @@ Boolean PollCancelKey(UInt32 ticks) {
 
 OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   lastTransferStatus = noErr;
+  lastOpenFailure = noErr;
   if (usbDevices == nullptr || currentUSBDevice < 0) return noErr;
 
   const UInt32 total = static_cast<UInt32>(GetHandleSize(data));
@@ -65,6 +66,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
     result = connection.OpenUSBComm();
+    if (result != noErr) lastOpenFailure = connection.OpenFailureCause();
     if (result == noErr) {
       HLockHi(data);
       UInt32 sent = 0;
