@@ -24,18 +24,21 @@ constexpr long kSleepAfterNothing = 5;
 // returned, so nothing touches it until the completion has come.
 unsigned char sUSBBuffer[kUSBChunkSize];
 
-// While a write is in flight: takes events for `ticks` ticks through the
-// progress dialog's own poll, so that a click on Cancel and a cancel key
-// count wherever they stand in the queue, whatever came before them. Events
-// the job does not use are dropped, as the progress updates drop them. The
-// poll also lets the run loop deliver completions. True on a cancel request.
-Boolean PollCancel(ProgressDialog& progress, UInt32 ticks) {
+// While a write is in flight: takes events through the progress dialog's
+// own poll until that write has completed (`writePending` cleared by the
+// completion, which this poll lets the run loop deliver), a cancel request
+// or `ticks` ticks, whichever comes first. A click on Cancel and a cancel
+// key count wherever they stand in the queue, whatever came before them;
+// events the job does not use are dropped, as the progress updates drop
+// them. The next chunk thus goes out as soon as the cutter took the last
+// one. True on a cancel request.
+Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePending) {
   const UInt32 start = TickCount();
   UInt32 waited = 0;
   do {
     if (progress.CheckForCancel(static_cast<long>(ticks - waited))) return true;
     waited = TickCount() - start;
-  } while (waited < ticks);
+  } while (writePending && waited < ticks);
   return false;
 }
 
@@ -86,7 +89,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
             cancelled = true;
             break;
           }
-        } else if (PollCancel(*progress, kPollTicks)) {
+        } else if (PollCancel(*progress, kPollTicks, connection.writePending)) {
           cancelled = true;
           break;
         }

@@ -89,6 +89,8 @@ struct EmulatedCutter::State {
   std::vector<std::uint8_t> endpoints;
   UsbFault fault = UsbFault::kNone;
   std::chrono::microseconds latency{0};
+  bool holdEvery = false;
+  int submitted = 0;
   bool busy = false;
   bool gone = false;
   bool claimed = false;
@@ -226,7 +228,9 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       } else if (!pending.out) {
         pending.held = true;  // a cutter sends nothing back
       } else {
+        ++s.submitted;
         pending.ready += s.latency;
+        pending.held = s.holdEvery;
         switch (std::exchange(s.fault, UsbFault::kNone)) {
           case UsbFault::kNone:
             break;
@@ -359,6 +363,28 @@ void EmulatedCutter::RefuseClaimsAsBusy(bool busy) {
 void EmulatedCutter::SetLatency(std::chrono::microseconds latency) {
   std::lock_guard lock(state_->mutex);
   state_->latency = latency;
+}
+
+void EmulatedCutter::HoldEveryWrite(bool hold) {
+  std::lock_guard lock(state_->mutex);
+  state_->holdEvery = hold;
+}
+
+int EmulatedCutter::CompleteHeldWrites() {
+  std::lock_guard lock(state_->mutex);
+  int completed = 0;
+  for (State::Urb& urb : state_->urbs) {
+    if (!urb.out || !urb.held) continue;
+    urb.held = false;
+    urb.ready = Clock::now();
+    ++completed;
+  }
+  return completed;
+}
+
+int EmulatedCutter::SubmittedWrites() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->submitted;
 }
 
 void EmulatedCutter::Unplug() {

@@ -86,6 +86,13 @@ class EmulatedCutter {
   void RefuseClaimsAsBusy(bool busy);
   // Every OUT transfer completes this long after it was submitted.
   void SetLatency(std::chrono::microseconds latency);
+  // Every OUT transfer from now on is held, as by a cutter whose buffer is
+  // full, until CompleteHeldWrites (or a discard) ends it.
+  void HoldEveryWrite(bool hold);
+  // Completes the held OUT transfers successfully now; how many there were.
+  int CompleteHeldWrites();
+  // OUT transfers submitted so far, whatever became of them.
+  int SubmittedWrites() const;
   // The device is gone from now on (transfers in flight end with -ENODEV).
   // Its sysfs entry stays: discovery still lists it, and opening it fails.
   void Unplug();
