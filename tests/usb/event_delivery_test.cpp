@@ -11,7 +11,8 @@ namespace {
 
 class EventDelivery : public testing::TestWithParam<bool> {};
 
-// true: the job waits with WaitNextEvent; false: it polls with EventAvail.
+// true: WaitNextEvent, which every poll of the transfer job uses; false:
+// EventAvail, which only looks.
 TEST_P(EventDelivery, CompletionArrivesWhileTheProgramTakesEvents) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::SummaCutter());
