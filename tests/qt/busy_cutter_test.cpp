@@ -2,6 +2,7 @@
 // tried again and again: the progress dialog is drawn during the attempts,
 // not left blank until the open gives up.
 #include "CUSBMacOSX.h"
+#include "Events.h"
 #include "IOReturn.h"
 #include "MacMemory.h"
 #include "SimpleApp.h"
@@ -47,6 +48,10 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   gDispatcher = &app;
   app.InitializeApp();
   ASSERT_EQ(app.currentUSBDevice, 0);
+  // The screen's 'oapp' at start is not what this test looks at.
+  EventRecord event;
+  while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
+  }
 
   // The program's own wait between attempts, a tenth of a second each.
   static void (*programs)(UInt32, UInt32*);

@@ -408,7 +408,12 @@ bool EmulatedCutter::KernelDriverBound() const {
   return state_->driverBound;
 }
 
-std::string EmulatedCutter::NodeFile() const { return std::string(umockdev_testbed_get_root_dir(testbed_)) + devnode_; }
+std::string EmulatedCutter::NodeFile() const {
+  gchar* root = umockdev_testbed_get_root_dir(testbed_);  // ours to free
+  std::string file = std::string(root) + devnode_;
+  g_free(root);
+  return file;
+}
 
 namespace {
 
