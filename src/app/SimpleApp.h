@@ -82,6 +82,10 @@ class SimpleApp {
   // The quit came from the session ending (SIGTERM, SIGINT): the program
   // stops the transfer and asks the user nothing more.
   bool sessionEnding;
+  // Why the last USB job's device did not open (the connection's
+  // OpenFailureCause), 0 when it opened or no open was tried; the job itself
+  // still fails with kIOReturnNotOpen.
+  SInt32 lastOpenFailure;
 };
 
 // The one application object, set by main before InitializeApp.

@@ -38,6 +38,8 @@ class ProgressDialog {
   Boolean UpdateProgressIndicator(long done, long total, long sleep);
   // One event poll: true for a cancel request. An Apple event is handed to
   // its handler, never dropped; the handler's kStopTransferErr is a cancel.
+  // Called by UpdateProgressIndicator, and by the USB job while a write is
+  // in flight.
   Boolean CheckForCancel(long sleep);
 
   DialogRef dialog;  // the open progress dialog, null when none; owned here
