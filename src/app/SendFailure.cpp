@@ -35,6 +35,13 @@ const MacErrorText kMacErrorTexts[] = {
     {fsDataTooBigErr, "the file is 2 GB or larger, more than Plotfeed can send"},
     {errAECoercionFail, "the open-file dialog gave no file"},
     {errAEDescNotFound, "the open-file dialog gave no file"},
+    {kSerialDrainTimedOutErr, "the last bytes did not leave the port within 30 seconds"},
+};
+
+// System errors whose strerror text does not tell the user what happened.
+const MacErrorText kErrnoTexts[] = {
+    // A serial port that another program holds (see OpenSerialComm).
+    {EBUSY, "in use by another program"},
 };
 
 const char kPermissionHint[] = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
@@ -56,6 +63,12 @@ void ReasonForCode(SInt32 code, char* reason, size_t size) {
     return;
   }
   if (code > 0) {
+    for (const MacErrorText& row : kErrnoTexts) {
+      if (row.code == code) {
+        std::snprintf(reason, size, "%s", row.text);
+        return;
+      }
+    }
     std::snprintf(reason, size, "%s", std::strerror(code));
     return;
   }

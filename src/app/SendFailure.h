@@ -8,6 +8,10 @@
 // Alert 130: the file could not be sent; ^0 is the second line.
 enum : SInt16 { kSendFailureAlertID = 130 };
 
+// The serial job's own code for a close whose drain ran out of time: the last
+// bytes did not leave the port within 30 seconds.
+enum : SInt16 { kSerialDrainTimedOutErr = -4320 };
+
 // Writes the alert's second line for `code` as a Pascal string (cut to 255
 // bytes on a character boundary): "<where>: <reason>", where `where` names
 // the port, device or file (may be null or empty) and the reason is
