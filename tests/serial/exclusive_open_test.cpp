@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -38,10 +39,24 @@ bool SameSettings(const termios& a, const termios& b) {
          std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
-int LowestFreeDescriptor() {
-  const int fd = dup(0);
-  close(fd);
-  return fd;
+// How many descriptors of this process are open on the pty behind the port.
+// (Counting, not the lowest free number: umockdev's thread opens and closes
+// descriptors of its own meanwhile.)
+int DescriptorsOnThePort(const EmulatedSerialPort& port) {
+  char pty[64];
+  struct stat device {};
+  if (ptsname_r(port.master(), pty, sizeof pty) != 0 || stat(pty, &device) != 0) return -1;
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  while (const dirent* entry = readdir(fds)) {
+    struct stat open {};
+    const int fd = std::atoi(entry->d_name);
+    if (entry->d_name[0] == '.' || fd == dirfd(fds) || fstat(fd, &open) != 0) continue;
+    if (S_ISCHR(open.st_mode) && open.st_rdev == device.st_rdev) ++count;
+  }
+  closedir(fds);
+  return count;
 }
 
 // Whether the port's tty is marked for exclusive use (TIOCEXCL), asked on a
@@ -172,7 +187,8 @@ TEST_P(HeldPort, RefusesTheOpenAndLeavesTheHoldersJobAlone) {
   std::unique_ptr<Holder> holder = GetParam().make();
   ASSERT_TRUE(holder->Take(record_, job));
   const termios held = DeviceSettings(*port_);
-  const int lowest_free = LowestFreeDescriptor();
+  const int open_before = DescriptorsOnThePort(*port_);
+  ASSERT_GE(open_before, 1);
 
   const SerialPortInfoRecord settings = serial_test::StartSettings();
   CSerialMacOSX serial(&settings, &record_);
@@ -180,7 +196,7 @@ TEST_P(HeldPort, RefusesTheOpenAndLeavesTheHoldersJobAlone) {
 
   // Nothing of ours stays open, nothing was changed or flushed, and our
   // refused connection acts closed.
-  EXPECT_EQ(LowestFreeDescriptor(), lowest_free);
+  EXPECT_EQ(DescriptorsOnThePort(*port_), open_before);
   EXPECT_TRUE(SameSettings(DeviceSettings(*port_), held)) << "the holder's settings were changed";
   unsigned long count = 1;
   EXPECT_EQ(serial.WriteBytes("x", &count), fnOpnErr);
