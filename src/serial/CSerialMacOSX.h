@@ -39,8 +39,8 @@ class CSerialMacOSX {
 
   // Opens the device, takes it for this connection alone and applies all
   // settings. 0, or the first failure; EBUSY, with nothing flushed or changed,
-  // when another program holds the port. On a failure after the settings were
-  // read the device stays open for CloseSerialComm.
+  // when another program holds the port. On a failure after the port was
+  // taken the device stays open for CloseSerialComm.
   SInt32 OpenSerialComm();
   // Offers *count bytes; on return *count is the number the device accepted
   // (0 when its output queue is full, with result 0). Never blocks.
