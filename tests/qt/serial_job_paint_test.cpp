@@ -69,8 +69,11 @@ TEST(SerialJobOnQt, AnEmptyJobsDialogIsPaintedBeforeTheDrainAndDuringThePause) {
   std::memcpy(*app.serialPorts, &record, sizeof record);
   app.currentSerialPort = 0;
 
+  // The Toolbox makes its screen (and the QApplication) on first use; the
+  // start-up's own Apple event ('oapp') is not what the case looks at.
   EventRecord event;
-  EventAvail(everyEvent, &event);  // the Toolbox makes its screen (and the QApplication)
+  while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
+  }
   ASSERT_NE(qApp, nullptr);
   DialogPaints paints;
   sPaints = &paints;
