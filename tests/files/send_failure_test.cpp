@@ -42,6 +42,9 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
       {kIOReturnExclusiveAccess, "USB cutter Roland", "USB cutter Roland is in use by another program."},
       {kIOReturnExclusiveAccess, nullptr, "The device is in use by another program."},
       {kIOReturnTimeout, "Serial port ttyUSB0", "Serial port ttyUSB0: I-O Timeout."},
+      {EBUSY, "Serial port ttyUSB0", "Serial port ttyUSB0 is in use by another program."},
+      {kSerialDrainTimedOutErr, "Serial port ttyUSB0",
+       "Serial port ttyUSB0: the last bytes did not leave the port within 30 seconds."},
       {kIOReturnDeviceError, "USB cutter Roland", "USB cutter Roland: the device is not working properly!"},
       // 704 is the low half of kIOReturnNoDevice: as an errno it is no USB text
       {704, "Serial port ttyUSB0", "Serial port ttyUSB0: Unknown error 704."},
