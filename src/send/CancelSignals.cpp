@@ -1,5 +1,11 @@
 #include "CancelSignals.h"
 
+#include "Events.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 
 namespace send {
@@ -23,5 +29,14 @@ void InstallCancelSignals() {
 }
 
 int CancelSignal() { return sCancelSignal; }
+
+void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks) {
+  using namespace std::chrono;
+  const auto until = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(numTicks / 60.0));
+  // poll() returns early on a signal; the loop then sees the cancel.
+  while (!CancelRequested() && steady_clock::now() < until)
+    poll(nullptr, 0, int(std::max<long long>(1, duration_cast<milliseconds>(until - steady_clock::now()).count())));
+  if (finalTicks) *finalTicks = TickCount();
+}
 
 }  // namespace send

@@ -115,8 +115,11 @@ void AddCutters(std::vector<CatalogEntry>& entries) {
         if (IORegistryEntryGetName(object, entry.usbRecord.deviceName) != kIOReturnSuccess)
           entry.usbRecord.deviceName[0] = '\0';
         entry.serialNumber = StringProperty(object, CFSTR("USB Serial Number"));
-        if (const auto location = NumberProperty(object, CFSTR("locationID")))
-          entry.portPath = PortPathFromLocation(std::uint32_t(*location));
+        // The connection opens the device at this location and no other.
+        if (const auto location = NumberProperty(object, CFSTR("locationID"))) {
+          entry.usbRecord.locationID = UInt32(*location);
+          entry.portPath = PortPathFromLocation(entry.usbRecord.locationID);
+        }
         entry.label = UsbLabel(entry.usbRecord);
         entries.push_back(std::move(entry));
         break;

@@ -100,11 +100,12 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
 SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const SendHooks& hooks) {
   SendOutcome outcome;
   CUSBMacOSX connection(cutter);
-  IOReturn opened = connection.OpenUSBComm();
-  if (opened != kIOReturnSuccess) {
-    connection.CloseUSBComm();
+  if (connection.OpenUSBComm() != kIOReturnSuccess) {
+    // Why it failed (in use, no permission, gone) rather than the open's
+    // one answer for every failure.
     outcome.stage = SendOutcome::Stage::kOpen;
-    outcome.code = opened;
+    outcome.code = connection.OpenFailureCause();
+    connection.CloseUSBComm();
     return outcome;
   }
   if (hooks.opened) hooks.opened();

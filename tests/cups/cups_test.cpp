@@ -133,6 +133,8 @@ TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
   const std::string id = Print(WriteJob(job, "job.plt"));
   ASSERT_TRUE(WaitUntil([&] { return PrinterState().find("Waiting for the cutter") != std::string::npos; }, 60s))
       << PrinterState() << server->Log();
+  EXPECT_NE(PrinterState().find("USB cutter Roland-Test Cutter is in use by another program"), std::string::npos)
+      << PrinterState();
   EXPECT_NE(Queue().find(id), std::string::npos) << "the job stays queued";
   EXPECT_TRUE(cutter.Bytes().empty());
 

@@ -10,10 +10,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,6 +128,32 @@ TEST(SenderSerialCancel, SigintWhileThePortIsFullLeavesAPrefixAndExits130) {
   EXPECT_NE(run.err.find("stopped by SIGINT"), std::string::npos) << run.err;
   EXPECT_LT(reader.received.size(), job.size());
   EXPECT_TRUE(IsPrefix(reader.received, job));
+}
+
+TEST(SenderSerialInUse, ASecondSenderOnTheSamePortExitsOneWithTheReason) {
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  const std::string path = WriteJob(Pattern(256 * 1024));
+  // The first sender fills the port and waits for room, holding it.
+  std::atomic<pid_t> firstPid{0};
+  std::atomic<bool> release{false};
+  support::ChildRun first;
+  std::thread firstThread([&] {
+    support::ChildOptions options;
+    options.onTurn = [&](pid_t pid) {
+      firstPid = pid;
+      if (release.exchange(false)) kill(pid, SIGINT);
+    };
+    first = Send({"ttyUSB0", path}, options);
+  });
+  ASSERT_TRUE(port.WaitForOpenCount(1, 10s));
+  std::this_thread::sleep_for(300ms);  // past its lock, into the job
+  const support::ChildRun second = Send({"ttyUSB0", path});
+  release = true;
+  firstThread.join();
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("plotfeed-send: Serial port ttyUSB0 is in use by another program"), std::string::npos)
+      << second.err;
+  EXPECT_EQ(first.status, 130) << "the first sender kept the port until it was stopped: " << first.err;
 }
 
 // --- USB ------------------------------------------------------------------

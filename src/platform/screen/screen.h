@@ -29,11 +29,11 @@
 namespace platform::screen {
 
 struct MenuItemModel {
-  std::string text;      // literal text, UTF-8
+  std::string text;  // literal text, UTF-8
   bool enabled = true;
   bool checked = false;
-  char commandKey = 0;   // the Command-key equivalent (shown as Ctrl+key), 0 for none
-  short submenuId = 0;   // id of the submenu this item leads to, 0 for none
+  char commandKey = 0;  // the Command-key equivalent (shown as Ctrl+key), 0 for none
+  short submenuId = 0;  // id of the submenu this item leads to, 0 for none
   bool separator = false;
 };
 
@@ -146,6 +146,14 @@ class Screen {
   // Shows the open-file dialog; the chosen file's path, or nullopt when the
   // user cancelled.
   virtual std::optional<std::string> ChooseFile(const ChooserOptions& options) = 0;
+
+  // --- Signals -----------------------------------------------------------
+  // `fd` turns readable when a signal (SIGTERM, SIGINT) asks the program to
+  // end; -1 for none. A nested call (TrackMenu, RunAlert, ChooseFile) ends as
+  // soon as it is readable, as if the user had dismissed it: TrackMenu
+  // answers 0, RunAlert its last button, ChooseFile nullopt. The screen never
+  // reads `fd`: the Toolbox does at its next wait and posts 'quit'.
+  virtual void WatchSignals(int fd) = 0;
 
   // --- Other -------------------------------------------------------------
   virtual void Beep(short duration) = 0;

@@ -79,10 +79,8 @@ std::optional<int> ParseCopies(const std::string& text) {
 
 bool IsPassingOpenFailure(bool serial, SInt32 code) {
   if (serial) return code == EBUSY || code == ENOENT || code == ENODEV || code == ENXIO || code == EIO;
-  // The USB connection names no cause of its own for a failed open.
-  return code == kIOReturnNotOpen || code == kIOReturnExclusiveAccess || code == kIOReturnBusy ||
-         code == kIOReturnNoDevice || code == kIOReturnNotAttached || code == kIOReturnNotResponding ||
-         code == kIOReturnOffline;
+  return code == kIOReturnExclusiveAccess || code == kIOReturnBusy || code == kIOReturnNoDevice ||
+         code == kIOReturnNotAttached || code == kIOReturnNotResponding || code == kIOReturnOffline;
 }
 
 int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLines& status,

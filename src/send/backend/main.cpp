@@ -2,6 +2,7 @@
 // serial ports and cutters it can send to; run by the server for a job, it
 // sends the job to the device of DEVICE_URI.
 #include "BackendJob.h"
+#include "CUSBMacOSX.h"
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "Discovery.h"
@@ -16,6 +17,8 @@
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
+  // A busy cutter is tried again after a wait that a cancel ends.
+  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
   if (argc == 1) {
     std::fputs(backend::DiscoveryLines(send::DiscoverDevices()).c_str(), stdout);
     return backend::kBackendOk;

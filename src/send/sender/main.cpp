@@ -1,5 +1,6 @@
 // plotfeed-send: sends a job file unchanged to a cutter from the command
 // line, on the same serial and USB code as the window.
+#include "CUSBMacOSX.h"
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   // A closed pipe on stderr must not end the job half-way.
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
+  // A busy cutter is tried again after a wait that a cancel ends.
+  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
   if (options.list) return ListDevices();
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
     fd = open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       Str255 text;
-      DescribeSendFailure(errno, jobName.c_str(), text);
+      DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
       return Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
     }
     struct stat info {};

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::usb {
@@ -43,19 +44,20 @@ struct InterfaceInfo {
   std::vector<EndpointInfo> endpoints;
 };
 
+// The locationID of a usb_device from its sysfs name ("1-2.4"), bus number
+// and address; see GetLocationID in IOUSBLib.h.
+UInt32 LocationID(std::string_view sysname, UInt8 bus, UInt8 address);
+
 class DeviceEntry final : public iokit::RegistryObject {
  public:
   std::string syspath;
   UInt8 bus = 0;
   UInt8 address = 0;
+  UInt32 location = 0;
   UInt16 vendor = 0;
   UInt16 product = 0;
   std::optional<std::string> productName;   // the sysfs "product" string
   std::optional<std::string> serialNumber;  // the sysfs "serial" string
-  // Where the device is plugged in: the bus in the top byte, then one nibble
-  // per hub port from the root (1-1.2 is 0x01120000). None for a port
-  // number above 15, which a nibble cannot hold.
-  std::optional<UInt32> locationID;
 
   CFTypeRef CopyProperty(std::string_view key) const override;
   bool Name(std::string& name) const override;
@@ -70,6 +72,7 @@ class Device {
 
   UInt16 vendor() const { return vendor_; }
   UInt16 product() const { return product_; }
+  UInt32 location() const { return location_; }
   bool IsOpen() const { return handle_ != nullptr; }
 
   IOReturn Open();
@@ -96,6 +99,7 @@ class Device {
 
   UInt8 bus_, address_;
   UInt16 vendor_, product_;
+  UInt32 location_;
   libusb_device* device_ = nullptr;  // one reference held
   libusb_device_handle* handle_ = nullptr;
   std::vector<UInt8> claimed_;
