@@ -29,11 +29,11 @@
 namespace platform::screen {
 
 struct MenuItemModel {
-  std::string text;      // literal text, UTF-8
+  std::string text;  // literal text, UTF-8
   bool enabled = true;
   bool checked = false;
-  char commandKey = 0;   // the Command-key equivalent (shown as Ctrl+key), 0 for none
-  short submenuId = 0;   // id of the submenu this item leads to, 0 for none
+  char commandKey = 0;  // the Command-key equivalent (shown as Ctrl+key), 0 for none
+  short submenuId = 0;  // id of the submenu this item leads to, 0 for none
   bool separator = false;
 };
 
@@ -154,5 +154,12 @@ class Screen {
 // Provided by the screen library linked into the binary. Called once, on
 // first use of the Toolbox; `sink` outlives the screen.
 std::unique_ptr<Screen> MakeScreen(InputSink& sink);
+
+// Whether the screen linked into the binary can be made in this process:
+// the Qt screen needs a window system to reach (a display, or a Qt platform
+// that needs none), the headless screen always can. `argc` and `argv` are the
+// process's command line, which may name a platform. Makes nothing, shows
+// nothing; may be called before MakeScreen.
+bool CanMakeScreen(int argc, const char* const argv[]);
 
 }  // namespace platform::screen
