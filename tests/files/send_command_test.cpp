@@ -163,8 +163,8 @@ TEST(SendCommand, FileThatCannotBeReadEndsWithTheAlert) {
       {"huge.plt", false, fsDataTooBigErr,
        "File \xE2\x80\x9Chuge.plt\xE2\x80\x9D: the file is 2 GB or larger, more than Plotfeed can send."},
       {"secret.plt", true, permErr,
-       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied. See \xE2\x80\x9CPermissions\xE2\x80\x9D in "
-       "Plotfeed's README."},
+       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied. See PERMISSIONS in \xE2\x80\x9Cman "
+       "plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md."},
   };
   for (const Case& c : cases) {
     ScriptedUser user;
