@@ -13,6 +13,7 @@
 set -euo pipefail
 build=$1 tests=$2 bench=$3
 shift 3
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 stamp=$build/plotfeed-configure.stamp
 if [[ -f $stamp ]]; then
@@ -38,5 +39,5 @@ if [[ -f $build/CMakeCache.txt ]]; then
   ((${#generator[@]})) && now=Ninja
   [[ $had == "$now" ]] || rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-cmake -S . -B "$build" "${flags[@]}"
+cmake -S "$source_dir" -B "$build" "${flags[@]}"
 printf '%s\n' "$wanted" >"$stamp"

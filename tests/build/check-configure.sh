@@ -41,7 +41,7 @@ chmod +x "$bin/cmake" "$bin/ninja"
 # the stand-in use, one with the stand-in ninja and one without any ninja.
 basic=$scratch/basic
 mkdir -p "$basic" "$scratch/no-ninja"
-for tool in bash env sed grep rm mkdir touch head cat; do
+for tool in bash env sed grep rm mkdir touch head cat dirname; do
   ln -s "$(command -v "$tool")" "$basic/$tool"
 done
 ln -s "$bin/cmake" "$scratch/no-ninja/cmake"
@@ -67,13 +67,13 @@ step() {
 # where the expected outcome is "kept", "failed" or a pattern for "configured <flags>";
 # a step "lose-build-files" deletes the generator's build file (an interrupted configure).
 cases=(
-  "first configure, then nothing to do|ninja;;OFF;OFF;-DX=1;configured -S . -B * -G Ninja -DX=1 -DPLOTFEED_BUILD_TESTS=OFF -DPLOTFEED_BUILD_BENCH=OFF|ninja;;OFF;OFF;-DX=1;kept"
+  "first configure, then nothing to do|ninja;;OFF;OFF;-DX=1;configured -S * -B * -G Ninja -DX=1 -DPLOTFEED_BUILD_TESTS=OFF -DPLOTFEED_BUILD_BENCH=OFF|ninja;;OFF;OFF;-DX=1;kept"
   "a failed configure is tried again, and a good one after it is kept|ninja;1;OFF;OFF;-DX=1;failed|ninja;;OFF;OFF;-DX=1;configured *|ninja;;OFF;OFF;-DX=1;kept"
   "after a failed change the old settings are configured again, not taken as done|ninja;;OFF;OFF;-DX=1;configured *|ninja;1;OFF;OFF;-DX=2;failed|ninja;;OFF;OFF;-DX=1;configured * -DX=1 *"
   "changed flags configure again|ninja;;OFF;OFF;-DX=1;configured *|ninja;;OFF;OFF;-DX=2;configured * -DX=2 *|ninja;;OFF;OFF;-DX=2;kept"
   "tests, once on, stay on|ninja;;ON;OFF;-DX=1;configured * -DPLOTFEED_BUILD_TESTS=ON -DPLOTFEED_BUILD_BENCH=OFF|ninja;;OFF;OFF;-DX=1;kept|ninja;;OFF;ON;-DX=1;configured * -DPLOTFEED_BUILD_TESTS=ON -DPLOTFEED_BUILD_BENCH=ON|ninja;;OFF;OFF;-DX=1;kept"
   "a folder whose build files are gone is configured again|ninja;;OFF;OFF;-DX=1;configured *|lose-build-files|ninja;;OFF;OFF;-DX=1;configured *|ninja;;OFF;OFF;-DX=1;kept"
-  "a folder made without ninja is started afresh for ninja|no-ninja;;OFF;OFF;-DX=1;configured -S . -B * -DX=1 *|ninja;;OFF;OFF;-DX=1;configured * -G Ninja *|ninja;;OFF;OFF;-DX=1;kept"
+  "a folder made without ninja is started afresh for ninja|no-ninja;;OFF;OFF;-DX=1;configured -S * -B * -DX=1 *|ninja;;OFF;OFF;-DX=1;configured * -G Ninja *|ninja;;OFF;OFF;-DX=1;kept"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r -a steps <<<"$case"
