@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a scratch folder, as `make package` does, and
 # checks its control data and its files.
-# Usage: check-deb.sh <build dir> <1 if the plotfeed binary is built, else 0>
+# Usage: check-deb.sh <build dir> <1 if the plotfeed binary is built, else 0> [hardening]
+#   hardening: 1 (the default) to check all of it, nofortify for all but
+#   _FORTIFY_SOURCE (a build without optimisation), 0 for none
 source "$(dirname "$0")/common.sh"
 build=$1
 has_binary=$2
+hardening=${3:-1}
 need cpack cmake
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
@@ -133,14 +136,16 @@ fi
 
 # The binary is hardened: PIE, full RELRO (read-only after start, bound at
 # once), a stack protector and fortified libc calls.
-if [[ $has_binary == 1 ]]; then
+if [[ $has_binary == 1 && $hardening != 0 ]]; then
   binary=$files/usr/bin/plotfeed
   readelf -h "$binary" | grep -qE 'Type:[[:space:]]+DYN' || fail "the binary is not position-independent (PIE)"
   readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "the binary has no RELRO segment"
   readelf -dW "$binary" | grep -qE '\(FLAGS(_1)?\).*\bNOW\b|\(BIND_NOW\)' || fail "the binary is not linked with -z now"
   symbols=$(readelf --dyn-syms -W "$binary")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "the binary has no stack protector"
-  grep -qE '__[a-z]+_chk\b' <<<"$symbols" || fail "the binary calls no fortified libc function"
+  if [[ $hardening != nofortify ]]; then
+    grep -qE '__[a-z]+_chk\b' <<<"$symbols" || fail "the binary calls no fortified libc function"
+  fi
 fi
 
 # lintian, as a distribution would run it: no error and no warning. An
