@@ -60,7 +60,10 @@ const DeviceReasonText kDeviceReasonTexts[] = {
     {EBUSY, "is in use by another program", true},
 };
 
-const char kPermissionHint[] = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
+// Both places are on every installed system: the man page and the README
+// that the package puts in its doc folder.
+const char kPermissionHint[] =
+    " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.";
 
 // IOReturn codes carry the IOKit system number (0x38) in their top 6 bits.
 bool IsIOReturn(SInt32 code) { return (UInt32(code) >> 26) == 0x38; }

@@ -20,7 +20,8 @@ std::string Describe(SInt32 code, const char* where, SendFailureSubject subject 
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-const std::string kSeePermissions = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
+const std::string kSeePermissions =
+    " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.";
 
 TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
   struct Case {
