@@ -75,8 +75,9 @@ TEST_P(BackendCopies, TheJobGoesAsOftenAsAskedWhenItIsAFile) {
   }
   EXPECT_TRUE(cutter.Bytes() == expected) << cutter.Bytes().size() << " bytes";
   EXPECT_NE(run.err.find("INFO: Sending the job to Roland-Test Cutter\n"), std::string::npos) << run.err;
-  if (GetParam().asFile)  // only a file's size is known beforehand
+  if (GetParam().asFile) {  // only a file's size is known beforehand
     EXPECT_NE(run.err.find("ATTR: job-media-progress=100\n"), std::string::npos) << run.err;
+  }
   EXPECT_NE(run.err.find("INFO: Job sent"), std::string::npos) << run.err;
 }
 
