@@ -10,7 +10,8 @@
 //           256 and 4096 bytes a transfer.
 // Options: --runs N (default 5), --only serial|usb, --quick (smaller files),
 // --latency-us N (the cutter's time per transfer, default 1000), --sweep (the
-// USB transfers again at each cutter time from 0 to 50 ms).
+// USB transfers again at each cutter time from 0 to 50 ms), --baud N (one
+// serial rate only).
 #include "bench_support.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -42,6 +43,7 @@ struct Options {
   bool quick = false;
   bool sweep = false;
   int latencyUs = 1000;
+  unsigned baud = 0;  // one serial rate only; 0 for all
 };
 
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -153,6 +155,7 @@ void BenchSerial(const Options& options, const std::string& dir, ProgramDriver& 
   std::printf("%-7s %-7s %-34s %-34s %-26s %s\n", "baud", "file", "program: % of line rate", "plain write: % of line",
               "program/plain", "program: close (s)");
   for (const Row& row : rows) {
+    if (options.baud != 0 && row.rate.baud != options.baud) continue;
     const std::string file = bench::MakeJobFile(dir, "serial-" + std::to_string(row.rate.baud) + ".job", row.size);
     const auto data = bench::ReadWhole(file);
     const double ideal = double(row.size) / (row.rate.baud / 10.0);
@@ -413,9 +416,12 @@ int main(int argc, char** argv) {
       options.quick = true;
     else if (arg == "--sweep")
       options.sweep = true;
+    else if (arg == "--baud" && i + 1 < argc)
+      options.baud = unsigned(std::atoi(argv[++i]));
     else {
       std::fprintf(stderr,
-                   "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N] [--sweep]\n");
+                   "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N] [--sweep] [--baud "
+                   "9600|115200|230400]\n");
       return 2;
     }
   }
