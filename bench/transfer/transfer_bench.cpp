@@ -15,7 +15,7 @@
 #include "bench_support.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
-#include "key_poll_probe.h"
+#include "event_call_probe.h"
 #include "program_driver.h"
 #include "SerialTesting.h"
 #include "SimpleApp.h"
@@ -118,11 +118,11 @@ ProgramSerialRun ProgramSerial(ProgramDriver& program, const support::EmulatedSe
   bench::LineModel line(port.master(), rate.baud / 10.0);
   gLine = &line;
   serial_testing::SetDrainProc(&DrainToLine);
-  bench::ResetKeyPollCounts();
+  bench::ResetEventCallCounts();
   const auto times = program.Send(kSendSerialItem, file);
   serial_testing::SetDrainProc(nullptr);
   gLine = nullptr;
-  if (bench::ReadKeyPollCounts().waitsWithWindow == 0) Fail("the serial send showed no progress dialog");
+  if (bench::ReadEventCallCounts().waitsWithWindow == 0) Fail("the serial send showed no progress dialog");
   if (!line.WaitFor(data.size(), std::chrono::seconds(5))) {
     std::fprintf(stderr, "received %zu of %zu, status %d, %.3f s\n", line.Received().size(), data.size(),
                  int(program.app().lastTransferStatus), bench::Seconds(times.ended - times.start));
@@ -289,20 +289,20 @@ double EmulatedIoctlMicroseconds(libusb_context* context) {
 
 struct ProgramUsbRun {
   UsbRun run;
-  bench::KeyPollCounts polls;
+  bench::EventCallCounts waits;
 };
 
 ProgramUsbRun ProgramUsb(ProgramDriver& program, const support::EmulatedCutter& cutter, const std::string& file,
                          const std::vector<unsigned char>& data) {
   const std::size_t before = cutter.Bytes().size();
-  bench::ResetKeyPollCounts();
+  bench::ResetEventCallCounts();
   const auto times = program.Send(kSendUSBItem, file);
-  const auto polls = bench::ReadKeyPollCounts();
-  if (polls.waitsWithWindow == 0 || program.app().lastTransferStatus != 0) Fail("the program's USB transfer failed");
+  const auto waits = bench::ReadEventCallCounts();
+  if (waits.waitsWithWindow == 0 || program.app().lastTransferStatus != 0) Fail("the program's USB transfer failed");
   const auto bytes = cutter.Bytes();
   if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
     Fail("the program's USB bytes arrived changed");
-  return {{bench::Seconds(times.ended - times.start), times.cpuSeconds}, polls};
+  return {{bench::Seconds(times.ended - times.start), times.cpuSeconds}, waits};
 }
 
 std::string Summary(const std::vector<double>& values, int digits) {
@@ -365,10 +365,10 @@ void BenchUsbSweep(const Options& options, const std::string& dir, ProgramDriver
               program.screen());
   std::printf(
       "  (plain: next write from the completion callback; after: next write once the event call has returned;\n"
-      "  CPU: the main thread's user + system seconds per MiB, medians; key poll: the program's time in\n"
-      "  its key poll per chunk in ticks, and the polls per chunk that ran out their 5 ticks)\n");
+      "  CPU: the main thread's user + system seconds per MiB, medians; wait: the program's time inside\n"
+      "  its event calls per chunk in ms, and the 5-tick polls per chunk that ran out)\n");
   std::printf("  %-4s %-6s %-30s %-30s %-8s %6s %6s %6s   %5s %5s\n", "ms", "chunks", "program / plain",
-              "program / after", "KiB/s", "CPU:pr", "plain", "after", "poll", "outs");
+              "program / after", "KiB/s", "CPU:pr", "plain", "after", "wait", "outs");
   for (const int ms : latenciesMs) {
     const std::size_t chunks = ms <= 1 ? 1024 : std::clamp<std::size_t>(std::size_t(1000 / ms), 40, 512);
     const std::size_t size = options.quick ? std::max<std::size_t>(chunks / 4, 20) * 256 : chunks * 256;
@@ -376,7 +376,7 @@ void BenchUsbSweep(const Options& options, const std::string& dir, ProgramDriver
     const std::string file = bench::MakeJobFile(dir, "sweep-" + std::to_string(ms) + ".job", size);
     const auto data = bench::ReadWhole(file);
     cutter.SetLatency(std::chrono::milliseconds(ms));
-    std::vector<double> ratio, afterRatio, rate, programCpu, plainCpu, afterCpu, pollTicks, longPolls;
+    std::vector<double> ratio, afterRatio, rate, programCpu, plainCpu, afterCpu, waitMs, ranOut;
     for (int run = 0; run < runs; ++run) {
       const auto p = ProgramUsb(program, cutter, file, data);
       const auto plain = PlainUsb(context, cutter, data, 256);
@@ -388,13 +388,13 @@ void BenchUsbSweep(const Options& options, const std::string& dir, ProgramDriver
       programCpu.push_back(p.run.cpu / mib);
       plainCpu.push_back(plain.cpu / mib);
       afterCpu.push_back(after.cpu / mib);
-      pollTicks.push_back(60 * p.polls.pollSeconds / n);
-      longPolls.push_back(double(p.polls.longPolls) / n);
+      waitMs.push_back(1000 * p.waits.seconds / n);
+      ranOut.push_back(double(p.waits.ranOut) / n);
     }
     auto median = [](const std::vector<double>& v) { return bench::Summarize(v).median; };
     std::printf("  %-4d %-6zu %-30s %-30s %-8.0f %6.3f %6.3f %6.3f   %5.2f %5.2f\n", ms, size / 256,
                 Summary(ratio, 3).c_str(), Summary(afterRatio, 3).c_str(), median(rate), median(programCpu),
-                median(plainCpu), median(afterCpu), median(pollTicks), median(longPolls));
+                median(plainCpu), median(afterCpu), median(waitMs), median(ranOut));
     std::fflush(stdout);
   }
   cutter.SetLatency(std::chrono::microseconds(options.latencyUs));

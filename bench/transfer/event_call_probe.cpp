@@ -1,4 +1,4 @@
-#include "key_poll_probe.h"
+#include "event_call_probe.h"
 
 #include "bench_support.h"
 #include "Events.h"
@@ -7,30 +7,31 @@
 namespace bench {
 namespace {
 
-// 5 ticks' polls start on a tick boundary of TickCount, so a poll that runs
-// out lasts between 4 and 5 ticks of real time.
-constexpr double kLongPollSeconds = 4.0 / 60.0;
+constexpr double kRanOutSeconds = 4.0 / 60.0;
 
-KeyPollCounts gCounts;
+EventCallCounts gCounts;
 bool gInPoll = false;
 Clock::time_point gPollStart;
+
+void Count(double seconds) {
+  gCounts.seconds += seconds;
+  if (seconds >= kRanOutSeconds) ++gCounts.ranOut;
+}
 
 void EndPoll() {
   if (!gInPoll) return;
   gInPoll = false;
-  const double seconds = Seconds(Clock::now() - gPollStart);
-  gCounts.pollSeconds += seconds;
-  if (seconds >= kLongPollSeconds) ++gCounts.longPolls;
+  Count(Seconds(Clock::now() - gPollStart));
 }
 
 }  // namespace
 
-void ResetKeyPollCounts() {
+void ResetEventCallCounts() {
   gCounts = {};
   gInPoll = false;
 }
 
-KeyPollCounts ReadKeyPollCounts() {
+EventCallCounts ReadEventCallCounts() {
   EndPoll();
   return gCounts;
 }
@@ -47,7 +48,6 @@ Boolean __wrap__Z10EventAvailtP11EventRecord(EventMask mask, EventRecord* event)
   if (!bench::gInPoll) {
     bench::gInPoll = true;
     bench::gPollStart = bench::Clock::now();
-    ++bench::gCounts.polls;
   }
   return __real__Z10EventAvailtP11EventRecord(mask, event);
 }
@@ -57,6 +57,9 @@ Boolean __wrap__Z13WaitNextEventtP11EventRecordjP15OpaqueRgnHandle(EventMask mas
   bench::EndPoll();
   ++bench::gCounts.waits;
   if (FrontWindow() != nullptr) ++bench::gCounts.waitsWithWindow;
-  return __real__Z13WaitNextEventtP11EventRecordjP15OpaqueRgnHandle(mask, event, sleep, mouseRgn);
+  const auto start = bench::Clock::now();
+  const Boolean got = __real__Z13WaitNextEventtP11EventRecordjP15OpaqueRgnHandle(mask, event, sleep, mouseRgn);
+  bench::Count(bench::Seconds(bench::Clock::now() - start));
+  return got;
 }
 }
