@@ -171,7 +171,7 @@ void BenchSerial(const Options& options, const std::string& dir, ProgramDriver& 
       close.push_back(p.close);
       firstByte.push_back(1000 * p.firstByte);
       idle.push_back(1000 * p.idle);
-      cpu.push_back(p.cpu / (double(row.size) / kMiB));
+      cpu.push_back(100 * p.cpu / (p.transfer + p.close));
     }
     std::printf("%-7u %-7s %-34s %-34s %-26s %s\n", row.rate.baud, (std::to_string(row.size >> 10) + "K").c_str(),
                 bench::Format(bench::Summarize(programShare), 1).c_str(),
@@ -180,7 +180,7 @@ void BenchSerial(const Options& options, const std::string& dir, ProgramDriver& 
     std::printf("        program: first byte on the line %s ms after the choice; line idle %s ms\n",
                 bench::Format(bench::Summarize(firstByte), 1).c_str(),
                 bench::Format(bench::Summarize(idle), 1).c_str());
-    std::printf("        program: main-thread CPU %s s per MiB (the 3 s pause and the close included)\n",
+    std::printf("        program: main-thread CPU %s %% of a core over the command (the 3 s pause included)\n",
                 bench::Format(bench::Summarize(cpu), 3).c_str());
     std::fflush(stdout);
   }
