@@ -37,6 +37,22 @@ const MacErrorText kMacErrorTexts[] = {
     {errAEDescNotFound, "the open-file dialog gave no file"},
 };
 
+// IOReturn codes the USB connection's open reports, in the user's words
+// rather than the status texts' ("exclusive access and device already
+// open", "privilege violation"). A predicate reads on from the name:
+// "USB cutter Roland is in use by another program."
+struct DeviceReasonText {
+  SInt32 code;
+  const char* text;
+  bool predicate;
+};
+
+const DeviceReasonText kDeviceReasonTexts[] = {
+    {kIOReturnExclusiveAccess, "is in use by another program", true},
+    {kIOReturnNotPrivileged, "permission denied", false},
+    {kIOReturnNotPermitted, "permission denied", false},
+};
+
 const char kPermissionHint[] = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
 
 // IOReturn codes carry the IOKit system number (0x38) in their top 6 bits.
@@ -47,8 +63,17 @@ bool IsPermissionDenied(SInt32 code) {
          code == kIOReturnNotPermitted;
 }
 
-// Fills `reason` (at least 64 bytes) with the plain words for `code`.
-void ReasonForCode(SInt32 code, char* reason, size_t size) {
+// Fills `reason` (at least 64 bytes) with the plain words for `code`;
+// *predicate tells whether they read on from the name without a colon.
+void ReasonForCode(SInt32 code, char* reason, size_t size, bool* predicate) {
+  *predicate = false;
+  for (const DeviceReasonText& row : kDeviceReasonTexts) {
+    if (row.code == code) {
+      std::snprintf(reason, size, "%s", row.text);
+      *predicate = row.predicate;
+      return;
+    }
+  }
   if (IsIOReturn(code)) {
     char message[64];
     GetErrorMsg(code, message);
@@ -70,21 +95,23 @@ void ReasonForCode(SInt32 code, char* reason, size_t size) {
 
 }  // namespace
 
-void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
+void DescribeSendFailure(SInt32 code, const char* where, Str255 text, SendFailureSubject subject) {
   char reason[128];
-  ReasonForCode(code, reason, sizeof reason);
+  bool predicate = false;
+  ReasonForCode(code, reason, sizeof reason, &predicate);
 
   // A reason that ends in its own punctuation ("...properly!") gets no period.
   size_t reasonLength = std::strlen(reason);
   const char* period = reasonLength > 0 && std::strchr(".!?", reason[reasonLength - 1]) ? "" : ".";
-  const char* hint = IsPermissionDenied(code) ? kPermissionHint : "";
+  // The hint is about the permissions of ports and cutters.
+  const char* hint = subject == kSendFailureDevice && IsPermissionDenied(code) ? kPermissionHint : "";
 
   char line[512];
   int length;
   if (where != nullptr && where[0] != '\0')
-    length = std::snprintf(line, sizeof line, "%s: %s%s%s", where, reason, period, hint);
+    length = std::snprintf(line, sizeof line, predicate ? "%s %s%s%s" : "%s: %s%s%s", where, reason, period, hint);
   else
-    length = std::snprintf(line, sizeof line, "%s%s%s", reason, period, hint);
+    length = std::snprintf(line, sizeof line, predicate ? "The device %s%s%s" : "%s%s%s", reason, period, hint);
   if (length < 0) length = 0;
   if (size_t(length) >= sizeof line) length = int(sizeof line - 1);
 
@@ -97,9 +124,9 @@ void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
   std::memcpy(text + 1, line, size_t(length));
 }
 
-void ShowSendFailure(SInt32 code, const char* where) {
+void ShowSendFailure(SInt32 code, const char* where, SendFailureSubject subject) {
   Str255 line;
-  DescribeSendFailure(code, where, line);
+  DescribeSendFailure(code, where, line, subject);
   const unsigned char empty[1] = {0};
   ParamText(line, empty, empty, empty);
   Alert(kSendFailureAlertID, nullptr);

@@ -73,6 +73,10 @@ class SimpleApp {
   // The full 32-bit code of the last transfer's first failure, 0 when it
   // failed nowhere; set by both jobs, which return only its low 16 bits.
   SInt32 lastTransferStatus;
+  // Why the last USB job's device did not open (the connection's
+  // OpenFailureCause), 0 when it opened or no open was tried; the job itself
+  // still fails with kIOReturnNotOpen.
+  SInt32 lastOpenFailure;
 };
 
 // The one application object, set by main before InitializeApp.

@@ -36,7 +36,7 @@ class ProgressDialog {
   // returns false at once and takes no event.
   Boolean UpdateProgressIndicator(long done, long total, long sleep);
   // One event poll: true for a cancel request. Called by
-  // UpdateProgressIndicator only.
+  // UpdateProgressIndicator, and by the USB job while a write is in flight.
   Boolean CheckForCancel(long sleep);
 
   DialogRef dialog;  // the open progress dialog, null when none; owned here

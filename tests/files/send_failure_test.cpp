@@ -11,9 +11,9 @@
 
 namespace {
 
-std::string Describe(SInt32 code, const char* where) {
+std::string Describe(SInt32 code, const char* where, SendFailureSubject subject = kSendFailureDevice) {
   Str255 text;
-  DescribeSendFailure(code, where, text);
+  DescribeSendFailure(code, where, text, subject);
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
@@ -24,6 +24,7 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
     SInt32 code;
     const char* where;
     std::string text;
+    SendFailureSubject subject = kSendFailureDevice;
   };
   const Case cases[] = {
       // errno values, as the serial connection returns them
@@ -33,14 +34,20 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
       {EPERM, "Serial port ttyS4", "Serial port ttyS4: Operation not permitted." + kSeePermissions},
       // IOReturn codes, from the USB connection and the serial drain time-out
       {kIOReturnNoDevice, "USB cutter Roland", "USB cutter Roland: no such device."},
-      {kIOReturnNotPrivileged, "USB cutter Roland", "USB cutter Roland: privilege violation." + kSeePermissions},
+      // why an open failed, in the user's words
+      {kIOReturnNotPrivileged, "USB cutter Roland", "USB cutter Roland: permission denied." + kSeePermissions},
+      {kIOReturnExclusiveAccess, "USB cutter Roland", "USB cutter Roland is in use by another program."},
+      {kIOReturnExclusiveAccess, nullptr, "The device is in use by another program."},
       {kIOReturnTimeout, "Serial port ttyUSB0", "Serial port ttyUSB0: I-O Timeout."},
       {kIOReturnDeviceError, "USB cutter Roland", "USB cutter Roland: the device is not working properly!"},
       // 704 is the low half of kIOReturnNoDevice: as an errno it is no USB text
       {704, "Serial port ttyUSB0", "Serial port ttyUSB0: Unknown error 704."},
       // Mac OS codes of the file and memory calls
+      // a file that cannot be read gets no hint about device permissions
       {permErr, "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D",
-       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied." + kSeePermissions},
+       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied.", kSendFailureFile},
+      {EACCES, "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D", "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: Permission denied.",
+       kSendFailureFile},
       {fsDataTooBigErr,
        "File \xE2\x80\x9C"
        "big.plt\xE2\x80\x9D",
@@ -58,7 +65,7 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
       {eofErr, nullptr, "the file became shorter while it was read."},
       {eofErr, "", "the file became shorter while it was read."},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(c.code, c.where), c.text) << "code " << c.code;
+  for (const Case& c : cases) EXPECT_EQ(Describe(c.code, c.where, c.subject), c.text) << "code " << c.code;
 }
 
 TEST(SendFailureText, LongNameIsCutOnACharacterBoundary) {
