@@ -13,6 +13,11 @@ EventCallCounts gCounts;
 bool gInPoll = false;
 Clock::time_point gPollStart;
 
+// Only waits with a window in front count: the progress dialog is up, so the
+// wait is the job's (the main loop's own sleep of 4 ticks would count as a
+// poll that ran out).
+bool gCountPoll = false;
+
 void Count(double seconds) {
   gCounts.seconds += seconds;
   if (seconds >= kRanOutSeconds) ++gCounts.ranOut;
@@ -21,7 +26,7 @@ void Count(double seconds) {
 void EndPoll() {
   if (!gInPoll) return;
   gInPoll = false;
-  Count(Seconds(Clock::now() - gPollStart));
+  if (gCountPoll) Count(Seconds(Clock::now() - gPollStart));
 }
 
 }  // namespace
@@ -47,6 +52,7 @@ Boolean __real__Z13WaitNextEventtP11EventRecordjP15OpaqueRgnHandle(EventMask mas
 Boolean __wrap__Z10EventAvailtP11EventRecord(EventMask mask, EventRecord* event) {
   if (!bench::gInPoll) {
     bench::gInPoll = true;
+    bench::gCountPoll = FrontWindow() != nullptr;
     bench::gPollStart = bench::Clock::now();
   }
   return __real__Z10EventAvailtP11EventRecord(mask, event);
@@ -56,10 +62,11 @@ Boolean __wrap__Z13WaitNextEventtP11EventRecordjP15OpaqueRgnHandle(EventMask mas
                                                                    RgnHandle mouseRgn) {
   bench::EndPoll();
   ++bench::gCounts.waits;
-  if (FrontWindow() != nullptr) ++bench::gCounts.waitsWithWindow;
+  const bool dialogUp = FrontWindow() != nullptr;
+  if (dialogUp) ++bench::gCounts.waitsWithWindow;
   const auto start = bench::Clock::now();
   const Boolean got = __real__Z13WaitNextEventtP11EventRecordjP15OpaqueRgnHandle(mask, event, sleep, mouseRgn);
-  bench::Count(bench::Seconds(bench::Clock::now() - start));
+  if (dialogUp) bench::Count(bench::Seconds(bench::Clock::now() - start));
   return got;
 }
 }

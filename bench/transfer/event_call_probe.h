@@ -7,7 +7,8 @@
 // wait (a key poll that looks at the queue without taking from it); each
 // WaitNextEvent is one wait of its own. A wait of 4 ticks or more is a 5-tick
 // poll that ran out: no completion ended it. (Polls of 5 ticks start on a
-// tick of TickCount, so one that runs out lasts between 4 and 5 ticks.)
+// tick of TickCount, so one that runs out lasts between 4 and 5 ticks.) Only
+// waits made while a window (the progress dialog) is in front are timed.
 #pragma once
 
 namespace bench {
@@ -15,8 +16,8 @@ namespace bench {
 struct EventCallCounts {
   long waits = 0;            // WaitNextEvent calls
   long waitsWithWindow = 0;  // of them, with a window in front (the progress dialog)
-  long ranOut = 0;           // waits of 4 ticks or more
-  double seconds = 0;        // the time all waits took
+  long ranOut = 0;           // of the timed waits, those of 4 ticks or more
+  double seconds = 0;        // the time the timed waits took
 };
 
 void ResetEventCallCounts();
