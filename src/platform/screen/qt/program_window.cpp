@@ -124,12 +124,15 @@ void ProgramWindow::PushPending() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (!pending_[i]) continue;
     QWidget& widget = *items_[i];
-    // QProgressBar::setValue repaints at once; with updates off it only
-    // takes the value, and turning them on again schedules one paint.
+    // QProgressBar::setValue repaints by itself; with updates off it only
+    // takes the value. The one paint comes below, in this frame, so that
+    // what the program does next (a close that drains for seconds) cannot
+    // hold it back.
     widget.setUpdatesEnabled(false);
     PushItem(*pending_[i], widget);
     pending_[i].reset();
     widget.setUpdatesEnabled(true);
+    widget.repaint();
   }
 }
 

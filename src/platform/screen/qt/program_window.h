@@ -40,7 +40,7 @@ class ProgramWindow : public QDialog {
  private:
   void MakeItems(const WindowModel& model);
   void PushItem(const DialogItemModel& model, QWidget& widget);
-  // The frame: pushes the items changed since the last one; Qt paints them.
+  // The frame: pushes the items changed since the last one and paints them.
   void PushPending();
 
   InputChannel& input_;
