@@ -4,7 +4,7 @@
 
 #include "Menus.h"
 #include "USBTypes.h"
-#include "platform/resources.h"
+#include "toolbox/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "USBTypes.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
-#include "platform/resources.h"
+#include "toolbox/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "MacMemory.h"
 #include "MacWindows.h"
 #include "Menus.h"
-#include "platform/resources.h"
+#include "toolbox/resources.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>

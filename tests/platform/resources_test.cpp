@@ -1,6 +1,6 @@
 // The resource text format, and the application's resources as the program
 // relies on them.
-#include "platform/resources.h"
+#include "toolbox/resources.h"
 
 #include <gtest/gtest.h>
 

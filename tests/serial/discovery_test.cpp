@@ -5,8 +5,8 @@
 #include "testbed.h"
 
 #include "MacMemory.h"
-#include "platform/memory_testing.h"
-#include "platform/registry.h"
+#include "toolbox/testing.h"
+#include "iokit/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their completions on the run loop, faults, and close.
 #include "CUSBMacOSX.h"
 #include "emulated_usb.h"
-#include "platform/registry.h"
+#include "iokit/registry.h"
 #include "usb_test_helpers.h"
 
 #include <gtest/gtest.h>

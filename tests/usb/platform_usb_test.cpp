@@ -2,7 +2,7 @@
 // cutters: what the USB connection relies on from the platform.
 #include "IOUSBLib.h"
 #include "emulated_usb.h"
-#include "platform/registry.h"
+#include "iokit/registry.h"
 #include "usb_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/run_loop.h"
+#include "corefoundation/run_loop.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
-#include "platform/registry.h"
-#include "platform/cf_object.h"
+#include "iokit/registry.h"
+#include "corefoundation/cf_object.h"
 
 #include <algorithm>
 

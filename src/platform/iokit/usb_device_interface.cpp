@@ -1,5 +1,5 @@
 // The device interface: a function table over one Device.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {

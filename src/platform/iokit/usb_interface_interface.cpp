@@ -1,5 +1,5 @@
 // The interface interface: a function table over one interface of a Device.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {

@@ -1,5 +1,5 @@
 // IOCreatePlugInInterfaceForService and the plug-in of a USB device or interface.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {

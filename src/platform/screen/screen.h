@@ -3,8 +3,9 @@
 // The Toolbox keeps all state (menus, windows, dialog items, the event queue)
 // in plain objects; a Screen shows that state and turns what the user does
 // into input for the Toolbox. Two implementations: Qt (screen/qt) for people,
-// headless (screen/headless) for tests and benchmarks. Exactly one is linked
-// into a binary; it provides MakeScreen().
+// headless (screen/headless) for tests and benchmarks. A binary chooses one
+// (plotfeed_use_screen), whose MakeScreen() is compiled into the binary, or
+// none: then it uses no Toolbox call that shows anything.
 //
 // Rules for every implementation:
 // - Everything is called on the main thread, by the Toolbox only.
@@ -151,8 +152,8 @@ class Screen {
   virtual void Beep(short duration) = 0;
 };
 
-// Provided by the screen library linked into the binary. Called once, on
-// first use of the Toolbox; `sink` outlives the screen.
+// The binary's own screen factory (screen/<name>/make_screen.cpp). Called
+// once, on first use of the Toolbox; `sink` outlives the screen.
 std::unique_ptr<Screen> MakeScreen(InputSink& sink);
 
 }  // namespace platform::screen

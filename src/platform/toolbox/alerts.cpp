@@ -1,8 +1,8 @@
 // Alerts from resources, run by the screen, and the texts of ParamText.
 #include "Dialogs.h"
-#include "platform/resources.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "toolbox/resources.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <array>
 

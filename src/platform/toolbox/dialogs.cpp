@@ -2,9 +2,9 @@
 // that belong to them.
 #include "Dialogs.h"
 #include "MacMemory.h"
-#include "platform/resources.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "toolbox/resources.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // WaitNextEvent and EventAvail: take events from the queue, and while there
 // is none, wait on the screen and the run loop's sources together.
 #include "Events.h"
-#include "platform/event_queue.h"
-#include "platform/run_loop.h"
-#include "platform/toolbox.h"
+#include "toolbox/event_queue.h"
+#include "corefoundation/run_loop.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 // The menu list: menus loaded from resources, the bar, submenus and items.
 #include "Menus.h"
 #include "MacMemory.h"
-#include "platform/menus.h"
-#include "platform/resources.h"
-#include "platform/toolbox.h"
+#include "toolbox/menus.h"
+#include "toolbox/resources.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <cctype>

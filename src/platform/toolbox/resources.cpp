@@ -18,7 +18,7 @@
 //
 // Rectangles are top left bottom right, relative to the window's content.
 // Strings are in double quotes, UTF-8, with \" and \\ as escapes.
-#include "platform/resources.h"
+#include "toolbox/resources.h"
 
 #include <algorithm>
 #include <charconv>

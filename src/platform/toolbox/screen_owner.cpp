@@ -1,7 +1,7 @@
 // The one screen and the sink it feeds; SIGTERM and SIGINT as 'quit'.
-#include "platform/event_queue.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "toolbox/event_queue.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,8 +1,8 @@
 // The window list: front window, hit testing, dragging and titles.
 #include "MacWindows.h"
-#include "platform/cf_object.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "corefoundation/cf_object.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <algorithm>
 

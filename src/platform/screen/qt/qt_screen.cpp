@@ -10,12 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace platform::screen {
-
-std::unique_ptr<Screen> MakeScreen(InputSink& sink) { return std::make_unique<qt::QtScreen>(sink); }
-
-}  // namespace platform::screen
-
 namespace platform::screen::qt {
 namespace {
 

@@ -8,7 +8,7 @@
 // RunOnce is the whole cycle for callers that have no screen.
 #pragma once
 
-#include "platform/cf_object.h"
+#include "corefoundation/cf_object.h"
 
 #include <poll.h>
 
@@ -48,7 +48,7 @@ class RunLoop final : public Object {
   struct PollSet {
     std::vector<pollfd> fds;
     std::vector<std::pair<RunLoopSource*, std::pair<size_t, size_t>>> owners;  // source, [begin, end)
-    std::optional<std::chrono::milliseconds> timeout;  // the smallest source time-out
+    std::optional<std::chrono::milliseconds> timeout;                          // the smallest source time-out
   };
   PollSet Prepare() const;
   // Runs every source that is still added and whose descriptors have revents
