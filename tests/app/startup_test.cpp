@@ -43,7 +43,8 @@ TEST(ProgramStartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
   Program program;
   SimpleApp& app = program.app();
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_TRUE((app.serialSettings == SerialPortInfoRecord{1, 13, 4, 1, 1}));
+  EXPECT_TRUE((app.serialSettings == SerialPortInfoRecord{kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem,
+                                                          kNoParityItem, kOneStopBitItem}));
   EXPECT_EQ(app.serialPorts, nullptr);
   EXPECT_EQ(app.usbDevices, nullptr);
   EXPECT_EQ(app.currentSerialPort, -1);
@@ -60,8 +61,8 @@ TEST(ProgramStartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
   EXPECT_FALSE(Enabled(shown, kSendMenuID, kSendUSBItem));
   // RTS/CTS, 9600, no parity, 8 data bits, one stop bit.
   EXPECT_EQ(Checked(shown, kHandshakeMenuID), std::vector<short>{1});
-  EXPECT_EQ(Checked(shown, kBaudRateMenuID), std::vector<short>{13});
-  EXPECT_EQ(program.user().ItemText(kBaudRateMenuID, 13), "9600");
+  EXPECT_EQ(Checked(shown, kBaudRateMenuID), std::vector<short>{kDefaultBaudItem});
+  EXPECT_EQ(program.user().ItemText(kBaudRateMenuID, kDefaultBaudItem), "9600");
   EXPECT_EQ(Checked(shown, kParityMenuID), std::vector<short>{1});
   EXPECT_EQ(Checked(shown, kDataBitsMenuID), std::vector<short>{4});
   EXPECT_EQ(Checked(shown, kStopBitsMenuID), std::vector<short>{1});
