@@ -20,7 +20,6 @@ constexpr UInt32 kPollTicks = 5;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
 constexpr char kCancelCharacter = '.';
-constexpr UInt8 kEscapeKeyCode = 0x35;
 
 // Staging for the write in flight. The write reads it after WriteBytes has
 // returned, so nothing touches it until the completion has come.

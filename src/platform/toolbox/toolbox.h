@@ -32,6 +32,12 @@ void RedrawInvalidItems();
 // Updates a window's place after the screen moved it.
 void MoveWindow(screen::WindowId window, const Rect& bounds);
 
+// Whether the point lies inside the rectangle (its right and bottom edges
+// are outside).
+inline bool Contains(const Rect& r, Point p) {
+  return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
+
 // Text of a Pascal string as UTF-8; bytes that are not UTF-8 become U+FFFD.
 // Null gives the empty string.
 std::string FromPascal(ConstStr255Param text);

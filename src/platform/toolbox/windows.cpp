@@ -9,8 +9,6 @@
 namespace platform::toolbox {
 namespace {
 
-bool Contains(const Rect& r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
-
 Rect TitleBarOf(const OpaqueWindowPtr& w) {
   return Rect{short(w.bounds.top - kTitleBarHeight), w.bounds.left, w.bounds.top, w.bounds.right};
 }

@@ -22,7 +22,7 @@ std::vector<std::string> CommandLine() {
     }
   }
   if (!word.empty()) words.push_back(word);
-  if (words.empty()) words.emplace_back("plotfeed");
+  if (words.empty()) words.emplace_back(PLOTFEED_COMMAND_NAME);
   return words;
 }
 
@@ -49,9 +49,9 @@ Application::Application() : words_(CommandLine()) {
     app_ = std::make_unique<QApplication>(argc_, argv_.data());
   }
   started = true;
-  QApplication::setApplicationName(QStringLiteral("Plotfeed"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Plotfeed"));
-  QApplication::setDesktopFileName(QStringLiteral("plotfeed"));
+  QApplication::setApplicationName(QStringLiteral(PLOTFEED_DISPLAY_NAME));
+  QApplication::setApplicationDisplayName(QStringLiteral(PLOTFEED_DISPLAY_NAME));
+  QApplication::setDesktopFileName(QStringLiteral(PLOTFEED_COMMAND_NAME));
   // The program quits through its quit event, never because a window closed.
   QApplication::setQuitOnLastWindowClosed(false);
 }
