@@ -6,6 +6,7 @@
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "toolbox/resources.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST(ProgramStartUp, MissingListMenusKeepTheListsAndChooseNothing) {
   std::erase_if(resources.menus, [](const auto& m) { return m.id == kSerialPortMenuID || m.id == kUSBDeviceMenuID; });
   for (auto& bar : resources.menuBars)
     std::erase_if(bar.menus, [](short id) { return id == kSerialPortMenuID || id == kUSBDeviceMenuID; });
-  platform::resources::Install(std::move(resources));
+  platform::testing::InstallResources(std::move(resources));
 
   Program program;
   SimpleApp& app = program.app();

@@ -3,7 +3,9 @@
 #include "MacMemory.h"
 #include "MacWindows.h"
 #include "Menus.h"
+#include "toolbox/resource_parser.h"
 #include "toolbox/resources.h"
+#include "toolbox/testing.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ menu 30 "Deepest"
 void InstallTestMenus() {
   auto parsed = platform::resources::Parse(kTestResources);
   ASSERT_TRUE(parsed.resources) << parsed.error;
-  platform::resources::Install(*parsed.resources);
+  platform::testing::InstallResources(*parsed.resources);
   MenuBarHandle bar = GetNewMBar(1);
   ASSERT_NE(bar, nullptr);
   SetMenuBar(bar);

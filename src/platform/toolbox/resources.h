@@ -1,9 +1,9 @@
 // The application's resources: menu bars, menus, dialogs and alerts, loaded
 // by type and ID.
 //
-// They are written in a small text format (see resources/README.md) and
-// compiled into the binary; the resource library registers its text at
-// start-up. Tests may install their own set instead.
+// They are written in a small text format (resources/README.md describes it;
+// resource_parser.h reads it) and compiled into the binary; the resource
+// library registers its text at start-up. Tests may install their own set.
 #pragma once
 
 #include "MacTypes.h"
@@ -74,24 +74,13 @@ struct ResourceSet {
   const Alert* FindAlert(short id) const;
 };
 
-struct ParseResult {
-  std::optional<ResourceSet> resources;
-  std::string error;  // "line N: what is wrong" when resources is empty
-};
-
-// Reads the text format.
-ParseResult Parse(std::string_view text);
-
 // Registers the application's resource text; called once by the resource
 // library at start-up. Returns true so that it can initialise a constant.
 bool RegisterApplicationResources(std::string_view text);
 
-// The set the Toolbox loads from: a test's, else the application's, else an
-// empty set (when the application's text does not parse, too).
+// The set the Toolbox loads from: a test's (platform::testing::
+// InstallResources), else the application's, else an empty set (when the
+// application's text does not parse, too).
 const ResourceSet& Current();
-// Test seam: loads from `resources` from now on (already loaded menus stay).
-void Install(ResourceSet resources);
-// Back to the application's resources.
-void UseApplicationResources();
 
 }  // namespace platform::resources

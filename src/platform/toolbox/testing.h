@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MacTypes.h"
+#include "toolbox/resources.h"
 
 namespace platform::testing {
 
@@ -27,5 +28,12 @@ void HideGestaltSelector(OSType selector, bool hidden);
 void FailNextRegions(int n);
 // The Apple events posted and not yet taken by WaitNextEvent.
 int PendingAppleEventCount();
+
+// --- Resources -------------------------------------------------------------
+// Makes the Toolbox load from `resources` from now on (menus already loaded
+// stay as they are).
+void InstallResources(resources::ResourceSet resources);
+// Back to the application's resources.
+void UseApplicationResources();
 
 }  // namespace platform::testing
