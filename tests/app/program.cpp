@@ -88,7 +88,7 @@ std::vector<short> Checked(const MenuBarModel& bar, short menu) {
   std::vector<short> items;
   if (const MenuModel* m = FindMenu(bar, menu))
     for (size_t i = 0; i < m->items.size(); ++i)
-      if (m->items[i].checked) items.push_back(short(i + 1));
+      if (m->items[i].mark != 0) items.push_back(short(i + 1));
   return items;
 }
 

@@ -317,7 +317,7 @@ TEST(MenuSelect, TheScreenSeesTheMenusAsTheyAreWhenTrackingStarts) {
   ASSERT_EQ(user.menusTracked().size(), 1u);
   const auto& tracked = user.menusTracked()[0];
   EXPECT_FALSE(tracked.bar[0].items[0].enabled);
-  EXPECT_TRUE(tracked.submenus[0].items[1].checked);
+  EXPECT_EQ(tracked.submenus[0].items[1].mark, checkMark);
 }
 
 TEST(MenuSelect, TheScreensQuitItemPostsQuitAndChoosesNothing) {

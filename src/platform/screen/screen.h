@@ -29,12 +29,16 @@
 
 namespace platform::screen {
 
+// The records of menus, dialogs and alerts. They are the one description of
+// each: the resource sets hold them as loaded, the Toolbox keeps its menus in
+// them, and a screen is shown them.
+
 struct MenuItemModel {
-  std::string text;      // literal text, UTF-8
+  std::string text;  // literal text, UTF-8
   bool enabled = true;
-  bool checked = false;
-  char commandKey = 0;   // the Command-key equivalent (shown as Ctrl+key), 0 for none
-  short submenuId = 0;   // id of the submenu this item leads to, 0 for none
+  SInt16 mark = 0;      // the mark character (noMark is 0); a screen shows any mark as a check
+  char commandKey = 0;  // the Command-key equivalent (shown as Ctrl+key), 0 for none
+  short submenuId = 0;  // id of the submenu this item leads to, 0 for none
   bool separator = false;
 };
 
@@ -67,10 +71,13 @@ struct DialogItemModel {
 
 using WindowId = int;
 
+// A dialog window. In a resource set: the dialog resource, with its
+// resource ID and the content's size (top left 0, 0); on the screen: the
+// window, with its window ID and its content's place in global coordinates.
 struct WindowModel {
   WindowId id = 0;
   std::string title;
-  Rect bounds{};      // content area, global coordinates
+  Rect bounds{};
   short variant = 0;  // window definition variant (5: movable modal dialog)
   bool visible = true;
   std::vector<DialogItemModel> items;  // item n is items[n - 1]
@@ -83,6 +90,7 @@ struct AlertModel {
   std::vector<std::string> lines;    // the message, one paragraph per line
   std::vector<std::string> buttons;  // button n is buttons[n - 1]; the first is the default
   AlertKind kind = AlertKind::kNote;
+  short id = 0;  // the resource ID, in a resource set
 };
 
 struct ChooserOptions {

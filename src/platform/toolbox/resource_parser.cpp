@@ -164,13 +164,13 @@ class Parser {
     auto title = p.Quoted();
     if (!id || !title || !p.AtEnd()) return "menu wants an ID and a quoted title";
     if (Taken(set_.menus, *id)) return "menu " + std::to_string(*id) + " is defined twice";
-    set_.menus.push_back(Menu{*id, *title, {}});
+    set_.menus.push_back(Menu{*id, *title, true, {}});
     open_ = Open::kMenu;
     return "";
   }
 
   std::string MenuItemLine(const std::string& keyword, LineParser& p) {
-    MenuItem item;
+    screen::MenuItemModel item;
     if (keyword == "separator") {
       item.separator = true;
       item.enabled = false;
@@ -236,7 +236,7 @@ class Parser {
   }
 
   std::string DialogItemLine(const std::string& keyword, LineParser& p) {
-    DialogItem item;
+    screen::DialogItemModel item;
     if (keyword == "button") {
       item.kind = screen::ItemKind::kButton;
     } else if (keyword == "progress") {

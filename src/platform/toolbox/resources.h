@@ -16,51 +16,14 @@
 
 namespace platform::resources {
 
-struct MenuItem {
-  std::string text;
-  char commandKey = 0;
-  short submenuId = 0;
-  bool enabled = true;
-  bool separator = false;
-};
-
-struct Menu {
-  short id = 0;
-  std::string title;
-  std::vector<MenuItem> items;
-};
-
 struct MenuBar {
   short id = 0;
   std::vector<short> menus;
 };
 
-struct DialogItem {
-  screen::ItemKind kind = screen::ItemKind::kUserItem;
-  Rect bounds{};  // relative to the window's content
-  std::string text;
-  long minimum = 0;
-  long maximum = 0;
-  long value = 0;
-  bool enabled = true;
-};
-
-struct Dialog {
-  short id = 0;
-  std::string title;
-  Rect bounds{};  // the content's size; the Toolbox places the window
-  short variant = 0;
-  bool visible = true;
-  std::vector<DialogItem> items;  // item n is items[n - 1]
-};
-
-struct Alert {
-  short id = 0;
-  std::string title;
-  screen::AlertKind kind = screen::AlertKind::kNote;
-  std::vector<std::string> lines;
-  std::vector<std::string> buttons;
-};
+using Menu = screen::MenuModel;
+using Dialog = screen::WindowModel;  // the content's size in bounds, top left 0, 0
+using Alert = screen::AlertModel;
 
 struct ResourceSet {
   std::vector<MenuBar> menuBars;

@@ -182,8 +182,8 @@ void MenuBarView::Push(const MenuBarModel& model) {
     entry.action->setEnabled(item.enabled && menu->enabled);
     // Checkable only while checked: an unchecked checkable item shows an
     // empty box in some styles, which reads as an option, not a choice.
-    entry.action->setCheckable(item.checked);
-    entry.action->setChecked(item.checked);
+    entry.action->setCheckable(item.mark != 0);
+    entry.action->setChecked(item.mark != 0);
   }
 }
 
