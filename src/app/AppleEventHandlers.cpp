@@ -1,9 +1,11 @@
 // The four core Apple events. Only quit changes anything: it ends the program
-// while no window is open, so a transfer's progress dialog cannot be quit
-// from under the transfer.
+// while no window is open. A quit asked while one is (a transfer's progress
+// dialog) is kept until the transfer has ended; one that comes from the
+// session ending stops the transfer first.
 #include "AppleEvents.h"
 #include "Gestalt.h"
 #include "MacWindows.h"
+#include "ProgressDialog.h"
 #include "SimpleApp.h"
 
 OSErr SimpleApp::InstallAppleEventHandlers() {
@@ -25,7 +27,28 @@ OSErr SimpleApp::HandleOdoc(const AppleEvent*, AppleEvent*, long) { return errAE
 
 OSErr SimpleApp::HandlePdoc(const AppleEvent*, AppleEvent*, long) { return errAEEventNotHandled; }
 
-OSErr SimpleApp::HandleQuit(const AppleEvent*, AppleEvent*, long) {
-  if (FrontWindow() == nullptr && gDispatcher != nullptr) gDispatcher->quitRequested = true;
-  return noErr;
+namespace {
+
+// keyAEQuitReason of the event, 0 when it has none (the user asked).
+DescType QuitReason(const AppleEvent* theAppleEvent) {
+  DescType reason = 0;
+  if (AEGetParamPtr(theAppleEvent, keyAEQuitReason, typeType, nullptr, &reason, sizeof reason, nullptr) != noErr)
+    return 0;
+  return reason;
+}
+
+}  // namespace
+
+OSErr SimpleApp::HandleQuit(const AppleEvent* theAppleEvent, AppleEvent*, long) {
+  if (gDispatcher == nullptr) return noErr;
+  const bool sessionEnding = QuitReason(theAppleEvent) == kAEReallyLogOut;
+  if (sessionEnding) gDispatcher->sessionEnding = true;
+  if (FrontWindow() == nullptr) {
+    gDispatcher->quitRequested = true;
+    return noErr;
+  }
+  // Ctrl+Q or the window's close lets the transfer end whole; the session
+  // ending does not wait for it: the progress poll takes this as a cancel.
+  gDispatcher->quitPending = true;
+  return sessionEnding ? OSErr(kStopTransferErr) : OSErr(noErr);
 }

@@ -24,6 +24,11 @@ void CheckOneMenuItem(SInt16 menuID, SInt16 item) {
 
 void SimpleApp::MainEventLoop() {
   while (!quitRequested) {
+    // A quit kept during a command is carried out once it has ended.
+    if (quitPending && FrontWindow() == nullptr) {
+      quitRequested = true;
+      break;
+    }
     EventRecord event;
     if (!WaitNextEvent(everyEvent, &event, kSleepTicks, nullptr)) continue;
     switch (event.what) {
@@ -83,7 +88,8 @@ void SimpleApp::DoMenuCommand(long menuResult) {
       if (item == kAboutItem) Alert(kAboutAlertID, nullptr);
       break;
     case kSendMenuID:
-      // The result is dropped: a failed or cancelled Send shows nothing.
+      // The command tells the user itself when the file could not be sent
+      // (alert 130); a cancelled choice or transfer shows nothing.
       if (item == kSendSerialItem && gDispatcher != nullptr)
         gDispatcher->DoSendCommand(true);
       else if (item == kSendUSBItem && gDispatcher != nullptr)

@@ -2,6 +2,7 @@
 // when it could not be sent.
 #include "CoreFoundation.h"
 #include "Files.h"
+#include "IOReturn.h"
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
@@ -54,7 +55,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   FSRef fileRef;
   OSErr result = DoChooseFile(&fileRef);
   if (result != noErr) {
-    if (result != userCanceledErr) ShowSendFailure(result, "The open-file dialog");
+    if (result != userCanceledErr) ShowSendFailure(result, "The open-file dialog", kSendFailureFile);
     return result;
   }
 
@@ -62,7 +63,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   result = DoReadFile(&fileRef, &data);
   if (result != noErr) {
     NameFile(&fileRef, where, sizeof where);
-    ShowSendFailure(result, where);
+    ShowSendFailure(result, where, kSendFailureFile);
     return result;
   }
 
@@ -70,6 +71,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   LSCopyDisplayNameForRef(&fileRef, &fileName);
 
   lastTransferStatus = noErr;
+  lastOpenFailure = noErr;
   if (viaSerial)
     result = DoSendSerialData(data, fileName);
   else
@@ -82,6 +84,8 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   // tells an errno from an IOReturn. A cancelled transfer is no failure.
   if (result != noErr || lastTransferStatus != noErr) {
     SInt32 code = lastTransferStatus != noErr ? lastTransferStatus : SInt32(result);
+    // "device not open" says nothing: name why the open failed.
+    if (code == kIOReturnNotOpen && lastOpenFailure != noErr) code = lastOpenFailure;
     if (viaSerial)
       NameSerialPort(*this, where, sizeof where);
     else

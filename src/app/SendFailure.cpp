@@ -1,9 +1,12 @@
 #include "SendFailure.h"
 
+#include "AppleEvents.h"
 #include "Dialogs.h"
+#include "Events.h"
 #include "Files.h"
 #include "GetErrorMsg.h"
 #include "IOReturn.h"
+#include "SimpleApp.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +40,22 @@ const MacErrorText kMacErrorTexts[] = {
     {errAEDescNotFound, "the open-file dialog gave no file"},
 };
 
+// IOReturn codes the USB connection's open reports, in the user's words
+// rather than the status texts' ("exclusive access and device already
+// open", "privilege violation"). A predicate reads on from the name:
+// "USB cutter Roland is in use by another program."
+struct DeviceReasonText {
+  SInt32 code;
+  const char* text;
+  bool predicate;
+};
+
+const DeviceReasonText kDeviceReasonTexts[] = {
+    {kIOReturnExclusiveAccess, "is in use by another program", true},
+    {kIOReturnNotPrivileged, "permission denied", false},
+    {kIOReturnNotPermitted, "permission denied", false},
+};
+
 const char kPermissionHint[] = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
 
 // IOReturn codes carry the IOKit system number (0x38) in their top 6 bits.
@@ -47,8 +66,17 @@ bool IsPermissionDenied(SInt32 code) {
          code == kIOReturnNotPermitted;
 }
 
-// Fills `reason` (at least 64 bytes) with the plain words for `code`.
-void ReasonForCode(SInt32 code, char* reason, size_t size) {
+// Fills `reason` (at least 64 bytes) with the plain words for `code`;
+// *predicate tells whether they read on from the name without a colon.
+void ReasonForCode(SInt32 code, char* reason, size_t size, bool* predicate) {
+  *predicate = false;
+  for (const DeviceReasonText& row : kDeviceReasonTexts) {
+    if (row.code == code) {
+      std::snprintf(reason, size, "%s", row.text);
+      *predicate = row.predicate;
+      return;
+    }
+  }
   if (IsIOReturn(code)) {
     char message[64];
     GetErrorMsg(code, message);
@@ -68,38 +96,92 @@ void ReasonForCode(SInt32 code, char* reason, size_t size) {
   std::snprintf(reason, size, "error %d", int(code));
 }
 
+// A Pascal string's 255 bytes.
+constexpr size_t kLineLimit = 255;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The largest offset at most `at` that does not fall inside a UTF-8 sequence.
+size_t CharacterStart(const char* text, size_t at) {
+  while (at > 0 && IsContinuationByte(text[at])) --at;
+  return at;
+}
+
+// Copies `name` into `out` (of `size` bytes), shortened to at most `room`
+// bytes by an ellipsis in its middle: the start and the end of a long file
+// or device name are what tell it from another. Cuts fall between characters.
+void ShortenInTheMiddle(const char* name, size_t room, char* out, size_t size) {
+  static constexpr char kEllipsis[] = "\xE2\x80\xA6";  // "…"
+  constexpr size_t kEllipsisLength = sizeof kEllipsis - 1;
+  if (room >= size) room = size - 1;
+  const size_t length = std::strlen(name);
+  if (length <= room) {
+    std::memcpy(out, name, length);
+    out[length] = '\0';
+    return;
+  }
+  if (room < kEllipsisLength) {
+    out[0] = '\0';
+    return;
+  }
+  const size_t kept = room - kEllipsisLength;
+  const size_t head = CharacterStart(name, kept - kept / 2);
+  // The tail starts on a character and takes no more than what is left.
+  size_t tailStart = length - (kept - head);
+  while (tailStart < length && IsContinuationByte(name[tailStart])) ++tailStart;
+  std::memcpy(out, name, head);
+  std::memcpy(out + head, kEllipsis, kEllipsisLength);
+  std::memcpy(out + head + kEllipsisLength, name + tailStart, length - tailStart);
+  out[head + kEllipsisLength + (length - tailStart)] = '\0';
+}
+
 }  // namespace
 
-void DescribeSendFailure(SInt32 code, const char* where, Str255 text) {
+void DescribeSendFailure(SInt32 code, const char* where, Str255 text, SendFailureSubject subject) {
   char reason[128];
-  ReasonForCode(code, reason, sizeof reason);
+  bool predicate = false;
+  ReasonForCode(code, reason, sizeof reason, &predicate);
 
   // A reason that ends in its own punctuation ("...properly!") gets no period.
   size_t reasonLength = std::strlen(reason);
   const char* period = reasonLength > 0 && std::strchr(".!?", reason[reasonLength - 1]) ? "" : ".";
-  const char* hint = IsPermissionDenied(code) ? kPermissionHint : "";
+  // The hint is about the permissions of ports and cutters.
+  const char* hint = subject == kSendFailureDevice && IsPermissionDenied(code) ? kPermissionHint : "";
 
+  char tail[256];
+  int tailLength = std::snprintf(tail, sizeof tail, "%s%s%s", reason, period, hint);
+  if (tailLength < 0) tailLength = 0;
+  if (size_t(tailLength) >= sizeof tail) tailLength = int(sizeof tail - 1);
+
+  // The reason is what the user needs: a long name gives way to it.
   char line[512];
   int length;
-  if (where != nullptr && where[0] != '\0')
-    length = std::snprintf(line, sizeof line, "%s: %s%s%s", where, reason, period, hint);
-  else
-    length = std::snprintf(line, sizeof line, "%s%s%s", reason, period, hint);
+  if (where != nullptr && where[0] != '\0') {
+    char name[256];
+    const size_t room = kLineLimit > size_t(tailLength) + 2 ? kLineLimit - size_t(tailLength) - 2 : 0;
+    ShortenInTheMiddle(where, room, name, sizeof name);
+    length = std::snprintf(line, sizeof line, predicate ? "%s %s" : "%s: %s", name, tail);
+  } else {
+    length = std::snprintf(line, sizeof line, predicate ? "The device %s" : "%s", tail);
+  }
   if (length < 0) length = 0;
   if (size_t(length) >= sizeof line) length = int(sizeof line - 1);
 
   // A Pascal string holds 255 bytes; cut before a character, not inside one.
-  if (length > 255) {
-    length = 255;
-    while (length > 0 && (static_cast<unsigned char>(line[length]) & 0xC0) == 0x80) --length;
-  }
+  if (size_t(length) > kLineLimit) length = int(CharacterStart(line, kLineLimit));
   text[0] = static_cast<unsigned char>(length);
   std::memcpy(text + 1, line, size_t(length));
 }
 
-void ShowSendFailure(SInt32 code, const char* where) {
+void ShowSendFailure(SInt32 code, const char* where, SendFailureSubject subject) {
+  // Apple events that came while the command ran are handled first: a quit
+  // because the session is ending leaves nobody to read the alert, which
+  // would hold the quit until the session kills the program.
+  EventRecord event;
+  while (WaitNextEvent(highLevelEventMask, &event, 0, nullptr)) AEProcessAppleEvent(&event);
+  if (gDispatcher != nullptr && gDispatcher->sessionEnding) return;
   Str255 line;
-  DescribeSendFailure(code, where, line);
+  DescribeSendFailure(code, where, line, subject);
   const unsigned char empty[1] = {0};
   ParamText(line, empty, empty, empty);
   Alert(kSendFailureAlertID, nullptr);

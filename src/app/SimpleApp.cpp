@@ -68,7 +68,10 @@ SimpleApp::SimpleApp()
       usbDevices(nullptr),
       currentSerialPort(-1),
       currentUSBDevice(-1),
-      lastTransferStatus(0) {
+      lastTransferStatus(0),
+      quitPending(false),
+      sessionEnding(false),
+      lastOpenFailure(0) {
   InitializeMac();
 }
 
@@ -97,6 +100,8 @@ void SimpleApp::InitializeApp() {
 
   InstallSerialPortMenu(CSerialMacOSX::FindReadySerialPorts(&serialPorts));
   InstallUSBDeviceMenu(CUSBMacOSX::FindReadyUSBPorts(&usbDevices));
+  // A cutter that another program holds is waited for with the windows drawn.
+  gUSBOpenRetryDelay = &Delay;
 }
 
 // Each item is appended with a fixed placeholder and then given the port's

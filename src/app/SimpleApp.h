@@ -36,7 +36,8 @@ class SimpleApp {
   void InstallSerialPortMenu(SInt16 count);
   void InstallUSBDeviceMenu(SInt16 count);
 
-  // Runs until quitRequested is true (tested before every wait).
+  // Runs until quitRequested is true (tested before every wait), or until a
+  // quit kept while a window was open (quitPending) is due: no window is open.
   void MainEventLoop();
   // Enables the Send items and sets the check marks from the state above.
   void AdjustMenus();
@@ -56,7 +57,8 @@ class SimpleApp {
   OSErr DoSendSerialData(Handle data, CFStringRef fileName);
   OSErr DoSendUSBData(Handle data, CFStringRef fileName);
 
-  // The Apple event handlers; all three arguments are ignored.
+  // The Apple event handlers. Only HandleQuit reads its event (the quit's
+  // reason); the other arguments are ignored.
   static OSErr HandleOapp(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
   static OSErr HandleOdoc(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
   static OSErr HandlePdoc(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
@@ -64,7 +66,8 @@ class SimpleApp {
 
   // State, in this order. Public so that the Send command and tests can
   // reach it directly.
-  bool quitRequested;                   // the loop ends when true; only HandleQuit sets it
+  bool quitRequested;                   // the loop ends when true; set by HandleQuit, or by the
+                                        // loop for a quit kept (quitPending)
   SerialPortInfoRecord serialSettings;  // 1-based items of submenus 200-204
   Handle serialPorts;                   // SerialPortNameRecord entries, or null
   Handle usbDevices;                    // USBDeviceInfoRecord entries, or null
@@ -73,6 +76,16 @@ class SimpleApp {
   // The full 32-bit code of the last transfer's first failure, 0 when it
   // failed nowhere; set by both jobs, which return only its low 16 bits.
   SInt32 lastTransferStatus;
+  // A quit asked while a window was open (during a transfer): the loop
+  // carries it out once the command has ended.
+  bool quitPending;
+  // The quit came from the session ending (SIGTERM, SIGINT): the program
+  // stops the transfer and asks the user nothing more.
+  bool sessionEnding;
+  // Why the last USB job's device did not open (the connection's
+  // OpenFailureCause), 0 when it opened or no open was tried; the job itself
+  // still fails with kIOReturnNotOpen.
+  SInt32 lastOpenFailure;
 };
 
 // The one application object, set by main before InitializeApp.

@@ -19,33 +19,34 @@ constexpr UInt32 kUSBFillQuantum = 32;
 constexpr UInt32 kPollTicks = 5;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
-constexpr char kCancelCharacter = '.';
 
 // Staging for the write in flight. The write reads it after WriteBytes has
 // returned, so nothing touches it until the completion has come.
 unsigned char sUSBBuffer[kUSBChunkSize];
 
-// Looks at the keys for `ticks` ticks without taking an event out of the
-// queue: true as soon as Command-period or Escape stands first among the
-// key events. EventAvail also lets the run loop deliver completions.
-Boolean PollCancelKey(UInt32 ticks) {
+// While a write is in flight: takes events through the progress dialog's
+// own poll until that write has completed (`writePending` cleared by the
+// completion, which this poll lets the run loop deliver), a cancel request
+// or `ticks` ticks, whichever comes first. A click on Cancel and a cancel
+// key count wherever they stand in the queue, whatever came before them;
+// events the job does not use are dropped, as the progress updates drop
+// them. The next chunk thus goes out as soon as the cutter took the last
+// one. True on a cancel request.
+Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePending) {
   const UInt32 start = TickCount();
-  Boolean cancel = false;
+  UInt32 waited = 0;
   do {
-    EventRecord event;
-    if (EventAvail(keyDownMask + autoKeyMask, &event)) {
-      const char character = static_cast<char>(event.message & charCodeMask);
-      const UInt8 keyCode = static_cast<UInt8>((event.message & keyCodeMask) >> 8);
-      cancel = (character == kCancelCharacter && (event.modifiers & cmdKey) != 0) || keyCode == kEscapeKeyCode;
-    }
-  } while (!cancel && TickCount() - start < ticks);
-  return cancel;
+    if (progress.CheckForCancel(static_cast<long>(ticks - waited))) return true;
+    waited = TickCount() - start;
+  } while (writePending && waited < ticks);
+  return false;
 }
 
 }  // namespace
 
 OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   lastTransferStatus = noErr;
+  lastOpenFailure = noErr;
   if (usbDevices == nullptr || currentUSBDevice < 0) return noErr;
 
   const UInt32 total = static_cast<UInt32>(GetHandleSize(data));
@@ -64,6 +65,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
     result = connection.OpenUSBComm();
+    if (result != noErr) lastOpenFailure = connection.OpenFailureCause();
     if (result == noErr) {
       HLockHi(data);
       UInt32 sent = 0;
@@ -87,7 +89,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
             cancelled = true;
             break;
           }
-        } else if (PollCancelKey(kPollTicks)) {
+        } else if (PollCancel(*progress, kPollTicks, connection.writePending)) {
           cancelled = true;
           break;
         }

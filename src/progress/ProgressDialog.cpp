@@ -1,5 +1,6 @@
 #include "ProgressDialog.h"
 
+#include "AppleEvents.h"
 #include "MacWindows.h"
 #include "ProgressFormat.h"
 #include "QuickDraw.h"
@@ -112,6 +113,10 @@ Boolean ProgressDialog::UpdateProgressIndicator(long done, long total, long slee
 Boolean ProgressDialog::CheckForCancel(long sleep) {
   EventRecord event;
   if (!WaitNextEvent(kPollMask, &event, static_cast<UInt32>(sleep), nullptr)) return false;
+
+  // A quit asked now is kept by its handler for when the transfer is over;
+  // dropped here, it would be lost.
+  if (event.what == kHighLevelEvent) return AEProcessAppleEvent(&event) == kStopTransferErr;
 
   // Keys first: a cancel key counts whichever window is in front.
   Boolean cancel = IsCancelKey(event);

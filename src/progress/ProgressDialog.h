@@ -32,15 +32,23 @@ class ProgressDialog {
   void SetMaxControlValue(long maximum);
   // Shows `done` of `total` (bar and text, redrawing only the text's item),
   // then polls one event, waiting at most `sleep` ticks. True when the user
-  // asked to cancel (Cancel button, Ctrl+period, Escape). Without a dialog it
+  // asked to cancel (Cancel button, Ctrl+period, Escape) or the session is
+  // ending (SIGTERM, SIGINT). Without a dialog it
   // returns false at once and takes no event.
   Boolean UpdateProgressIndicator(long done, long total, long sleep);
-  // One event poll: true for a cancel request. Called by
-  // UpdateProgressIndicator only.
+  // One event poll: true for a cancel request. An Apple event is handed to
+  // its handler, never dropped; the handler's kStopTransferErr is a cancel.
+  // Called by UpdateProgressIndicator, and by the USB job while a write is
+  // in flight.
   Boolean CheckForCancel(long sleep);
 
   DialogRef dialog;  // the open progress dialog, null when none; owned here
 };
+
+// What an Apple event's handler answers, while the dialog is open, for an
+// event that must stop the transfer at once (a quit because the session is
+// ending): the progress poll then reports a cancel.
+enum : OSErr { kStopTransferErr = userCanceledErr };
 
 // Item numbers of dialog 128 and the resource itself.
 enum : SInt16 {

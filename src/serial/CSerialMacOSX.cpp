@@ -27,7 +27,7 @@ milliseconds sDrainTimeout = kDrainTimeout;
 milliseconds sClosePause = kClosePause;
 serial_testing::DrainProc sDrain = &tcdrain;
 
-// Table 2: the line rate of each item of the Baud Rate menu.
+// The line rate of each item of the Baud Rate menu.
 constexpr unsigned kBaudRates[] = {50,   75,   110,   134,   150,   200,   300,   600,   1200,   1800,  2400,
                                    4800, 9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200, 230400};
 constexpr unsigned kFallbackBaudRate = 9600;
@@ -132,7 +132,7 @@ SInt32 CSerialMacOSX::SetPortOptions() {
 
   options.c_cflag |= CLOCAL | CREAD;
 
-  // Table 4: parity. "None" leaves PARODD as the device had it.
+  // Parity. "None" leaves PARODD as the device had it.
   switch (portSettings.parity) {
     case kOddParityItem:
       options.c_cflag |= PARENB | PARODD;
@@ -146,13 +146,13 @@ SInt32 CSerialMacOSX::SetPortOptions() {
       break;
   }
 
-  // Table 5: stop bits.
+  // Stop bits.
   if (portSettings.stopBits == kTwoStopBitsItem)
     options.c_cflag |= CSTOPB;
   else
     options.c_cflag &= ~CSTOPB;
 
-  // Table 3: character size.
+  // Data bits: the character size.
   options.c_cflag &= ~CSIZE;
   switch (portSettings.dataBits) {
     case kFiveDataBitsItem:
@@ -169,7 +169,7 @@ SInt32 CSerialMacOSX::SetPortOptions() {
       break;
   }
 
-  // Table 2: the rate. One without a B constant is set after the other
+  // The rate. One without a B constant is set after the other
   // settings are written (below); until then the device keeps its own.
   const unsigned rate = BaudRateForItem(portSettings.baudRate);
   speed_t speed;
@@ -197,7 +197,7 @@ SInt32 CSerialMacOSX::SetHShake() {
   std::memset(&options, 0, sizeof(options));
   if (tcgetattr(fileDescriptor, &options) == -1) return errno;
 
-  // Table 1. Linux has one flag, CRTSCTS, for the pair RTS in and CTS out.
+  // Flow control. Linux has one flag, CRTSCTS, for the pair RTS in and CTS out.
   switch (portSettings.handshake) {
     case kHardwareHandshakeItem:
       options.c_iflag &= ~(IXON | IXOFF);

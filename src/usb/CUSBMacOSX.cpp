@@ -1,17 +1,36 @@
 #include "CUSBMacOSX.h"
 
-#include <unistd.h>
+#include "Events.h"
 
+#include <time.h>
+
+#include <cerrno>
 #include <cstring>
-
-unsigned int (*gUSBOpenRetrySleep)(unsigned int seconds) = &sleep;
 
 namespace {
 
 constexpr int kOpenAttempts = 5;
+constexpr UInt32 kOpenRetryTicks = 60;  // one second between attempts
+constexpr long kNanosecondsPerTick = 1'000'000'000L / 60;
+
+// The wait of a program that has no windows to keep drawing.
+void WaitTicks(UInt32 numTicks, UInt32* finalTicks) {
+  timespec left{time_t(numTicks / 60), long(numTicks % 60) * kNanosecondsPerTick};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+  if (finalTicks) *finalTicks = TickCount();
+}
+
+// True when the record names no location or the device is at the one it names.
+bool AtLocation(IOUSBDeviceInterface** device, UInt32 locationID) {
+  if (locationID == 0) return true;
+  UInt32 location = 0;
+  return (*device)->GetLocationID(device, &location) == kIOReturnSuccess && location == locationID;
+}
 
 // The first registry object whose device reads back the record's vendor and
-// product; null when there is none.
+// product, and its location when the record names one; null when there is
+// none.
 IOUSBDeviceInterface** FindUSBDevice(io_iterator_t iterator, const USBDeviceInfoRecord& info) {
   IOUSBDeviceInterface** found = nullptr;
   io_service_t object;
@@ -30,7 +49,7 @@ IOUSBDeviceInterface** FindUSBDevice(io_iterator_t iterator, const USBDeviceInfo
         UInt16 product = 0;
         if ((*device)->GetDeviceVendor(device, &vendor) == kIOReturnSuccess &&
             (*device)->GetDeviceProduct(device, &product) == kIOReturnSuccess && vendor == info.vendorID &&
-            product == info.productID) {
+            product == info.productID && AtLocation(device, info.locationID)) {
           found = device;
         } else {
           (*device)->Release(device);
@@ -40,6 +59,16 @@ IOUSBDeviceInterface** FindUSBDevice(io_iterator_t iterator, const USBDeviceInfo
     IOObjectRelease(object);
   }
   return found;
+}
+
+// Adds a number under `key` to the matching dictionary; false when no number
+// could be made.
+bool AddMatchingNumber(CFMutableDictionaryRef matching, CFStringRef key, CFNumberType type, const void* value) {
+  CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, type, value);
+  if (!number) return false;
+  CFDictionaryAddValue(matching, key, number);
+  CFRelease(number);
+  return true;
 }
 
 IOReturn ConfigureUSBDevice(IOUSBDeviceInterface** device) {
@@ -118,6 +147,8 @@ IOReturn FindUSBPipes(IOUSBInterfaceInterface** interface, SInt32& inPipe, SInt3
 
 }  // namespace
 
+void (*gUSBOpenRetryDelay)(UInt32 numTicks, UInt32* finalTicks) = &WaitTicks;
+
 void WriteCompletion(void* refcon, IOReturn result, void* arg0) {
   (void)arg0;
   auto* connection = static_cast<CUSBMacOSX*>(refcon);
@@ -133,44 +164,57 @@ CUSBMacOSX::CUSBMacOSX(const USBDeviceInfoRecord& info)
       usbInterface(nullptr),
       inPipeRef(-1),
       outPipeRef(-1),
-      runLoopSource(nullptr) {
+      runLoopSource(nullptr),
+      openFailure(kIOReturnSuccess) {
   deviceInfo.interfaceClass = info.interfaceClass;
   deviceInfo.vendorID = info.vendorID;
   deviceInfo.productID = info.productID;
   deviceInfo.deviceName[0] = '\0';
+  deviceInfo.locationID = info.locationID;
 }
 
 CUSBMacOSX::~CUSBMacOSX() { CloseUSBComm(); }
 
 IOReturn CUSBMacOSX::OpenUSBComm() {
   IOReturn result = kIOReturnNotOpen;
+  // The code of the first step that failed, kept for OpenFailureCause.
+  IOReturn cause = kIOReturnSuccess;
+  auto note = [&cause](IOReturn err) {
+    if (cause == kIOReturnSuccess) cause = err;
+  };
+  openFailure = kIOReturnNotOpen;
   mach_port_t masterPort = 0;
-  if (IOMasterPort(MACH_PORT_NULL, &masterPort) != kIOReturnSuccess) return kIOReturnNotOpen;
+  const kern_return_t master = IOMasterPort(MACH_PORT_NULL, &masterPort);
+  if (master != kIOReturnSuccess) {
+    openFailure = master;
+    return kIOReturnNotOpen;
+  }
 
   io_iterator_t iterator = 0;
   CFMutableDictionaryRef matching = IOServiceMatching("IOUSBDevice");
+  if (!matching) note(kIOReturnNoMemory);
   if (matching) {
-    bool keysAdded = true;
-    SInt16 vendor = SInt16(deviceInfo.vendorID);
-    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &vendor);
-    if (number) {
-      CFDictionaryAddValue(matching, CFSTR("idVendor"), number);
-      CFRelease(number);
-      SInt16 product = SInt16(deviceInfo.productID);
-      number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt16Type, &product);
-      if (number) {
-        CFDictionaryAddValue(matching, CFSTR("idProduct"), number);
-        CFRelease(number);
-      } else {
-        keysAdded = false;
-      }
-    } else {
-      keysAdded = false;
-    }
+    const SInt16 vendor = SInt16(deviceInfo.vendorID);
+    const SInt16 product = SInt16(deviceInfo.productID);
+    const SInt32 location = SInt32(deviceInfo.locationID);
+    bool keysAdded = AddMatchingNumber(matching, CFSTR("idVendor"), kCFNumberSInt16Type, &vendor) &&
+                     AddMatchingNumber(matching, CFSTR("idProduct"), kCFNumberSInt16Type, &product);
+    // The chosen device, not just one of its model.
+    if (keysAdded && location != 0)
+      keysAdded = AddMatchingNumber(matching, CFSTR("locationID"), kCFNumberSInt32Type, &location);
     if (!keysAdded) {
       CFRelease(matching);
-    } else if (IOServiceGetMatchingServices(masterPort, matching, &iterator) == kIOReturnSuccess) {
-      usbDevice = FindUSBDevice(iterator, deviceInfo);
+      note(kIOReturnNoMemory);
+    } else {
+      const kern_return_t searched = IOServiceGetMatchingServices(masterPort, matching, &iterator);
+      if (searched == kIOReturnSuccess) {
+        usbDevice = FindUSBDevice(iterator, deviceInfo);
+        // Unplugged since it was listed (or never there): no other device
+        // stands in for it.
+        if (!usbDevice) note(kIOReturnNoDevice);
+      } else {
+        note(searched);
+      }
     }
   }
 
@@ -179,9 +223,11 @@ IOReturn CUSBMacOSX::OpenUSBComm() {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
       err = (*usbDevice)->USBDeviceOpen(usbDevice);
       if (err != kIOReturnExclusiveAccess) break;
-      gUSBOpenRetrySleep(1);
+      // The window program waits with its windows drawn (Delay).
+      gUSBOpenRetryDelay(kOpenRetryTicks, nullptr);
     }
     if (err != kIOReturnSuccess) {
+      note(err);
       (*usbDevice)->Release(usbDevice);
       usbDevice = nullptr;
     }
@@ -189,14 +235,21 @@ IOReturn CUSBMacOSX::OpenUSBComm() {
 
   if (usbDevice) {
     bool found = false;
-    if (ConfigureUSBDevice(usbDevice) == kIOReturnSuccess) {
+    const IOReturn configured = ConfigureUSBDevice(usbDevice);
+    if (configured == kIOReturnSuccess) {
       usbInterface = FindUSBInterface(usbDevice, deviceInfo);
       found = usbInterface != nullptr;
+    } else {
+      note(configured);
     }
-    if (found && (*usbInterface)->USBInterfaceOpen(usbInterface) != kIOReturnSuccess) {
-      (*usbInterface)->Release(usbInterface);
-      usbInterface = nullptr;
-      found = false;
+    if (found) {
+      const IOReturn opened = (*usbInterface)->USBInterfaceOpen(usbInterface);
+      if (opened != kIOReturnSuccess) {
+        note(opened);
+        (*usbInterface)->Release(usbInterface);
+        usbInterface = nullptr;
+        found = false;
+      }
     }
     if (found) {
       IOReturn err = FindUSBPipes(usbInterface, inPipeRef, outPipeRef);
@@ -205,6 +258,7 @@ IOReturn CUSBMacOSX::OpenUSBComm() {
         if (err == kIOReturnSuccess && !runLoopSource) err = kIOReturnNoResources;
       }
       if (err != kIOReturnSuccess) {
+        note(err);
         runLoopSource = nullptr;
         (*usbInterface)->USBInterfaceClose(usbInterface);
         (*usbInterface)->Release(usbInterface);
@@ -224,6 +278,9 @@ IOReturn CUSBMacOSX::OpenUSBComm() {
 
   if (iterator) IOObjectRelease(iterator);
   mach_port_deallocate(mach_task_self(), masterPort);
+  // A step that failed without a code of its own (no interface of the
+  // record's class) leaves the open's own answer.
+  openFailure = result == kIOReturnSuccess ? kIOReturnSuccess : (cause != kIOReturnSuccess ? cause : kIOReturnNotOpen);
   return result;
 }
 

@@ -17,8 +17,16 @@ class CUSBMacOSX {
   // null) and returns the number of entries it then holds.
   static SInt16 FindReadyUSBPorts(Handle* devices);
 
-  // 0, or kIOReturnNotOpen whatever step failed; nothing stays open on failure.
+  // Opens the device the record names: the same vendor and product, and the
+  // same location when the record has one. 0, or kIOReturnNotOpen whatever
+  // step failed; nothing stays open on failure.
   IOReturn OpenUSBComm();
+  // Why the last OpenUSBComm failed: the code of the first step that failed
+  // (kIOReturnExclusiveAccess while another program holds the device,
+  // kIOReturnNotPrivileged without permission, kIOReturnNoDevice when it is
+  // gone), kIOReturnNotOpen when no step had a code of its own; 0 after an
+  // open that succeeded and before any.
+  IOReturn OpenFailureCause() const { return openFailure; }
   // 0, the first close error, kIOReturnError for a device without an
   // interface, or kIOReturnNotOpen when nothing is open.
   IOReturn CloseUSBComm();
@@ -42,8 +50,11 @@ class CUSBMacOSX {
   SInt32 inPipeRef;
   SInt32 outPipeRef;
   CFRunLoopSourceRef runLoopSource;
+  IOReturn openFailure;
 };
 
-// The pause between open attempts while another client holds the device
-// (POSIX sleep). Tests put a recorder here instead of waiting.
-extern unsigned int (*gUSBOpenRetrySleep)(unsigned int seconds);
+// The wait between open attempts while another client holds the device, in
+// ticks, with Delay's arguments. By default a plain wait of a program without
+// windows; the window program puts Delay here, so that its windows go on
+// drawing for the seconds the attempts take. Tests put a recorder here.
+extern void (*gUSBOpenRetryDelay)(UInt32 numTicks, UInt32* finalTicks);

@@ -56,6 +56,9 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
             auto* entry = reinterpret_cast<USBDeviceInfoRecord*>(**devices) + index;
             *entry = kKnownUSBDevices[row];
             if (IORegistryEntryGetName(object, entry->deviceName) != kIOReturnSuccess) entry->deviceName[0] = '\0';
+            // Two cutters of one model differ only here: the connection opens
+            // the device at this location and no other.
+            if ((*device)->GetLocationID(device, &entry->locationID) != kIOReturnSuccess) entry->locationID = 0;
             HUnlock(*devices);
           }
         }

@@ -1,5 +1,5 @@
 // The record that names one supported USB cutter: the row of the known
-// devices it matched, and its registry name.
+// devices it matched, its registry name, and where it is attached.
 #pragma once
 
 #include "IOKitLib.h"
@@ -10,4 +10,9 @@ struct USBDeviceInfoRecord {
   UInt16 vendorID;
   UInt16 productID;
   io_name_t deviceName;
+  // The device's location in the registry (bus in the top byte, the port
+  // path below it, one nibble a hub level), read at discovery; a connection
+  // opens only the device found there. 0: any location (the known devices'
+  // rows carry 0).
+  UInt32 locationID;
 };

@@ -55,25 +55,25 @@ TEST(ProgramAppleEvents, QuitWithNoWindowOpenEndsTheLoopBeforeTheNextWait) {
 }
 
 // A window open (the progress dialog here) keeps the program running: the
-// quit is answered noErr and ignored.
-TEST(ProgramAppleEvents, QuitWithAWindowOpenIsAnsweredAndIgnored) {
+// quit is answered noErr and kept until no window is open any more.
+TEST(ProgramAppleEvents, QuitWithAWindowOpenIsKeptUntilTheWindowCloses) {
   Program program;
   DialogRef dialog = GetNewDialog(128, nullptr, kFirstWindowOfClass);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Dispatch(program.user(), kAEQuitApplication), noErr);
   EXPECT_FALSE(program.app().quitRequested);
+  EXPECT_TRUE(program.app().quitPending);
 
   bool runningAfterQuit = false;
   ASSERT_TRUE(program.RunUntilEnd({
       Post(kAEQuitApplication),
       [&](ScriptedUser&) { runningAfterQuit = !program.app().quitRequested; },
-      [&](ScriptedUser& user) {
-        DisposeDialog(dialog);
-        user.screen().PostAppleEvent(kAEQuitApplication);
-      },
+      // No second quit: the one kept is carried out.
+      [&](ScriptedUser&) { DisposeDialog(dialog); },
   }));
   EXPECT_TRUE(runningAfterQuit);
   EXPECT_TRUE(program.app().quitRequested);
+  EXPECT_FALSE(program.app().sessionEnding);
 }
 
 // Without Apple events the program installs no handler and starts anyway.

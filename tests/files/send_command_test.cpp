@@ -161,9 +161,8 @@ TEST(SendCommand, FileThatCannotBeReadEndsWithTheAlert) {
   const Case cases[] = {
       {"huge.plt", false, fsDataTooBigErr,
        "File \xE2\x80\x9Chuge.plt\xE2\x80\x9D: the file is 2 GB or larger, more than Plotfeed can send."},
-      {"secret.plt", true, permErr,
-       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied. See \xE2\x80\x9CPermissions\xE2\x80\x9D in "
-       "Plotfeed's README."},
+      // the file's own words: the permission hint is about ports and cutters
+      {"secret.plt", true, permErr, "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied."},
   };
   for (const Case& c : cases) {
     ScriptedUser user;

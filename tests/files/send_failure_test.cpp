@@ -2,18 +2,21 @@
 #include "Files.h"
 #include "IOReturn.h"
 #include "SendFailure.h"
+#include "SimpleApp.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <cerrno>
 #include <string>
 
 namespace {
 
-std::string Describe(SInt32 code, const char* where) {
+std::string Describe(SInt32 code, const char* where, SendFailureSubject subject = kSendFailureDevice) {
   Str255 text;
-  DescribeSendFailure(code, where, text);
+  DescribeSendFailure(code, where, text, subject);
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
@@ -24,6 +27,7 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
     SInt32 code;
     const char* where;
     std::string text;
+    SendFailureSubject subject = kSendFailureDevice;
   };
   const Case cases[] = {
       // errno values, as the serial connection returns them
@@ -33,14 +37,20 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
       {EPERM, "Serial port ttyS4", "Serial port ttyS4: Operation not permitted." + kSeePermissions},
       // IOReturn codes, from the USB connection and the serial drain time-out
       {kIOReturnNoDevice, "USB cutter Roland", "USB cutter Roland: no such device."},
-      {kIOReturnNotPrivileged, "USB cutter Roland", "USB cutter Roland: privilege violation." + kSeePermissions},
+      // why an open failed, in the user's words
+      {kIOReturnNotPrivileged, "USB cutter Roland", "USB cutter Roland: permission denied." + kSeePermissions},
+      {kIOReturnExclusiveAccess, "USB cutter Roland", "USB cutter Roland is in use by another program."},
+      {kIOReturnExclusiveAccess, nullptr, "The device is in use by another program."},
       {kIOReturnTimeout, "Serial port ttyUSB0", "Serial port ttyUSB0: I-O Timeout."},
       {kIOReturnDeviceError, "USB cutter Roland", "USB cutter Roland: the device is not working properly!"},
       // 704 is the low half of kIOReturnNoDevice: as an errno it is no USB text
       {704, "Serial port ttyUSB0", "Serial port ttyUSB0: Unknown error 704."},
       // Mac OS codes of the file and memory calls
+      // a file that cannot be read gets no hint about device permissions
       {permErr, "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D",
-       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied." + kSeePermissions},
+       "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: permission denied.", kSendFailureFile},
+      {EACCES, "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D", "File \xE2\x80\x9Csecret.plt\xE2\x80\x9D: Permission denied.",
+       kSendFailureFile},
       {fsDataTooBigErr,
        "File \xE2\x80\x9C"
        "big.plt\xE2\x80\x9D",
@@ -58,16 +68,64 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
       {eofErr, nullptr, "the file became shorter while it was read."},
       {eofErr, "", "the file became shorter while it was read."},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(c.code, c.where), c.text) << "code " << c.code;
+  for (const Case& c : cases) EXPECT_EQ(Describe(c.code, c.where, c.subject), c.text) << "code " << c.code;
 }
 
-TEST(SendFailureText, LongNameIsCutOnACharacterBoundary) {
-  std::string where;
-  for (int i = 0; i < 200; ++i) where += "\xC3\xBC";  // 400 bytes of two-byte characters
-  std::string text = Describe(EIO, where.c_str());
-  ASSERT_LE(text.size(), 255u);
-  EXPECT_EQ(text.size() % 2, 0u) << "a character was split";
-  EXPECT_EQ(text, where.substr(0, text.size()));
+// A name too long for the line loses its middle, never the reason; the cuts
+// fall between characters.
+TEST(SendFailureText, ALongNameGivesWayToTheReason) {
+  const std::string kEllipsis = "\xE2\x80\xA6";
+  std::string twoByteName;
+  for (int i = 0; i < 200; ++i) twoByteName += "\xC3\xBC";  // 400 bytes of "ü"
+  struct Case {
+    const char* name;
+    SInt32 code;
+    std::string where;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"file name of 230 characters", notAFileErr,
+       "File \xE2\x80\x9C" + std::string(115, 'a') + std::string(115, 'z') + "\xE2\x80\x9D",
+       "this is a folder or a device, not a file."},
+      {"two-byte characters with the permission hint", permErr, twoByteName, "permission denied." + kSeePermissions},
+      {"three-byte characters", EIO,
+       [] {
+         std::string s;
+         for (int i = 0; i < 120; ++i) s += "\xE2\x82\xAC";  // "€"
+         return s;
+       }(),
+       "Input/output error."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = Describe(c.code, c.where.c_str());
+    ASSERT_LE(text.size(), 255u);
+    const std::string tail = ": " + c.reason;
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    const std::string name = text.substr(0, text.size() - tail.size());
+    const size_t cut = name.find(kEllipsis);
+    ASSERT_NE(cut, std::string::npos) << name;
+    const std::string head = name.substr(0, cut), end = name.substr(cut + kEllipsis.size());
+    EXPECT_EQ(c.where.substr(0, head.size()), head);
+    EXPECT_EQ(c.where.substr(c.where.size() - end.size()), end);
+    // Both halves are kept, in about equal parts, and nothing is lost to the cut
+    // but what the line had no room for.
+    EXPECT_GT(head.size(), 60u);
+    EXPECT_GT(end.size(), 60u);
+    EXPECT_GE(text.size(), 255u - 3);
+  }
+}
+
+// A name that fits is kept whole, however close it comes to the limit.
+TEST(SendFailureText, ANameThatFitsIsKeptWhole) {
+  const std::string reason = ": Input/output error.";
+  const std::string where(255 - reason.size(), 'n');
+  EXPECT_EQ(Describe(EIO, where.c_str()), where + reason);
+  const std::string longer = where + "n";
+  const std::string text = Describe(EIO, longer.c_str());
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_NE(text.find("\xE2\x80\xA6"), std::string::npos);
 }
 
 TEST(SendFailureAlert, ShowsAlert130WithTheLine) {
@@ -79,6 +137,36 @@ TEST(SendFailureAlert, ShowsAlert130WithTheLine) {
   ASSERT_EQ(alert.lines.size(), 2u);
   EXPECT_EQ(alert.lines[0], "The file could not be sent.");
   EXPECT_EQ(alert.lines[1], "USB cutter Roland: no such device.");
+}
+
+// A quit that came while the command ran, served by a wait that takes no
+// events (the serial close's pause, the USB job's key poll): the session
+// ending leaves the alert unshown, a quit of the user's does not.
+TEST(SendFailureAlert, IsNotShownOnceTheSessionIsEnding) {
+  struct Case {
+    const char* name;
+    bool signal;
+    size_t alerts;
+  };
+  const Case cases[] = {{"Sigterm", true, 0}, {"CtrlQ", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plotfeed::testing::ScriptedUser user;
+    SimpleApp app;
+    gDispatcher = &app;
+    app.InstallAppleEventHandlers();
+    if (c.signal)
+      ASSERT_EQ(raise(SIGTERM), 0);
+    else
+      user.PressCommandKey('q');
+    EventRecord event;
+    EventAvail(everyEvent, &event);
+    ShowSendFailure(EIO, "Serial port ttyUSB0");
+    EXPECT_EQ(user.alertsShown().size(), c.alerts);
+    EXPECT_EQ(app.sessionEnding, c.signal);
+    EXPECT_TRUE(app.quitRequested);
+    gDispatcher = nullptr;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -90,6 +91,64 @@ TEST(AppleEvents, OpenDocumentsCarriesTheFilesAsURLs) {
   user.screen().PostAppleEvent(kAEOpenDocuments, {"/tmp/job one.plt", "/tmp/b%.hpgl"});
   ASSERT_EQ(ProcessNext(), noErr);
   EXPECT_EQ(gSeen.files, (std::vector<std::string>{"file:///tmp/job%20one.plt", "file:///tmp/b%25.hpgl"}));
+}
+
+DescType gReason = 0;
+OSErr gReasonResult = noErr;
+
+OSErr RecordingReason(const AppleEvent* event, AppleEvent*, long) {
+  gReason = 0;
+  DescType type = 0;
+  Size size = 0;
+  gReasonResult = AEGetParamPtr(event, keyAEQuitReason, typeType, &type, &gReason, sizeof gReason, &size);
+  if (gReasonResult == noErr) {
+    EXPECT_EQ(type, typeType);
+    EXPECT_EQ(size, Size(sizeof gReason));
+  }
+  return noErr;
+}
+
+// A quit from the window system (Ctrl+Q, the window's close) says nothing of
+// why; one from SIGTERM or SIGINT says the session is ending.
+TEST(AppleEvents, OnlyASignalsQuitSaysTheSessionIsEnding) {
+  ScriptedUser user;
+  AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, RecordingReason, 0, false);
+  user.screen().PostAppleEvent(kAEQuitApplication);
+  ASSERT_EQ(ProcessNext(), noErr);
+  EXPECT_EQ(gReasonResult, errAEDescNotFound);
+
+  for (int signal : {SIGTERM, SIGINT, SIGTERM}) {
+    ASSERT_EQ(raise(signal), 0);
+    EventRecord event;
+    ASSERT_TRUE(WaitNextEvent(highLevelEventMask, &event, 60, nullptr)) << "no quit for signal " << signal;
+    ASSERT_EQ(AEProcessAppleEvent(&event), noErr);
+    EXPECT_EQ(gReasonResult, noErr);
+    EXPECT_EQ(gReason, DescType(kAEReallyLogOut));
+  }
+  EXPECT_EQ(platform::testing::PendingAppleEventCount(), 0);
+}
+
+TEST(AEDescriptors, AParameterComesBackByPointerOnlyAsItsOwnType) {
+  AppleEvent event;
+  ASSERT_EQ(AECreateList(nullptr, 0, true, &event), noErr);
+  const SInt32 number = 42;
+  ASSERT_EQ(AEPutParamPtr(&event, keyErrorNumber, typeSInt32, &number, sizeof number), noErr);
+  SInt32 back = 0;
+  DescType type = 0;
+  Size size = 0;
+  EXPECT_EQ(AEGetParamPtr(&event, keyErrorNumber, typeSInt32, &type, &back, sizeof back, &size), noErr);
+  EXPECT_EQ(back, 42);
+  EXPECT_EQ(type, typeSInt32);
+  EXPECT_EQ(size, Size(sizeof back));
+  // Asked for less, it copies less and still tells the whole size.
+  UInt8 first = 0;
+  EXPECT_EQ(AEGetParamPtr(&event, keyErrorNumber, typeWildCard, nullptr, &first, 1, &size), noErr);
+  EXPECT_EQ(size, Size(sizeof back));
+  EXPECT_EQ(AEGetParamPtr(&event, keyErrorNumber, typeType, &type, &back, sizeof back, &size), errAECoercionFail);
+  EXPECT_EQ(AEGetParamPtr(&event, keyDirectObject, typeWildCard, &type, &back, sizeof back, &size), errAEDescNotFound);
+  EXPECT_EQ(type, DescType(typeNull));
+  EXPECT_EQ(size, 0);
+  AEDisposeDesc(&event);
 }
 
 TEST(AppleEvents, WithoutAHandlerTheEventIsNotHandled) {

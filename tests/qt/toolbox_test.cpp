@@ -202,5 +202,40 @@ INSTANTIATE_TEST_SUITE_P(
                     QuitCase{"Sigterm", [] { raise(SIGTERM); }}, QuitCase{"Sigint", [] { raise(SIGINT); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+DescType gQuitReason = 0;
+
+OSErr RecordQuitReason(const AppleEvent* event, AppleEvent*, long) {
+  gQuitReason = 0;
+  AEGetParamPtr(event, keyAEQuitReason, typeType, nullptr, &gQuitReason, sizeof gQuitReason, nullptr);
+  return noErr;
+}
+
+// The alert runs Qt's own loop; the signal must end it, and then reach the
+// program as the quit of a session that is ending.
+TEST_F(ToolboxOnQtTest, ASignalEndsAnOpenAlertAndArrivesAsTheSessionEndingQuit) {
+  ASSERT_EQ(
+      AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(RecordQuitReason), 0, false),
+      noErr);
+  bool open = false, closedByWatchdog = false;
+  QTimer::singleShot(0, qApp, [&open] {
+    open = QApplication::activeModalWidget() != nullptr;
+    raise(SIGTERM);
+  });
+  QTimer::singleShot(3000, qApp, [&closedByWatchdog] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      closedByWatchdog = true;
+      modal->close();
+    }
+  });
+  Alert(129, nullptr);
+  EXPECT_TRUE(open) << "the alert was not open when the signal came";
+  EXPECT_FALSE(closedByWatchdog) << "the signal did not end the alert";
+
+  const auto event = NextEvent(highLevelEventMask);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(AEProcessAppleEvent(&*event), noErr);
+  EXPECT_EQ(gQuitReason, DescType(kAEReallyLogOut));
+}
+
 }  // namespace
 }  // namespace plotfeed_test

@@ -7,6 +7,7 @@
 #include "ProgressDialog.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
+#include "line_capture.h"
 #include "testbed.h"
 
 #include <gtest/gtest.h>
@@ -26,71 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using support::EmulatedSerialPort;
 using support::SerialPortKind;
-
-// Reads the far end of the line on a thread of its own while the program
-// writes, as a cutter takes its input, so the port's queue never fills up
-// unless the line is stopped.
-class LineCapture {
- public:
-  explicit LineCapture(int master) : master_(master), reader_([this] { Run(); }) {}
-  ~LineCapture() { Stop(); }
-  LineCapture(const LineCapture&) = delete;
-  LineCapture& operator=(const LineCapture&) = delete;
-
-  // What arrived once the line has been quiet for a moment (bounded).
-  std::vector<std::uint8_t> Finish() {
-    const auto deadline = Clock::now() + 5s;
-    std::size_t seen = Size();
-    auto quietSince = Clock::now();
-    while (Clock::now() < deadline && Clock::now() - quietSince < 200ms) {
-      std::this_thread::sleep_for(10ms);
-      if (Size() != seen) {
-        seen = Size();
-        quietSince = Clock::now();
-      }
-    }
-    Stop();
-    return bytes_;
-  }
-
-  std::size_t Size() const {
-    std::lock_guard lock(mutex_);
-    return bytes_.size();
-  }
-
- private:
-  void Run() {
-    std::uint8_t buffer[4096];
-    while (!stop_) {
-      pollfd ready{master_, POLLIN, 0};
-      if (poll(&ready, 1, 10) <= 0) continue;
-      if (!(ready.revents & POLLIN)) {
-        // No slave end is open (before the program opens it, after it
-        // closed): the master reports a hang-up until one is.
-        std::this_thread::sleep_for(5ms);
-        continue;
-      }
-      const ssize_t got = read(master_, buffer, sizeof buffer);
-      if (got <= 0) {
-        std::this_thread::sleep_for(5ms);
-        continue;
-      }
-      std::lock_guard lock(mutex_);
-      bytes_.insert(bytes_.end(), buffer, buffer + got);
-    }
-  }
-
-  void Stop() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-  }
-
-  int master_;
-  mutable std::mutex mutex_;
-  std::vector<std::uint8_t> bytes_;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-};
 
 class SerialSendTest : public SendFixture {
  protected:

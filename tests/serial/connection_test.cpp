@@ -114,7 +114,7 @@ TEST_P(EveryByte, ArrivesUnchangedUnderEachHandshake) {
 INSTANTIATE_TEST_SUITE_P(Handshakes, EveryByte, testing::Values(1, 2, 3),
                          [](const auto& info) { return "Handshake" + std::to_string(info.param); });
 
-// --- Table 1: flow control ---
+// --- Flow control ---
 
 struct HandshakeRow {
   int item;
@@ -154,7 +154,7 @@ TEST_P(HandshakeItem, SetsFlowControl) {
   EXPECT_EQ(serial.CloseSerialComm(), noErr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table1, HandshakeItem,
+INSTANTIATE_TEST_SUITE_P(FlowControl, HandshakeItem,
                          testing::Values(HandshakeRow{1, false, true, false},  // hardware
                                          HandshakeRow{2, true, false, true},   // XON/XOFF
                                          HandshakeRow{3, true, false, false},  // none
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Table1, HandshakeItem,
                                   (info.param.device_had_rtscts ? "_AfterRtsCts" : "_AfterNone");
                          });
 
-// --- Table 2: every rate, read back the way the kernel keeps it ---
+// --- Rate: every rate, read back the way the kernel keeps it ---
 
 struct RateRow {
   int item;
@@ -192,7 +192,7 @@ TEST_P(BaudRateItem, RunsTheLineAtItsRate) {
   EXPECT_EQ(serial.CloseSerialComm(), noErr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table2, BaudRateItem,
+INSTANTIATE_TEST_SUITE_P(Rate, BaudRateItem,
                          testing::Values(RateRow{1, 50}, RateRow{2, 75}, RateRow{3, 110}, RateRow{4, 134},
                                          RateRow{5, 150}, RateRow{6, 200}, RateRow{7, 300}, RateRow{8, 600},
                                          RateRow{9, 1200}, RateRow{10, 1800}, RateRow{11, 2400}, RateRow{12, 4800},
@@ -224,7 +224,7 @@ TEST_F(SerialConnection, OrdinaryRateReplacesAnOtherRate) {
   }
 }
 
-// --- Tables 3 to 5: character size, parity, stop bits ---
+// --- Data bits (character size), parity, stop bits ---
 
 struct FramingRow {
   int data_bits_item;
@@ -265,17 +265,17 @@ TEST_P(FramingItems, AskForTheFraming) {
   EXPECT_EQ(serial.CloseSerialComm(), noErr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables3To5, FramingItems,
+INSTANTIATE_TEST_SUITE_P(DataBitsParityStopBits, FramingItems,
                          testing::Values(
-                             // Table 3: data bits (4 and anything else: 8)
+                             // Data bits (4 and anything else: 8)
                              FramingRow{1, 1, 1, CS5, false, true, false}, FramingRow{2, 1, 1, CS6, false, true, false},
                              FramingRow{3, 1, 1, CS7, false, true, false}, FramingRow{4, 1, 1, CS8, false, true, false},
                              FramingRow{0, 1, 1, CS8, false, true, false}, FramingRow{5, 1, 1, CS8, false, true, false},
                              FramingRow{-3, 1, 1, CS8, false, true, false},
-                             // Table 4: parity; "none" leaves PARODD as the device had it
+                             // Parity; "none" leaves PARODD as the device had it
                              FramingRow{4, 2, 1, CS8, true, true, false}, FramingRow{4, 3, 1, CS8, true, false, false},
                              FramingRow{4, 0, 1, CS8, false, true, false}, FramingRow{4, 4, 1, CS8, false, true, false},
-                             // Table 5: stop bits
+                             // Stop bits
                              FramingRow{4, 1, 2, CS8, false, true, true}, FramingRow{4, 1, 0, CS8, false, true, false},
                              FramingRow{4, 1, 3, CS8, false, true, false}));
 

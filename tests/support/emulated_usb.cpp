@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +89,8 @@ struct EmulatedCutter::State {
   std::vector<std::uint8_t> endpoints;
   UsbFault fault = UsbFault::kNone;
   std::chrono::microseconds latency{0};
+  bool holdEvery = false;
+  int submitted = 0;
   bool busy = false;
   bool gone = false;
   bool claimed = false;
@@ -222,7 +228,9 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       } else if (!pending.out) {
         pending.held = true;  // a cutter sends nothing back
       } else {
+        ++s.submitted;
         pending.ready += s.latency;
+        pending.held = s.holdEvery;
         switch (std::exchange(s.fault, UsbFault::kNone)) {
           case UsbFault::kNone:
             break;
@@ -357,6 +365,28 @@ void EmulatedCutter::SetLatency(std::chrono::microseconds latency) {
   state_->latency = latency;
 }
 
+void EmulatedCutter::HoldEveryWrite(bool hold) {
+  std::lock_guard lock(state_->mutex);
+  state_->holdEvery = hold;
+}
+
+int EmulatedCutter::CompleteHeldWrites() {
+  std::lock_guard lock(state_->mutex);
+  int completed = 0;
+  for (State::Urb& urb : state_->urbs) {
+    if (!urb.out || !urb.held) continue;
+    urb.held = false;
+    urb.ready = Clock::now();
+    ++completed;
+  }
+  return completed;
+}
+
+int EmulatedCutter::SubmittedWrites() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->submitted;
+}
+
 void EmulatedCutter::Unplug() {
   std::lock_guard lock(state_->mutex);
   state_->gone = true;
@@ -378,6 +408,59 @@ bool EmulatedCutter::KernelDriverBound() const {
   return state_->driverBound;
 }
 
+std::string EmulatedCutter::NodeFile() const {
+  gchar* root = umockdev_testbed_get_root_dir(testbed_);  // ours to free
+  std::string file = std::string(root) + devnode_;
+  g_free(root);
+  return file;
+}
+
+namespace {
+
+// The capabilities that let a process past file modes.
+constexpr std::uint32_t kDacCapabilities = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool ThreadCapabilities(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return syscall(SYS_capget, &header, data) == 0;
+}
+
+bool SetThreadCapabilities(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+NodeAccessDenied::NodeAccessDenied(const EmulatedCutter& cutter) : node_(cutter.NodeFile()) {
+  struct stat info {};
+  EXPECT_EQ(::stat(node_.c_str(), &info), 0) << node_;
+  mode_ = info.st_mode & 07777;
+  EXPECT_EQ(::chmod(node_.c_str(), 0), 0) << node_;
+  // Capabilities are per thread on Linux: only this thread loses them.
+  __user_cap_data_struct data[2] = {};
+  if (!ThreadCapabilities(data)) {
+    ADD_FAILURE() << "capget failed";
+    return;
+  }
+  effective_ = data[0].effective;
+  if (data[0].effective & kDacCapabilities) {
+    data[0].effective &= ~kDacCapabilities;
+    dropped_ = SetThreadCapabilities(data);
+    EXPECT_TRUE(dropped_) << "capset failed";
+  }
+}
+
+NodeAccessDenied::~NodeAccessDenied() {
+  if (dropped_) {
+    __user_cap_data_struct data[2] = {};
+    EXPECT_TRUE(ThreadCapabilities(data));
+    data[0].effective = effective_;
+    EXPECT_TRUE(SetThreadCapabilities(data));
+  }
+  EXPECT_EQ(::chmod(node_.c_str(), mode_), 0) << node_;
+}
+
 EmulatedUsb::EmulatedUsb(UMockdevTestbed* testbed) : testbed_(testbed) {}
 
 // The devices stay in the testbed; only their handlers go.
@@ -390,12 +473,14 @@ EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
   const unsigned devnum = nextDevnum++;
   char devnode[32];
   std::snprintf(devnode, sizeof devnode, "/dev/bus/usb/001/%03u", devnum);
+  // Port n of bus 1's root hub: the kernel names the device "1-n".
   const std::string name = "1-" + std::to_string(devnum - 1);
   const std::string syspath = "/sys/devices/pci0000:00/0000:00:14.0/usb1/" + name;
   // The handler first, so the node answers from the moment it exists.
   cutters_.push_back(std::unique_ptr<EmulatedCutter>(new EmulatedCutter(testbed_, syspath, devnode)));
   EmulatedCutter& cutter = *cutters_.back();
   cutter.state_->devnum = devnum;
+  cutter.port_ = devnum - 1;
 
   char ids[64];
   std::snprintf(ids, sizeof ids, "A: idVendor=%04x\\n\nA: idProduct=%04x\\n\n", model.vendor, model.product);

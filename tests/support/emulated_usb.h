@@ -63,6 +63,10 @@ class EmulatedCutter {
 
   const std::string& syspath() const { return syspath_; }
   const std::string& devnode() const { return devnode_; }
+  // The device node's file inside the testbed.
+  std::string NodeFile() const;
+  // Where the device hangs: on bus 1, at port `port` of the root hub.
+  unsigned port() const { return port_; }
 
   // Every OUT transfer that completed, each with its bytes in order.
   std::vector<std::vector<std::uint8_t>> Transfers() const;
@@ -82,6 +86,13 @@ class EmulatedCutter {
   void RefuseClaimsAsBusy(bool busy);
   // Every OUT transfer completes this long after it was submitted.
   void SetLatency(std::chrono::microseconds latency);
+  // Every OUT transfer from now on is held, as by a cutter whose buffer is
+  // full, until CompleteHeldWrites (or a discard) ends it.
+  void HoldEveryWrite(bool hold);
+  // Completes the held OUT transfers successfully now; how many there were.
+  int CompleteHeldWrites();
+  // OUT transfers submitted so far, whatever became of them.
+  int SubmittedWrites() const;
   // The device is gone from now on (transfers in flight end with -ENODEV).
   // Its sysfs entry stays: discovery still lists it, and opening it fails.
   void Unplug();
@@ -100,8 +111,28 @@ class EmulatedCutter {
   UMockdevTestbed* testbed_;
   std::string syspath_;
   std::string devnode_;
+  unsigned port_ = 0;
   UMockdevIoctlBase* handler_ = nullptr;
   std::unique_ptr<State> state_;
+};
+
+// While it lives, opening the cutter's node is refused with EACCES on the
+// calling thread, as for a user the udev rules did not give the cutter: the
+// node's mode becomes 0 and the thread gives up the capabilities that let
+// root past file modes (other threads keep theirs). Everything as before
+// afterwards.
+class NodeAccessDenied {
+ public:
+  explicit NodeAccessDenied(const EmulatedCutter& cutter);
+  ~NodeAccessDenied();
+  NodeAccessDenied(const NodeAccessDenied&) = delete;
+  NodeAccessDenied& operator=(const NodeAccessDenied&) = delete;
+
+ private:
+  std::string node_;
+  unsigned mode_ = 0;
+  bool dropped_ = false;
+  std::uint32_t effective_ = 0;  // the thread's effective capabilities before
 };
 
 class EmulatedUsb {

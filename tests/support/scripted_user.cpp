@@ -180,7 +180,20 @@ long ScriptedUser::TrackMenu(platform::screen::headless::HeadlessScreen&, const 
   return answer(bar);
 }
 
+ScriptedUser& ScriptedUser::WhileNextModalIsOpen(Action action) {
+  modalActions_.push_back(std::move(action));
+  return *this;
+}
+
+void ScriptedUser::RunModalAction() {
+  if (modalActions_.empty()) return;
+  Action action = std::move(modalActions_.front());
+  modalActions_.pop_front();
+  action(*this);
+}
+
 short ScriptedUser::RunAlert(platform::screen::headless::HeadlessScreen&, const AlertModel&) {
+  RunModalAction();
   if (alertAnswers_.empty()) return 1;
   const short button = alertAnswers_.front();
   alertAnswers_.pop_front();
@@ -189,6 +202,7 @@ short ScriptedUser::RunAlert(platform::screen::headless::HeadlessScreen&, const 
 
 std::optional<std::string> ScriptedUser::ChooseFile(platform::screen::headless::HeadlessScreen&,
                                                     const platform::screen::ChooserOptions&) {
+  RunModalAction();
   if (fileAnswers_.empty()) return std::nullopt;
   auto answer = std::move(fileAnswers_.front());
   fileAnswers_.pop_front();

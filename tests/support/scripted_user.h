@@ -65,6 +65,9 @@ class ScriptedUser final : public platform::screen::headless::User {
   // --- Moments -------------------------------------------------------------
   // Runs `action` at the start of the n-th Wait from now (1: the next one).
   ScriptedUser& AtWait(long n, Action action);
+  // Runs `action` while the next alert or file chooser is open, before its
+  // answer is taken.
+  ScriptedUser& WhileNextModalIsOpen(Action action);
   // Called at the start of every Wait, after the AtWait actions due.
   ScriptedUser& OnEveryWait(WaitHook hook);
   // Waits seen since this user sat down.
@@ -126,7 +129,10 @@ class ScriptedUser final : public platform::screen::headless::User {
   std::deque<short> alertAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<std::pair<short, short>> drags_;
+  void RunModalAction();
+
   std::multimap<long, Action> actions_;  // by the wait number they are due at
+  std::deque<Action> modalActions_;
   std::vector<WaitHook> hooks_;
   long waits_ = 0;
 };

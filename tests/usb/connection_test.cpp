@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,7 +26,7 @@ using support::UsbDeviceModel;
 using support::UsbFault;
 
 USBDeviceInfoRecord RecordFor(const UsbDeviceModel& model) {
-  return {model.interfaceClass, model.vendor, model.product, "ignored"};
+  return {model.interfaceClass, model.vendor, model.product, "ignored", 0};
 }
 
 std::vector<std::uint8_t> Pattern(size_t size, unsigned seed) {
@@ -227,16 +228,14 @@ TEST_F(Connection, KernelDriverIsDetachedWhileOpenAndBoundAgainAfterClose) {
 TEST_F(Connection, ClaimRefusedAsBusyIsRetriedFiveTimesOneSecondApartThenNotOpen) {
   EmulatedCutter& cutter = usb_.Add(RolandCutter());
   cutter.RefuseClaimsAsBusy(true);
-  static std::vector<unsigned> pauses;
+  static std::vector<UInt32> pauses;
   pauses.clear();
-  gUSBOpenRetrySleep = [](unsigned seconds) -> unsigned {
-    pauses.push_back(seconds);
-    return 0;
-  };
+  gUSBOpenRetryDelay = [](UInt32 ticks, UInt32*) { pauses.push_back(ticks); };
   CUSBMacOSX connection(RecordFor(RolandCutter()));
   EXPECT_EQ(connection.OpenUSBComm(), kIOReturnNotOpen);
   EXPECT_EQ(cutter.ClaimAttempts(), 5);
-  EXPECT_EQ(pauses, std::vector<unsigned>(5, 1));
+  EXPECT_EQ(pauses, std::vector<UInt32>(5, 60));  // a second after each, the last included
+  EXPECT_EQ(connection.OpenFailureCause(), kIOReturnExclusiveAccess);
   EXPECT_EQ(connection.CloseUSBComm(), kIOReturnNotOpen);  // nothing was left open
   std::uint8_t byte = 0;
   UInt32 count = 1;
@@ -251,9 +250,8 @@ TEST_F(Connection, ClaimFreedDuringTheRetriesOpens) {
   static int pauses;
   held = &cutter;
   pauses = 0;
-  gUSBOpenRetrySleep = [](unsigned) -> unsigned {
+  gUSBOpenRetryDelay = [](UInt32, UInt32*) {
     if (++pauses == 2) held->RefuseClaimsAsBusy(false);  // the other program lets go
-    return 0;
   };
   CUSBMacOSX connection(RecordFor(RolandCutter()));
   EXPECT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
@@ -326,17 +324,21 @@ TEST_F(Connection, OpenFailsAndLeavesNothingOpenWithoutAMatchingDeviceOrInterfac
   struct Case {
     const char* what;
     USBDeviceInfoRecord record;
+    IOReturn cause;
   };
   UsbDeviceModel roland = RolandCutter();
   EmulatedCutter& cutter = usb_.Add(roland);
+  const UInt32 elsewhere = 0x01000000u | (cutter.port() + 1) << 20;
   const Case cases[] = {
-      {"no device with these ids", {7, 0x0B75, 0x0303, ""}},
-      {"no interface of the class", {0xFF, roland.vendor, roland.product, ""}},
+      {"no device with these ids", {7, 0x0B75, 0x0303, "", 0}, kIOReturnNoDevice},
+      {"no device at the location", {7, roland.vendor, roland.product, "", elsewhere}, kIOReturnNoDevice},
+      {"no interface of the class", {0xFF, roland.vendor, roland.product, "", 0}, kIOReturnNotOpen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CUSBMacOSX connection(c.record);
     EXPECT_EQ(connection.OpenUSBComm(), kIOReturnNotOpen);
+    EXPECT_EQ(connection.OpenFailureCause(), c.cause);
     EXPECT_FALSE(cutter.Claimed());
     EXPECT_EQ(connection.CloseUSBComm(), kIOReturnNotOpen);
     EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
@@ -344,6 +346,80 @@ TEST_F(Connection, OpenFailsAndLeavesNothingOpenWithoutAMatchingDeviceOrInterfac
   // The device was given back: another connection opens it.
   CUSBMacOSX connection(RecordFor(roland));
   EXPECT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
+}
+
+// The records discovery makes, in registry order.
+std::vector<USBDeviceInfoRecord> Discovered() {
+  Handle list = nullptr;
+  const SInt16 count = CUSBMacOSX::FindReadyUSBPorts(&list);
+  std::vector<USBDeviceInfoRecord> records(size_t(count > 0 ? count : 0));
+  if (list) {
+    std::memcpy(records.data(), *list, records.size() * sizeof(USBDeviceInfoRecord));
+    DisposeHandle(list);
+  }
+  return records;
+}
+
+// Two cutters of one model: the record of each opens that one, whichever
+// comes first in the registry.
+TEST_F(Connection, OpensTheDeviceAtTheRecordsLocationAndNoOther) {
+  EmulatedCutter* cutters[] = {&usb_.Add(RolandCutter()), &usb_.Add(RolandCutter())};
+  const auto records = Discovered();
+  ASSERT_EQ(records.size(), 2u);
+  for (size_t chosen : {1u, 0u}) {
+    SCOPED_TRACE(chosen);
+    CUSBMacOSX connection(records[chosen]);
+    ASSERT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
+    EXPECT_EQ(connection.OpenFailureCause(), kIOReturnSuccess);
+    EXPECT_TRUE(cutters[chosen]->Claimed());
+    EXPECT_FALSE(cutters[1 - chosen]->Claimed());
+    const auto data = Pattern(300, unsigned(chosen));
+    EXPECT_EQ(SendAll(connection, data), 0);
+    EXPECT_EQ(connection.CloseUSBComm(), kIOReturnSuccess);
+    EXPECT_EQ(cutters[chosen]->Bytes(), data);
+  }
+  EXPECT_EQ(cutters[0]->ClaimAttempts(), 1);
+  EXPECT_EQ(cutters[1]->ClaimAttempts(), 1);
+}
+
+// The open still answers kIOReturnNotOpen, but keeps what went wrong; a
+// later open that succeeds forgets it.
+TEST_F(Connection, FailedOpenKeepsItsFirstRealCause) {
+  struct Case {
+    const char* what;
+    void (*arrange)(EmulatedCutter&);
+    IOReturn cause;
+  };
+  const Case cases[] = {
+      {"held by another program", [](EmulatedCutter& c) { c.RefuseClaimsAsBusy(true); }, kIOReturnExclusiveAccess},
+      {"unplugged since it was listed", [](EmulatedCutter& c) { c.Unplug(); }, kIOReturnNoDevice},
+      {"node not ours to open", nullptr, kIOReturnNotPrivileged},
+  };
+  gUSBOpenRetryDelay = [](UInt32, UInt32*) {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedCutter& cutter = usb_.Add(RolandCutter());
+    const auto records = Discovered();
+    ASSERT_FALSE(records.empty());
+    CUSBMacOSX connection(records.back());
+    {
+      std::optional<support::NodeAccessDenied> denied;
+      if (c.arrange)
+        c.arrange(cutter);
+      else
+        denied.emplace(cutter);
+      EXPECT_EQ(connection.OpenUSBComm(), kIOReturnNotOpen);
+    }
+    EXPECT_EQ(connection.OpenFailureCause(), c.cause);
+    EXPECT_FALSE(cutter.Claimed());
+    EXPECT_EQ(connection.CloseUSBComm(), kIOReturnNotOpen);
+    if (c.cause == kIOReturnExclusiveAccess) {
+      cutter.RefuseClaimsAsBusy(false);
+      ASSERT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
+      EXPECT_EQ(connection.OpenFailureCause(), kIOReturnSuccess);
+    }
+  }
+  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
 }
 
 TEST_F(Connection, WriteChecksComeInOrder) {

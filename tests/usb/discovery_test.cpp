@@ -67,6 +67,23 @@ TEST(FindReadyUSBPorts, ListsBothModelsInRegistryOrderWithTheirRows) {
   DisposeHandle(list);
 }
 
+// Two cutters of one model differ only in where they are attached; each
+// entry keeps its own location (bus 1 in the top byte, the root hub's port
+// in the nibble below).
+TEST(FindReadyUSBPorts, EachEntryKeepsTheLocationOfItsDevice) {
+  EmulatedUsb usb;
+  const support::EmulatedCutter& first = usb.Add(RolandCutter());
+  const support::EmulatedCutter& second = usb.Add(RolandCutter());
+  ASSERT_LT(second.port(), 16u);
+  Handle list = nullptr;
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 2);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].locationID, 0x01000000u | first.port() << 20);
+  EXPECT_EQ(entries[1].locationID, 0x01000000u | second.port() << 20);
+  DisposeHandle(list);
+}
+
 TEST(FindReadyUSBPorts, OneRowsVendorWithTheOtherRowsProductIsNotListed) {
   EmulatedUsb usb;
   UsbDeviceModel crossed = RolandCutter();
@@ -85,7 +102,7 @@ TEST(FindReadyUSBPorts, AppendsToAHandleThatHoldsEntriesAndCountsThemAll) {
   usb.Add(RolandCutter());
   Handle list = NewHandle(sizeof(USBDeviceInfoRecord));
   ASSERT_NE(list, nullptr);
-  USBDeviceInfoRecord earlier{1, 2, 3, "earlier"};
+  USBDeviceInfoRecord earlier{1, 2, 3, "earlier", 0};
   std::memcpy(*list, &earlier, sizeof earlier);
   ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 2);
   auto entries = Entries(list);

@@ -11,12 +11,13 @@ namespace {
 
 class EventDelivery : public testing::TestWithParam<bool> {};
 
-// true: the job waits with WaitNextEvent; false: it polls with EventAvail.
+// true: WaitNextEvent, which every poll of the transfer job uses; false:
+// EventAvail, which only looks.
 TEST_P(EventDelivery, CompletionArrivesWhileTheProgramTakesEvents) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::SummaCutter());
   plotfeed::testing::ScriptedUser user;
-  CUSBMacOSX connection({255, 0x099F, 0x0100, ""});
+  CUSBMacOSX connection({255, 0x099F, 0x0100, "", 0});
   ASSERT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
   static std::uint8_t data[3] = {'P', 'U', ';'};
   UInt32 count = 3;

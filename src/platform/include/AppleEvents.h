@@ -64,6 +64,15 @@ enum : AEKeyword {
   keyErrorNumber = FOUR_CHAR_CODE("errn"),
   keyEventClassAttr = FOUR_CHAR_CODE("evcl"),
   keyEventIDAttr = FOUR_CHAR_CODE("evid"),
+  // Why a quit was asked (a typeType value); absent when the user asked.
+  keyAEQuitReason = FOUR_CHAR_CODE("why?"),
+};
+
+// Reasons a quit event can carry in keyAEQuitReason.
+enum : DescType {
+  // The session is ending: the program is to stop what it does and quit
+  // without asking the user anything (SIGTERM and SIGINT).
+  kAEReallyLogOut = FOUR_CHAR_CODE("rlgo"),
 };
 
 enum : OSErr {
@@ -105,6 +114,12 @@ OSErr AEGetNthDesc(const AEDescList* list, long index, DescType desiredType, AEK
 // Parameters of an Apple event (a record keyed by AEKeyword).
 OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);
 OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType, AEDesc* result);
+OSErr AEPutParamPtr(AppleEvent* event, AEKeyword keyword, DescType typeCode, const void* dataPtr, Size dataSize);
+// Copies at most `maximumSize` bytes of a plain parameter's data; `typeCode`
+// and `actualSize` (each may be null) tell its type and its whole size.
+// errAEDescNotFound when absent, errAECoercionFail for another type.
+OSErr AEGetParamPtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode, void* dataPtr,
+                    Size maximumSize, Size* actualSize);
 // Attributes keyEventClassAttr and keyEventIDAttr of an Apple event (4 bytes).
 OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode,
                         void* dataPtr, Size maximumSize, Size* actualSize);

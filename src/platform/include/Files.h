@@ -47,7 +47,8 @@ OSErr FSGetDataForkName(HFSUniStr255* dataForkName);
 // in *forkRefNum (untouched on failure). Only the data fork exists
 // (fnfErr for any other name) and only fsRdPerm and fsCurPerm are granted
 // (wrPermErr otherwise). Directories, devices and pipes are no files
-// (notAFileErr): opening never waits on them. An invalid ref is paramErr; the
+// (notAFileErr): they are refused before anything opens them, so a FIFO's
+// writer or a tty's modem lines never notice. An invalid ref is paramErr; the
 // file's system errors come back as File Manager codes (fnfErr, permErr,
 // tmfoErr, ioErr, ...).
 OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* forkName, SInt8 permissions,

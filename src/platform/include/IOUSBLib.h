@@ -32,6 +32,12 @@ struct IOUSBDeviceInterface {
   // Ids from the device descriptor; the device need not be open.
   IOReturn (*GetDeviceVendor)(void* self, UInt16* devVendor);
   IOReturn (*GetDeviceProduct)(void* self, UInt16* devProduct);
+  // Where the device is attached: the bus number in bits 24-31, then one
+  // nibble per port from the root hub down (bits 20-23 the root hub's port).
+  // A device whose path does not fit (a port above 15, more than six levels)
+  // gets the bus and its address instead (bits 0-7), which never equals a
+  // path. The device need not be open.
+  IOReturn (*GetLocationID)(void* self, UInt32* locationID);
   // Opens the device for this client and claims every interface of the active
   // configuration (a kernel driver is detached while it is claimed).
   // kIOReturnExclusiveAccess when another program holds an interface;

@@ -132,8 +132,12 @@ kern_return_t IORegistryEntryGetName(io_registry_entry_t entry, io_name_t name) 
   if (!object || !name) return kIOReturnBadArgument;
   std::string text;
   if (!object->Name(text)) return kIOReturnNotFound;
-  // io_name_t holds 127 characters and the NUL; a longer name is cut there.
-  const size_t length = std::min(text.size(), sizeof(io_name_t) - 1);
+  // io_name_t holds 127 bytes and the NUL; a longer name is cut there, before
+  // a character rather than inside one.
+  size_t length = std::min(text.size(), sizeof(io_name_t) - 1);
+  if (length < text.size()) {
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
   std::memcpy(name, text.data(), length);
   name[length] = '\0';
   return kIOReturnSuccess;

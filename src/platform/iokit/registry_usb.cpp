@@ -1,5 +1,5 @@
 // USB devices in the registry: every usb_device that udev lists, narrowed by
-// the "idVendor" and "idProduct" keys of the matching dictionary.
+// the "idVendor", "idProduct" and "locationID" keys of the matching dictionary.
 #include "corefoundation/cf_object.h"
 #include "iokit/udev.h"
 #include "iokit/usb.h"
@@ -14,15 +14,33 @@ CFTypeRef DeviceEntry::CopyProperty(std::string_view key) const {
     value = vendor;
   } else if (key == "idProduct") {
     value = product;
+  } else if (key == "locationID") {
+    value = SInt32(location);
   } else {
     return nullptr;
   }
   return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &value);
 }
 
+// The product string is the device's own words: a control character in it
+// (a TAB would move the rest of a menu item into its shortcut column)
+// becomes a space, C1 controls (U+0080 to U+009F) included.
 bool DeviceEntry::Name(std::string& name) const {
   if (!productName) return false;
-  name = *productName;
+  name.clear();
+  const std::string& text = *productName;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      name += ' ';
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      name += ' ';
+      ++i;
+    } else {
+      name += char(byte);
+    }
+  }
   return true;
 }
 
@@ -41,15 +59,17 @@ std::optional<T> Parse(const std::optional<std::string>& text, int base) {
   return value;
 }
 
-// A narrowing key: absent matches everything; otherwise the low 16 bits of
-// the number are the id (the program stores its ids as SInt16 numbers).
-bool KeyMatches(CFDictionaryRef matching, const char* key, UInt16 id) {
+// A narrowing key: absent matches everything; otherwise the low bits of the
+// number, as wide as the property, are compared (the program stores its ids
+// as SInt16 numbers and a location as an SInt32).
+template <typename T>
+bool KeyMatches(CFDictionaryRef matching, const char* key, T id) {
   const void* value = CFDictionaryGetValue(matching, CFStringMakeConstantString(key));
   if (!value) return true;
   if (CFGetTypeID(value) != CFNumberGetTypeID()) return false;
   SInt64 wanted = 0;
   CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt64Type, &wanted);
-  return UInt16(wanted) == id;
+  return T(wanted) == id;
 }
 
 }  // namespace
@@ -65,12 +85,16 @@ std::vector<std::shared_ptr<RegistryObject>> MatchUSBDevices(CFDictionaryRef mat
     auto address = Parse<UInt8>(udev::Attribute(device.get(), "devnum"), 10);
     if (!vendor || !product || !bus || !address) continue;
     if (!KeyMatches(matching, "idVendor", *vendor) || !KeyMatches(matching, "idProduct", *product)) continue;
+    const char* sysname = udev_device_get_sysname(device.get());
+    const UInt32 location = usb::LocationID(sysname ? sysname : "", *bus, *address);
+    if (!KeyMatches(matching, "locationID", location)) continue;
     auto entry = std::make_shared<usb::DeviceEntry>();
     entry->syspath = syspath;
     entry->vendor = *vendor;
     entry->product = *product;
     entry->bus = *bus;
     entry->address = *address;
+    entry->location = location;
     // The product string is read from the device when it is enumerated;
     // a device that has none has no "product" attribute.
     entry->productName = udev::Attribute(device.get(), "product");

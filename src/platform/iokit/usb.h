@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::usb {
@@ -43,11 +44,16 @@ struct InterfaceInfo {
   std::vector<EndpointInfo> endpoints;
 };
 
+// The locationID of a usb_device from its sysfs name ("1-2.4"), bus number
+// and address; see GetLocationID in IOUSBLib.h.
+UInt32 LocationID(std::string_view sysname, UInt8 bus, UInt8 address);
+
 class DeviceEntry final : public iokit::RegistryObject {
  public:
   std::string syspath;
   UInt8 bus = 0;
   UInt8 address = 0;
+  UInt32 location = 0;
   UInt16 vendor = 0;
   UInt16 product = 0;
   std::optional<std::string> productName;  // the sysfs "product" string
@@ -65,6 +71,7 @@ class Device {
 
   UInt16 vendor() const { return vendor_; }
   UInt16 product() const { return product_; }
+  UInt32 location() const { return location_; }
   bool IsOpen() const { return handle_ != nullptr; }
 
   IOReturn Open();
@@ -91,6 +98,7 @@ class Device {
 
   UInt8 bus_, address_;
   UInt16 vendor_, product_;
+  UInt32 location_;
   libusb_device* device_ = nullptr;  // one reference held
   libusb_device_handle* handle_ = nullptr;
   std::vector<UInt8> claimed_;

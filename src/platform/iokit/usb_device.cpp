@@ -45,7 +45,11 @@ InterfaceInfo Describe(const libusb_interface_descriptor& alt) {
 }  // namespace
 
 Device::Device(const DeviceEntry& entry)
-    : bus_(entry.bus), address_(entry.address), vendor_(entry.vendor), product_(entry.product) {}
+    : bus_(entry.bus),
+      address_(entry.address),
+      vendor_(entry.vendor),
+      product_(entry.product),
+      location_(entry.location) {}
 
 Device::~Device() {
   if (IsOpen()) Close();

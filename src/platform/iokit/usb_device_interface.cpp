@@ -31,6 +31,12 @@ class DeviceInterface final : public ComObject<DeviceInterface, IOUSBDeviceInter
     *product = me->device_->product();
     return kIOReturnSuccess;
   }
+  static IOReturn GetLocationID(void* reference, UInt32* location) {
+    DeviceInterface* me = From(reference);
+    if (!me || !location) return kIOReturnBadArgument;
+    *location = me->device_->location();
+    return kIOReturnSuccess;
+  }
   static IOReturn USBDeviceOpen(void* reference) {
     DeviceInterface* me = From(reference);
     return me ? me->device_->Open() : kIOReturnBadArgument;
@@ -86,6 +92,7 @@ IOUSBDeviceInterface DeviceInterface::kTable = {
     &DeviceInterface::Release,
     &DeviceInterface::GetDeviceVendor,
     &DeviceInterface::GetDeviceProduct,
+    &DeviceInterface::GetLocationID,
     &DeviceInterface::USBDeviceOpen,
     &DeviceInterface::USBDeviceClose,
     &DeviceInterface::GetNumberOfConfigurations,

@@ -220,6 +220,33 @@ OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desire
   return errAEDescNotFound;
 }
 
+OSErr AEPutParamPtr(AppleEvent* event, AEKeyword keyword, DescType typeCode, const void* dataPtr, Size dataSize) {
+  AEDesc value;
+  if (OSErr err = AECreateDesc(typeCode, dataPtr, dataSize, &value)) return err;
+  const OSErr err = AEPutParamDesc(event, keyword, &value);
+  AEDisposeDesc(&value);
+  return err;
+}
+
+OSErr AEGetParamPtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode, void* dataPtr,
+                    Size maximumSize, Size* actualSize) {
+  if (typeCode) *typeCode = typeNull;
+  if (actualSize) *actualSize = 0;
+  if (!event || !event->dataHandle) return errAEDescNotFound;
+  for (const auto& [key, item] : event->dataHandle->items) {
+    if (key != keyword) continue;
+    if (IsContainer(item.descriptorType)) return errAECoercionFail;
+    if (desiredType != typeWildCard && desiredType != item.descriptorType) return errAECoercionFail;
+    const std::vector<UInt8> none;
+    const auto& bytes = item.dataHandle ? item.dataHandle->bytes : none;
+    if (typeCode) *typeCode = item.descriptorType;
+    if (actualSize) *actualSize = Size(bytes.size());
+    if (dataPtr && maximumSize > 0) std::memcpy(dataPtr, bytes.data(), std::min(bytes.size(), size_t(maximumSize)));
+    return noErr;
+  }
+  return errAEDescNotFound;
+}
+
 OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode,
                         void* dataPtr, Size maximumSize, Size* actualSize) {
   if (typeCode) *typeCode = typeNull;

@@ -1,5 +1,5 @@
 // Forks on Linux: a fork reference number stands for a read-only file
-// descriptor on a regular file.
+// descriptor on a regular file, and nothing else is ever opened.
 #include "Files.h"
 #include "toolbox/file_refs.h"
 #include "toolbox/testing.h"
@@ -113,14 +113,21 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
   if (forkNameLength != 0) return errFSForkNotFound;
   if (permissions != fsRdPerm && permissions != fsCurPerm) return wrPermErr;
 
-  // Non-blocking so that a pipe or a device never makes the open wait; such
-  // things are refused right after.
+  // Looked at before it is opened: opening a FIFO releases a writer waiting
+  // on it, and opening a tty raises its modem lines.
+  struct stat checked;
+  if (::stat(path->c_str(), &checked) != 0) return FileError(errno);
+  if (!S_ISREG(checked.st_mode)) return notAFileErr;
+
+  // Non-blocking all the same, and checked again once open: the path may
+  // have been given to something else in between.
   int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return FileError(errno);
   Fork fork(fd);
   struct stat status;
   if (::fstat(fd, &status) != 0) return FileError(errno);
-  if (!S_ISREG(status.st_mode)) return notAFileErr;
+  if (!S_ISREG(status.st_mode) || status.st_dev != checked.st_dev || status.st_ino != checked.st_ino)
+    return notAFileErr;
 
   FSIORefNum refNum = FreeRefNum();
   if (refNum == 0) return tmfoErr;

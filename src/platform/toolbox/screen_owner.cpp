@@ -1,4 +1,5 @@
-// The one screen and the sink it feeds; SIGTERM and SIGINT as 'quit'.
+// The one screen and the sink it feeds; SIGTERM and SIGINT as 'quit' with
+// the reason that the session is ending.
 #include "toolbox/event_queue.h"
 #include "toolbox/toolbox.h"
 #include "toolbox/windows.h"
@@ -64,7 +65,9 @@ screen::Screen& TheScreen() {
   static std::unique_ptr<screen::Screen> screen = [] {
     InstallSignalPipe();
     gHasScreen = true;
-    return screen::MakeScreen(sink);
+    auto made = screen::MakeScreen(sink);
+    made->WatchSignals(gSignalPipe[0]);
+    return made;
   }();
   return *screen;
 }
@@ -74,11 +77,16 @@ bool HasScreen() { return gHasScreen; }
 int SignalFd() { return gSignalPipe[0]; }
 
 void ServeSignals() {
-  // Signals that came together ask for one quit.
+  // Signals that came together ask for one quit. It says why, so that the
+  // program stops what it does instead of finishing it first.
   char bytes[16];
   bool any = false;
   while (read(gSignalPipe[0], bytes, sizeof bytes) > 0) any = true;
-  if (any) Sink().PostAppleEvent(kAEQuitApplication, {});
+  if (!any) return;
+  AppleEvent quit = MakeCoreAppleEvent(kAEQuitApplication, {});
+  const DescType reason = kAEReallyLogOut;
+  AEPutParamPtr(&quit, keyAEQuitReason, typeType, &reason, sizeof reason);
+  QueueAppleEvent(quit);
 }
 
 }  // namespace platform::toolbox

@@ -23,7 +23,8 @@ screen::InputSink& Sink();
 // The descriptor the signal pipe is read from (-1 before the screen exists);
 // WaitNextEvent and EventAvail wait on it with the run loop's sources.
 int SignalFd();
-// Empties the pipe and posts one 'quit' for the SIGTERM or SIGINT received.
+// Empties the pipe and posts one 'quit' for the SIGTERM or SIGINT received,
+// its keyAEQuitReason kAEReallyLogOut.
 void ServeSignals();
 
 // Pushes dialog items whose text changed since their last redraw to the

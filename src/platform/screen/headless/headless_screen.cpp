@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include <poll.h>
+
 namespace platform::screen::headless {
 namespace {
 
@@ -109,10 +111,17 @@ bool HeadlessScreen::InMenuBar(Point where) const {
          where.h < kDesktop.right;
 }
 
+bool HeadlessScreen::SignalPending() const {
+  if (signal_fd_ < 0) return false;
+  pollfd ready{signal_fd_, POLLIN, 0};
+  return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);
+}
+
 long HeadlessScreen::TrackMenu(const MenuBarModel& bar, Point where) {
   bar_ = bar;
   tracked_.push_back(bar);
-  const long choice = user_ ? user_->TrackMenu(*this, bar, where) : 0;
+  long choice = user_ && !SignalPending() ? user_->TrackMenu(*this, bar, where) : 0;
+  if (SignalPending()) choice = 0;
   if (choice == kChooseQuit) {
     sink_.PostAppleEvent(kAEQuitApplication);
     return 0;
@@ -155,12 +164,16 @@ void HeadlessScreen::DragWindow(WindowId id, Point start, const Rect& limit) {
 
 short HeadlessScreen::RunAlert(const AlertModel& alert) {
   alerts_.push_back(alert);
-  return user_ ? user_->RunAlert(*this, alert) : 1;
+  const short last = short(std::max<size_t>(alert.buttons.size(), 1));
+  const short pressed = user_ && !SignalPending() ? user_->RunAlert(*this, alert) : 1;
+  return SignalPending() ? last : pressed;
 }
 
 std::optional<std::string> HeadlessScreen::ChooseFile(const ChooserOptions& options) {
   choosers_.push_back(options);
-  return user_ ? user_->ChooseFile(*this, options) : std::nullopt;
+  auto chosen = user_ && !SignalPending() ? user_->ChooseFile(*this, options) : std::nullopt;
+  if (SignalPending()) return std::nullopt;
+  return chosen;
 }
 
 }  // namespace platform::screen::headless

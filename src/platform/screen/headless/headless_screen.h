@@ -95,13 +95,18 @@ class HeadlessScreen final : public Screen {
   Rect DesktopBounds() const override { return kDesktop; }
   short RunAlert(const AlertModel& alert) override;
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
+  void WatchSignals(int fd) override { signal_fd_ = fd; }
   void Beep(short duration) override { beeps_.push_back(duration); }
 
  private:
   WindowModel* MutableWindow(WindowId id);
+  // Whether a signal waits to be served: a nested call then ends, whatever
+  // the user answered (or before the user is asked).
+  bool SignalPending() const;
 
   InputSink& sink_;
   User* user_ = nullptr;
+  int signal_fd_ = -1;
   bool posted_ = false;  // input posted during the current Wait
   long waits_ = 0;
   MenuBarModel bar_;

@@ -1,6 +1,8 @@
 #include "menu_bar_view.h"
 
 #include "geometry.h"
+#include "plain_text.h"
+#include "signal_watch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,11 +31,10 @@ const MenuModel* FindMenu(const MenuBarModel& bar, short id) {
   return nullptr;
 }
 
-// Menu texts are literal: '&' would otherwise mark a mnemonic.
-QString Literal(const std::string& text) { return QString::fromStdString(text).replace(u'&', QStringLiteral("&&")); }
-
+// Menu texts are literal: no mnemonic, and nothing but the key equivalent in
+// the shortcut column.
 QString ItemText(const MenuItemModel& item) {
-  QString text = Literal(item.text);
+  QString text = LiteralMnemonicText(item.text);
   if (item.commandKey != 0) {
     text += QStringLiteral("\tCtrl+") + QChar(std::toupper(static_cast<unsigned char>(item.commandKey)));
   }
@@ -45,7 +46,7 @@ std::vector<QString> TitleTexts(const std::vector<MenuModel>& menus) {
   std::vector<QString> texts;
   QString used;
   for (const auto& menu : menus) {
-    const QString title = QString::fromStdString(menu.title);
+    const QString title = WithoutControls(menu.title);
     QString text;
     bool marked = false;
     for (QChar c : title) {
@@ -199,7 +200,7 @@ QAction* MenuBarView::TitleForMnemonic(const QKeySequence& key) const {
   return nullptr;
 }
 
-long MenuBarView::Track(const MenuBarModel& model, Point where) {
+long MenuBarView::Track(const MenuBarModel& model, Point where, int signal_fd) {
   Show(model);
   QAction* title = bar_.actionAt(bar_.mapFromGlobal(ToQPoint(where)));
   if (!title || !title->isEnabled() || !title->menu()) return 0;
@@ -229,6 +230,12 @@ long MenuBarView::Track(const MenuBarModel& model, Point where) {
   connect(&watchdog, &QTimer::timeout, &loop, end_if_closed);
   watchdog.start(100);
 
+  // A signal closes the menus: the choice is then nothing.
+  SignalWatch watch(signal_fd, [&loop] {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    loop.quit();
+  });
+
   tracking_ = true;
   bar_.setActiveAction(title);
   if (QApplication::activePopupWidget()) loop.exec();
@@ -237,7 +244,7 @@ long MenuBarView::Track(const MenuBarModel& model, Point where) {
 
   // Escape leaves the bar in keyboard mode with the focus; give it back.
   if (bar_.hasFocus()) bar_.clearFocus();
-  if (!triggered) return 0;
+  if (!triggered || watch.fired()) return 0;
   if (chosen == kQuitItem) {
     input_.PostAppleEvent(kQuitEvent);
     return 0;

@@ -1,8 +1,11 @@
 // The nested modal dialogs: alerts and the open-file dialog. Both are Qt's
 // own windows; their input never reaches the program's event queue.
+#include "plain_text.h"
 #include "qt_screen.h"
+#include "signal_watch.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,24 +35,32 @@ void ShowActive(QDialog& dialog) {
 }  // namespace
 
 short QtScreen::RunAlert(const AlertModel& alert) {
-  QMessageBox box(IconFor(alert.kind), QString::fromStdString(alert.title), QString(), QMessageBox::NoButton,
+  QMessageBox box(IconFor(alert.kind), LiteralWindowTitle(alert.title), QString(), QMessageBox::NoButton,
                   main_window_.get());
+  // The lines name files and devices: plain text, never markup or links.
+  box.setTextFormat(Qt::PlainText);
   if (!alert.lines.empty()) {
     box.setText(QString::fromStdString(alert.lines.front()));
     QStringList rest;
     for (std::size_t i = 1; i < alert.lines.size(); ++i) rest << QString::fromStdString(alert.lines[i]);
     box.setInformativeText(rest.join(u'\n'));
   }
+  for (QLabel* label : box.findChildren<QLabel*>()) {
+    label->setTextFormat(Qt::PlainText);
+    label->setOpenExternalLinks(false);
+  }
   std::vector<QPushButton*> buttons;
   const std::vector<std::string> texts = alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     buttons.push_back(
-        box.addButton(QString::fromStdString(texts[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        box.addButton(LiteralMnemonicText(texts[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
   }
   box.setDefaultButton(buttons.front());
   // One button answers Escape too; with more, the last (the Toolbox's cancel place).
   box.setEscapeButton(buttons.back());
   ShowActive(box);
+  // Ended by a signal, the alert answers its last button, as Escape would.
+  SignalWatch watch(signal_fd_, [&box] { box.done(QDialog::Rejected); });
   box.exec();
   ActivateFront();
   const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
@@ -58,13 +69,14 @@ short QtScreen::RunAlert(const AlertModel& alert) {
 
 std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   // Qt's own dialog: no portal or GTK dialog that runs outside our loop.
-  QFileDialog dialog(main_window_.get(), QString::fromStdString(options.title));
+  QFileDialog dialog(main_window_.get(), LiteralWindowTitle(options.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // One existing file of any kind; the program sends it as it is.
   dialog.setFileMode(QFileDialog::ExistingFile);
   ShowActive(dialog);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
+  SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });
+  const bool accepted = dialog.exec() == QDialog::Accepted && !watch.fired();
   ActivateFront();
   if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();

@@ -3,6 +3,7 @@
 #include "geometry.h"
 #include "key_translation.h"
 #include "our_windows.h"
+#include "plain_text.h"
 
 #include <QLabel>
 #include <QMoveEvent>
@@ -32,7 +33,7 @@ ProgramWindow::ProgramWindow(const WindowModel& model, InputChannel& input)
 }
 
 void ProgramWindow::Update(const WindowModel& model) {
-  setWindowTitle(QString::fromStdString(model.title));
+  setWindowTitle(LiteralWindowTitle(model.title));
   const QRect bounds = ToQRect(model.bounds);
   setFixedSize(bounds.size());
   // setGeometry places the content area; move() would place the frame.
@@ -98,11 +99,10 @@ void ProgramWindow::PushItem(const DialogItemModel& model, QWidget& widget) {
   // A disabled item only stops reporting clicks; texts and bars are drawn as
   // usual (Qt would grey a disabled label, and the progress text is one).
   if (qobject_cast<QPushButton*>(&widget)) widget.setEnabled(model.enabled);
-  const QString text = QString::fromStdString(model.text);
   if (auto* button = qobject_cast<QPushButton*>(&widget)) {
-    button->setText(text);
+    button->setText(LiteralMnemonicText(model.text));
   } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
-    label->setText(text);
+    label->setText(QString::fromStdString(model.text));
   } else if (auto* bar = qobject_cast<QProgressBar*>(&widget)) {
     // An empty range would make Qt's bar a busy indicator; 0 of 0 is an empty bar.
     const int minimum = ClampToInt(model.minimum);

@@ -66,7 +66,7 @@ void QtScreen::ShowMenuBar(const MenuBarModel& bar) { menu_bar_->Show(bar); }
 bool QtScreen::InMenuBar(Point where) const { return menu_bar_->Contains(where); }
 
 long QtScreen::TrackMenu(const MenuBarModel& bar, Point where) {
-  const long choice = menu_bar_->Track(bar, where);
+  const long choice = menu_bar_->Track(bar, where, signal_fd_);
   ActivateFront();
   return choice;
 }

@@ -33,6 +33,7 @@ class QtScreen final : public Screen {
   short RunAlert(const AlertModel& alert) override;
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
 
+  void WatchSignals(int fd) override { signal_fd_ = fd; }
   void Beep(short duration) override;
 
   // For tests and pictures: the main window and a painted window.
@@ -51,6 +52,7 @@ class QtScreen final : public Screen {
   std::unique_ptr<InputFilter> filter_;
   std::map<WindowId, std::unique_ptr<ProgramWindow>> windows_;
   std::vector<WindowId> order_;  // front window last
+  int signal_fd_ = -1;           // readable when a signal asks the program to end
 };
 
 }  // namespace platform::screen::qt
