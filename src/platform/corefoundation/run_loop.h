@@ -43,6 +43,7 @@ class RunLoop final : public Object {
   void Remove(RunLoopSource* source);
   bool Contains(const RunLoopSource* source) const;
   bool empty() const { return sources_.empty(); }
+  size_t size() const { return sources_.size(); }
 
   // The descriptors of every source, and which source owns which range.
   struct PollSet {

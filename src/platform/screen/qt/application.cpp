@@ -58,8 +58,6 @@ Application::Application() : words_(CommandLine()) {
 
 Application::~Application() = default;
 
-void Application::Abandon() { static_cast<void>(app_.release()); }
-
 std::vector<std::string> Application::Files() const {
   std::vector<std::string> files;
   if (!app_) return files;

@@ -6,6 +6,7 @@
 #include "input_channel.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QMenuBar;
 
@@ -17,7 +18,8 @@ class InputFilter : public QObject {
   Q_OBJECT
 
  public:
-  InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view);
+  // The filter goes with `parent`; the bar and the view may go before it.
+  InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view, QObject* parent);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -25,8 +27,8 @@ class InputFilter : public QObject {
   bool OnBar(const QWidget& widget) const;
 
   InputChannel& input_;
-  QMenuBar& bar_;
-  const MenuBarView& view_;
+  QPointer<QMenuBar> bar_;
+  QPointer<const MenuBarView> view_;
 };
 
 }  // namespace platform::screen::qt

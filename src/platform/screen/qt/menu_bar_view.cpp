@@ -99,8 +99,8 @@ class TitleHighlight : public QProxyStyle {
 
 }  // namespace
 
-MenuBarView::MenuBarView(QMenuBar& bar, InputChannel& input)
-    : bar_(bar), input_(input), style_(std::make_unique<TitleHighlight>()) {
+MenuBarView::MenuBarView(QMenuBar& bar, InputChannel& input, QObject* parent)
+    : QObject(parent), bar_(bar), input_(input), style_(std::make_unique<TitleHighlight>()) {
   // The proxy follows the application's style; the bar does not own it.
   bar_.setStyle(style_.get());
 }
