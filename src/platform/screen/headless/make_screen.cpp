@@ -6,4 +6,6 @@ namespace platform::screen {
 
 std::unique_ptr<Screen> MakeScreen(InputSink& sink) { return std::make_unique<headless::HeadlessScreen>(sink); }
 
+bool CanMakeScreen(int, const char* const[]) { return true; }
+
 }  // namespace platform::screen
