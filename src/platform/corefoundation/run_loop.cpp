@@ -1,4 +1,5 @@
 #include "corefoundation/run_loop.h"
+#include "corefoundation/testing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,11 @@ void RunLoop::Remove(RunLoopSource* source) {
 
 bool RunLoop::Contains(const RunLoopSource* source) const {
   return std::find(sources_.begin(), sources_.end(), source) != sources_.end();
+}
+
+size_t RunLoop::CountedSources() const {
+  return size_t(
+      std::count_if(sources_.begin(), sources_.end(), [](const RunLoopSource* s) { return !s->KeptForTheRun(); }));
 }
 
 RunLoop::PollSet RunLoop::Prepare() const {
@@ -78,6 +84,12 @@ RunLoop& CurrentRunLoop() {
 }
 
 }  // namespace platform::cf
+
+namespace platform::testing {
+
+size_t RunLoopSourceCount() { return cf::CurrentRunLoop().CountedSources(); }
+
+}  // namespace platform::testing
 
 const CFRunLoopMode kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
 

@@ -32,6 +32,8 @@ class RunLoopSource : public Object {
   // Runs the source. `ready` holds this source's descriptors with the revents
   // that came back; it is empty when the source's time-out ran out.
   virtual void Perform(std::span<const pollfd> ready) = 0;
+  // True for a source the platform keeps on the run loop for the whole run.
+  virtual bool KeptForTheRun() const { return false; }
 };
 
 class RunLoop final : public Object {
@@ -43,7 +45,8 @@ class RunLoop final : public Object {
   void Remove(RunLoopSource* source);
   bool Contains(const RunLoopSource* source) const;
   bool empty() const { return sources_.empty(); }
-  size_t size() const { return sources_.size(); }
+  // The sources added, besides those kept for the whole run.
+  size_t CountedSources() const;
 
   // The descriptors of every source, and which source owns which range.
   struct PollSet {

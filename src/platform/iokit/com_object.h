@@ -8,7 +8,13 @@
 
 #include "IOCFPlugIn.h"
 
+#include <atomic>
+#include <cstddef>
+
 namespace platform::usb {
+
+// How many of them live, whatever their kind.
+inline std::atomic<size_t> gLiveComObjects{0};
 
 template <typename Self, typename Table>
 class ComObject {
@@ -19,8 +25,8 @@ class ComObject {
   Table** Reference() { return &ref_.table; }
 
  protected:
-  explicit ComObject(Table* table) : ref_{table, this} {}
-  ~ComObject() = default;
+  explicit ComObject(Table* table) : ref_{table, this} { ++gLiveComObjects; }
+  ~ComObject() { --gLiveComObjects; }
 
   // The object behind a reference, or null for a null reference.
   static Self* From(void* reference) {

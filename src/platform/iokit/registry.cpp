@@ -53,13 +53,17 @@ std::shared_ptr<RegistryObject> Lookup(io_object_t name) {
   return found == table.objects.end() ? nullptr : found->second;
 }
 
-size_t LiveObjectCount() {
-  Table& table = TheTable();
+}  // namespace platform::iokit
+
+namespace platform::testing {
+
+size_t LiveRegistryObjectCount() {
+  auto& table = iokit::TheTable();
   std::lock_guard lock(table.mutex);
   return table.objects.size();
 }
 
-}  // namespace platform::iokit
+}  // namespace platform::testing
 
 using namespace platform::iokit;
 

@@ -1,5 +1,6 @@
 // IOCreatePlugInInterfaceForService and the plug-in of a USB device or interface.
 #include "iokit/com_object.h"
+#include "iokit/testing.h"
 #include "iokit/usb.h"
 
 namespace platform::usb {
@@ -47,6 +48,12 @@ IOCFPlugInInterface** NewInterfacePlugIn(std::shared_ptr<Device> device, Interfa
 }
 
 }  // namespace platform::usb
+
+namespace platform::testing {
+
+size_t LiveUsbObjectCount() { return usb::gLiveComObjects; }
+
+}  // namespace platform::testing
 
 using namespace platform::usb;
 

@@ -4,7 +4,6 @@
 #include "AppleEvents.h"
 #include "corefoundation/run_loop.h"
 #include "toolbox/event_queue.h"
-#include "toolbox/testing.h"
 #include "toolbox/toolbox.h"
 
 #include <fcntl.h>
@@ -30,6 +29,7 @@ class SignalSource final : public cf::RunLoopSource {
  public:
   explicit SignalSource(int readFd) : read_fd_(readFd) {}
 
+  bool KeptForTheRun() const override { return true; }
   void CollectPollFds(std::vector<pollfd>& fds) override { fds.push_back(pollfd{read_fd_, POLLIN, 0}); }
 
   // Signals that came together ask for one quit. It says why, so that the
@@ -49,8 +49,6 @@ class SignalSource final : public cf::RunLoopSource {
   int read_fd_;
 };
 
-SignalSource* gSource = nullptr;
-
 }  // namespace
 
 int InstallSignalSource() {
@@ -63,19 +61,10 @@ int InstallSignalSource() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  gSource = new SignalSource(ends[0]);
-  cf::CurrentRunLoop().Add(gSource);  // the run loop holds it from now on
-  gSource->Release();
+  auto* source = new SignalSource(ends[0]);
+  cf::CurrentRunLoop().Add(source);  // the run loop holds it from now on
+  source->Release();
   return ends[0];
 }
 
 }  // namespace platform::toolbox
-
-namespace platform::testing {
-
-size_t RunLoopSourceCount() {
-  const auto& loop = cf::CurrentRunLoop();
-  return loop.size() - (toolbox::gSource && loop.Contains(toolbox::gSource) ? 1 : 0);
-}
-
-}  // namespace platform::testing

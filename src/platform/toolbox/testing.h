@@ -31,11 +31,6 @@ void FailNextRegions(int n);
 // The Apple events posted and not yet taken by WaitNextEvent.
 int PendingAppleEventCount();
 
-// --- Run loop --------------------------------------------------------------
-// Sources on the calling thread's run loop, besides the one the Toolbox keeps
-// for the run (signals).
-size_t RunLoopSourceCount();
-
 // --- Resources -------------------------------------------------------------
 // Makes the Toolbox load from `resources` from now on (menus already loaded
 // stay as they are).
