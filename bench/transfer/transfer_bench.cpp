@@ -15,6 +15,7 @@
 #include "scripted_user.h"
 #include "SerialTesting.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 
 #include <fcntl.h>
 #include <libusb.h>
@@ -50,15 +51,9 @@ class Program {
     user_.OnEveryWait([this](ScriptedUser& u, long wait) {
       if (watch_) watch_(u, wait);
     });
-    app_ = new SimpleApp;
-    gDispatcher = app_;
-    app_->InitializeApp();
+    program_.Start();
   }
-  ~Program() {
-    gDispatcher = nullptr;
-    delete app_;
-  }
-  SimpleApp& app() { return *app_; }
+  SimpleApp& app() { return program_.app(); }
   ScriptedUser& user() { return user_; }
 
   // Chooses item `item` of menu `menu` with a press on the bar, as a person
@@ -91,17 +86,17 @@ class Program {
       }
       times.ended = Clock::now();
       done = true;
-      app_->quitRequested = true;
+      app().quitRequested = true;
     };
-    app_->quitRequested = false;
-    app_->MainEventLoop();
+    app().quitRequested = false;
+    app().MainEventLoop();
     watch_ = nullptr;
     return times;
   }
 
  private:
   ScriptedUser user_;
-  SimpleApp* app_;
+  plotfeed::testing::RunningProgram program_{false};
   std::function<void(ScriptedUser&, long)> watch_;
 };
 
