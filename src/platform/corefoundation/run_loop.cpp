@@ -1,6 +1,8 @@
 #include "corefoundation/run_loop.h"
 #include "corefoundation/testing.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -73,9 +75,20 @@ bool RunLoop::RunOnce(std::chrono::milliseconds timeout) {
   return Dispatch(set, ready == 0 && set.timeout.has_value());
 }
 
+RunLoop& MainRunLoop() {
+  static RunLoop* const loop = [] {
+    auto* made = new RunLoop;
+    made->MakeImmortal();
+    return made;
+  }();
+  return *loop;
+}
+
 RunLoop& CurrentRunLoop() {
-  // One run loop per thread, kept for the thread's life.
+  // One run loop per thread, kept for the thread's life; the main thread's
+  // is the one MainRunLoop gives to every thread.
   thread_local RunLoop* loop = [] {
+    if (gettid() == getpid()) return &MainRunLoop();
     auto* made = new RunLoop;
     made->MakeImmortal();
     return made;

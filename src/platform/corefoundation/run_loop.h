@@ -67,5 +67,8 @@ class RunLoop final : public Object {
 
 // The calling thread's run loop.
 RunLoop& CurrentRunLoop();
+// The run loop of the process's main thread (the calling thread's when it is
+// the main thread). Only the main thread runs it.
+RunLoop& MainRunLoop();
 
 }  // namespace platform::cf

@@ -62,7 +62,9 @@ int InstallSignalSource() {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   auto* source = new SignalSource(ends[0]);
-  cf::CurrentRunLoop().Add(source);  // the run loop holds it from now on
+  // On the main thread's run loop, whichever thread made the screen: the
+  // program's event loop runs there. The run loop holds it from now on.
+  cf::MainRunLoop().Add(source);
   source->Release();
   return ends[0];
 }

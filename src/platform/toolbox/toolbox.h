@@ -19,7 +19,7 @@ screen::Screen& TheScreen();
 screen::InputSink& Sink();
 
 // Makes SIGTERM and SIGINT post 'quit' (its keyAEQuitReason kAEReallyLogOut)
-// through a run-loop source on the calling thread's run loop, kept for the
+// through a run-loop source on the main thread's run loop, kept for the
 // run. Returns the descriptor that turns readable on a signal, for the
 // screen's nested loops; -1 when there is none.
 int InstallSignalSource();

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -28,21 +29,22 @@ bool Take(QEvent* event) {
 
 }  // namespace
 
-InputFilter::InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view, QObject* parent)
-    : QObject(parent), input_(input), bar_(&bar), view_(&view) {}
+InputFilter::InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view)
+    : input_(input), bar_(bar), view_(view) {
+  // Qt drops an application's filter when the filter goes.
+  qApp->installEventFilter(this);
+}
 
-bool InputFilter::OnBar(const QWidget& widget) const { return &widget == bar_ || bar_->isAncestorOf(&widget); }
+bool InputFilter::OnBar(const QWidget& widget) const { return &widget == &bar_ || bar_.isAncestorOf(&widget); }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
   // Qt also shows input to the QWindow behind a widget; take it once, at the widget.
   if (!watched->isWidgetType()) return false;
   auto& widget = *static_cast<QWidget*>(watched);
   if (!IsOurs(widget)) return false;
-  // The main window is going: its bar or view may be gone already.
-  if (!bar_ || !view_) return false;
   // While a menu is tracked, the open menu hands presses and moves on to the
   // bar (sliding across titles); those are Qt's.
-  if (view_->tracking() && OnBar(widget)) return false;
+  if (view_.tracking() && OnBar(widget)) return false;
 
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -79,11 +81,11 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Shortcut: {
       // Alt plus a title's letter: the same road as a press on the title.
-      if (&widget != bar_) return false;
+      if (&widget != &bar_) return false;
       const auto& shortcut = *static_cast<QShortcutEvent*>(event);
-      if (QAction* title = view_->TitleForMnemonic(shortcut.key())) {
-        const QRect place = bar_->actionGeometry(title);
-        input_.Post(MouseDownAt(bar_->mapToGlobal(place.center()), Qt::NoModifier));
+      if (QAction* title = view_.TitleForMnemonic(shortcut.key())) {
+        const QRect place = bar_.actionGeometry(title);
+        input_.Post(MouseDownAt(bar_.mapToGlobal(place.center()), Qt::NoModifier));
       }
       return Take(event);
     }

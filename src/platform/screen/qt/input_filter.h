@@ -6,7 +6,6 @@
 #include "input_channel.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QMenuBar;
 
@@ -18,8 +17,8 @@ class InputFilter : public QObject {
   Q_OBJECT
 
  public:
-  // The filter goes with `parent`; the bar and the view may go before it.
-  InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view, QObject* parent);
+  // Installs itself on the application; the bar and the view outlive it.
+  InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -27,8 +26,8 @@ class InputFilter : public QObject {
   bool OnBar(const QWidget& widget) const;
 
   InputChannel& input_;
-  QPointer<QMenuBar> bar_;
-  QPointer<const MenuBarView> view_;
+  QMenuBar& bar_;
+  const MenuBarView& view_;
 };
 
 }  // namespace platform::screen::qt

@@ -11,13 +11,13 @@
 
 namespace platform::screen::qt {
 
-// The view and the filter are the main window's children: they go with it,
-// after the bar (made first, so deleted first).
+// The view is the main window's child: it goes with it, after the bar (made
+// first, so deleted first).
 QtScreen::QtScreen(InputSink& sink)
     : input_(sink),
       main_window_(std::make_unique<MainWindow>(input_)),
-      menu_bar_(new MenuBarView(main_window_->bar(), input_, main_window_.get())) {
-  qApp->installEventFilter(new InputFilter(input_, main_window_->bar(), *menu_bar_, main_window_.get()));
+      menu_bar_(new MenuBarView(main_window_->bar(), input_, main_window_.get())),
+      filter_(input_, main_window_->bar(), *menu_bar_) {
   main_window_->show();
   ActivateFront();
   input_.PostAppleEvent(FOUR_CHAR_CODE("oapp"));
