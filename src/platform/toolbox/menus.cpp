@@ -94,17 +94,13 @@ MenuRef GetMenu(SInt16 resourceID) {
   if (auto found = loaded.find(resourceID); found != loaded.end()) return found->second.get();
   const auto* resource = platform::resources::Current().FindMenu(resourceID);
   if (!resource) return nullptr;
-  auto menu = std::make_unique<OpaqueMenuRef>();
-  menu->id = resource->id;
-  menu->title = ValidUtf8(resource->title);
-  for (const auto& source : resource->items) {
-    platform::screen::MenuItemModel item;
-    item.text = ValidUtf8(source.text);
-    item.enabled = source.enabled && !source.separator;
-    item.commandKey = char(std::toupper(static_cast<unsigned char>(source.commandKey)));
-    item.submenuId = source.submenuId;
-    item.separator = source.separator;
-    menu->items.push_back(std::move(item));
+  // The resource's record as it is, with its texts made valid UTF-8.
+  auto menu = std::make_unique<OpaqueMenuRef>(OpaqueMenuRef{*resource});
+  menu->title = ValidUtf8(menu->title);
+  for (auto& item : menu->items) {
+    item.text = ValidUtf8(item.text);
+    item.enabled = item.enabled && !item.separator;
+    item.commandKey = char(std::toupper(static_cast<unsigned char>(item.commandKey)));
   }
   return loaded.emplace(resourceID, std::move(menu)).first->second.get();
 }
