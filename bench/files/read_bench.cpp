@@ -2,7 +2,7 @@
 // take its size, one block of that size, one read, close.
 #include "Files.h"
 #include "MacMemory.h"
-#include "platform/file_refs.h"
+#include "toolbox/file_refs.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 #include "MacMemory.h"
 #include "SerialTesting.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "testbed.h"
@@ -54,13 +55,13 @@ struct Bench {
         port(support::SerialPortKind::kUsbSerial, "ttyUSB0", "/dev/plotfeed-bench-ttyUSB0") {
     // The close's fixed 3 s pause is not what is measured here.
     serial_testing::SetCloseTimings(30s, 0ms);
-    app = new SimpleApp;
-    gDispatcher = app;
-    app->InitializeApp();
+    program.Start();
+    app = &program.app();
   }
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter;
   support::EmulatedSerialPort port;
+  plotfeed::testing::RunningProgram program{false};
   SimpleApp* app = nullptr;
 };
 

@@ -5,8 +5,8 @@
 #include "MacMemory.h"
 #include "Menus.h"
 #include "pipe_source.h"
-#include "platform/run_loop.h"
-#include "platform/toolbox.h"
+#include "corefoundation/run_loop.h"
+#include "toolbox/toolbox.h"
 #include "screen/headless/headless_screen.h"
 
 #include <benchmark/benchmark.h>

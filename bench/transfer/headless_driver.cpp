@@ -3,6 +3,7 @@
 #include "program_driver.h"
 #include "scripted_user.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 
 #include <functional>
 #include <optional>
@@ -20,16 +21,10 @@ class HeadlessDriver final : public ProgramDriver {
     user_.OnEveryWait([this](ScriptedUser& u, long wait) {
       if (watch_) watch_(u, wait);
     });
-    app_ = new SimpleApp;
-    gDispatcher = app_;
-    app_->InitializeApp();
-  }
-  ~HeadlessDriver() override {
-    gDispatcher = nullptr;
-    delete app_;
+    program_.Start();
   }
   const char* screen() const override { return "headless"; }
-  SimpleApp& app() override { return *app_; }
+  SimpleApp& app() override { return program_.app(); }
   void ChooseBaudRate(short item) override { Choose(kBaudRateMenuID, item); }
   SendTimes Send(short sendItem, const std::string& file) override { return Choose(kSendMenuID, sendItem, file); }
 
@@ -57,16 +52,16 @@ class HeadlessDriver final : public ProgramDriver {
       times.ended = Clock::now();
       times.cpuSeconds = ThreadCpuSeconds() - cpu;
       done = true;
-      app_->quitRequested = true;
+      app().quitRequested = true;
     };
-    app_->quitRequested = false;
-    app_->MainEventLoop();
+    app().quitRequested = false;
+    app().MainEventLoop();
     watch_ = nullptr;
     return times;
   }
 
   ScriptedUser user_;
-  SimpleApp* app_;
+  plotfeed::testing::RunningProgram program_{false};
   std::function<void(ScriptedUser&, long)> watch_;
 };
 

@@ -8,6 +8,7 @@
 #include "MacMemory.h"
 #include "program_driver.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 
 #include <cstring>
 
@@ -17,22 +18,15 @@ namespace {
 class QtDriver final : public ProgramDriver {
  public:
   QtDriver() {
-    app_ = new SimpleApp;
-    gDispatcher = app_;
-    app_->InitializeApp();
     // The screen's start-up events ('oapp') go as the main loop's first pass
     // would take them, before any job polls the queue.
     EventRecord event;
     while (WaitNextEvent(everyEvent, &event, 0, nullptr)) {
     }
   }
-  ~QtDriver() override {
-    gDispatcher = nullptr;
-    delete app_;
-  }
   const char* screen() const override { return "Qt"; }
-  SimpleApp& app() override { return *app_; }
-  void ChooseBaudRate(short item) override { app_->serialSettings.baudRate = item; }
+  SimpleApp& app() override { return program_.app(); }
+  void ChooseBaudRate(short item) override { program_.app().serialSettings.baudRate = item; }
   SendTimes Send(short sendItem, const std::string& file) override {
     const auto bytes = ReadWhole(file);
     Handle data = NewHandle(Size(bytes.size()));
@@ -41,9 +35,9 @@ class QtDriver final : public ProgramDriver {
     const double cpu = ThreadCpuSeconds();
     times.start = Clock::now();
     if (sendItem == kSendSerialItem)
-      app_->DoSendSerialData(data, nullptr);
+      program_.app().DoSendSerialData(data, nullptr);
     else
-      app_->DoSendUSBData(data, nullptr);
+      program_.app().DoSendUSBData(data, nullptr);
     times.ended = Clock::now();
     times.cpuSeconds = ThreadCpuSeconds() - cpu;
     DisposeHandle(data);
@@ -51,7 +45,7 @@ class QtDriver final : public ProgramDriver {
   }
 
  private:
-  SimpleApp* app_;
+  plotfeed::testing::RunningProgram program_;
 };
 
 }  // namespace

@@ -63,7 +63,7 @@ void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
 
 SimpleApp::SimpleApp()
     : quitRequested(false),
-      serialSettings{1, 13, 4, 1, 1},
+      serialSettings{kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem, kNoParityItem, kOneStopBitItem},
       serialPorts(nullptr),
       usbDevices(nullptr),
       currentSerialPort(-1),

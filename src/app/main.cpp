@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "MacWindows.h"
 #include "SimpleApp.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
 
   // Without a window system the screen could not be made, and Qt would abort
   // the process with a message about plugins: say what is missing instead.
-  if (!platform::screen::CanMakeScreen(argc, argv)) {
+  if (!CanShowWindows(argc, argv)) {
     std::fputs("plotfeed: Plotfeed needs a graphical session (no X11 or Wayland display is set).\n", stderr);
     return EXIT_FAILURE;
   }

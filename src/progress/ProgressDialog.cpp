@@ -10,11 +10,9 @@
 
 namespace {
 
-const SInt16 kLargestControlValue = 32767;
 // Every event but disk-inserted ones.
 const EventMask kPollMask = everyEvent & ~diskMask;
 const short kRefusedDragBeep = 30;
-const UInt8 kEscapeKeyCode = 0x35;
 
 Boolean IsMovableModal(WindowRef window) { return window != nullptr && GetWVariant(window) == movableDBoxProc; }
 

@@ -1,11 +1,12 @@
 #include "ProgressFormat.h"
 
+#include "Controls.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-const long kLargestControlValue = 32767;
 // Multiplied, not divided, so the figures match to the last digit.
 const double kPerKilobyte = 1.0 / 1024.0;
 

@@ -33,9 +33,11 @@ constexpr unsigned kBaudRates[] = {50,   75,   110,   134,   150,   200,   300, 
                                    4800, 9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200, 230400};
 constexpr unsigned kFallbackBaudRate = 9600;
 
+static_assert(sizeof(kBaudRates) / sizeof(kBaudRates[0]) == kLastBaudItem - kFirstBaudItem + 1);
+static_assert(kBaudRates[kDefaultBaudItem - 1] == 9600);
+
 unsigned BaudRateForItem(int item) {
-  constexpr int kItems = sizeof(kBaudRates) / sizeof(kBaudRates[0]);
-  return item >= 1 && item <= kItems ? kBaudRates[item - 1] : kFallbackBaudRate;
+  return item >= kFirstBaudItem && item <= kLastBaudItem ? kBaudRates[item - 1] : kFallbackBaudRate;
 }
 
 // Linux names a rate by a B constant; rates it has none for are set through
@@ -168,10 +170,10 @@ SInt32 CSerialMacOSX::SetPortOptions() {
 
   // Parity. "None" leaves PARODD as the device had it.
   switch (portSettings.parity) {
-    case 2:
+    case kOddParityItem:
       options.c_cflag |= PARENB | PARODD;
       break;
-    case 3:
+    case kEvenParityItem:
       options.c_cflag |= PARENB;
       options.c_cflag &= ~PARODD;
       break;
@@ -181,7 +183,7 @@ SInt32 CSerialMacOSX::SetPortOptions() {
   }
 
   // Stop bits.
-  if (portSettings.stopBits == 2)
+  if (portSettings.stopBits == kTwoStopBitsItem)
     options.c_cflag |= CSTOPB;
   else
     options.c_cflag &= ~CSTOPB;
@@ -189,13 +191,13 @@ SInt32 CSerialMacOSX::SetPortOptions() {
   // Data bits: the character size.
   options.c_cflag &= ~CSIZE;
   switch (portSettings.dataBits) {
-    case 1:
+    case kFiveDataBitsItem:
       options.c_cflag |= CS5;
       break;
-    case 2:
+    case kSixDataBitsItem:
       options.c_cflag |= CS6;
       break;
-    case 3:
+    case kSevenDataBitsItem:
       options.c_cflag |= CS7;
       break;
     default:
@@ -233,17 +235,17 @@ SInt32 CSerialMacOSX::SetHShake() {
 
   // Flow control. Linux has one flag, CRTSCTS, for the pair RTS in and CTS out.
   switch (portSettings.handshake) {
-    case 1:
+    case kHardwareHandshakeItem:
       options.c_iflag &= ~(IXON | IXOFF);
       options.c_cflag |= CRTSCTS;
       break;
-    case 2:
+    case kSoftwareHandshakeItem:
       options.c_iflag |= IXON | IXOFF;
       options.c_cflag &= ~CRTSCTS;
       options.c_cc[VSTART] = 17;  // DC1
       options.c_cc[VSTOP] = 19;   // DC3
       break;
-    case 3:
+    case kNoHandshakeItem:
       options.c_iflag &= ~(IXON | IXOFF);
       options.c_cflag &= ~CRTSCTS;
       break;

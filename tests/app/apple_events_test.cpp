@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "Events.h"
 #include "Gestalt.h"
-#include "platform/toolbox_testing.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 

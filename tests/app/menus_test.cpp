@@ -4,7 +4,7 @@
 
 #include "Menus.h"
 #include "USBTypes.h"
-#include "platform/resources.h"
+#include "toolbox/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,8 @@ TEST(ProgramMenus, IgnoredInputAndADismissedMenuChangeNothing) {
       },
       Click(kSettingsMenuID),
   }));
-  EXPECT_EQ(Of(program.app().serialSettings), (Settings{1, 13, 4, 1, 1}));
+  EXPECT_EQ(Of(program.app().serialSettings),
+            (Settings{kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem, kNoParityItem, kOneStopBitItem}));
   EXPECT_EQ(program.app().currentSerialPort, -1);
   EXPECT_EQ(program.user().menusTracked().size(), 1u);
   EXPECT_EQ(program.user().highlightedMenu(), 0);
@@ -133,7 +134,8 @@ TEST(ProgramMenus, CancelledSendLeavesEverythingAsItWas) {
   program.user().ChooseMenuItem(kSendMenuID, kSendSerialItem).CancelChooser().CancelChooser();
   ASSERT_TRUE(program.Run({Click(kSendMenuID), CommandKey('s')}));
   EXPECT_EQ(program.user().choosersShown(), 2u);
-  EXPECT_EQ(Of(app.serialSettings), (Settings{1, 13, 4, 1, 1}));
+  EXPECT_EQ(Of(app.serialSettings),
+            (Settings{kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem, kNoParityItem, kOneStopBitItem}));
   EXPECT_EQ(app.currentSerialPort, 0);
   EXPECT_EQ(app.currentUSBDevice, -1);
   EXPECT_TRUE(program.user().alertsShown().empty());

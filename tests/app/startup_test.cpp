@@ -5,7 +5,8 @@
 #include "USBTypes.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
-#include "platform/resources.h"
+#include "toolbox/resources.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(ProgramStartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
   Program program;
   SimpleApp& app = program.app();
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_TRUE((app.serialSettings == SerialPortInfoRecord{1, 13, 4, 1, 1}));
+  EXPECT_TRUE((app.serialSettings == SerialPortInfoRecord{kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem,
+                                                          kNoParityItem, kOneStopBitItem}));
   EXPECT_EQ(app.serialPorts, nullptr);
   EXPECT_EQ(app.usbDevices, nullptr);
   EXPECT_EQ(app.currentSerialPort, -1);
@@ -60,8 +62,8 @@ TEST(ProgramStartUp, NoDevicesGivesDefaultsEmptyListsAndDisabledSendItems) {
   EXPECT_FALSE(Enabled(shown, kSendMenuID, kSendUSBItem));
   // RTS/CTS, 9600, no parity, 8 data bits, one stop bit.
   EXPECT_EQ(Checked(shown, kHandshakeMenuID), std::vector<short>{1});
-  EXPECT_EQ(Checked(shown, kBaudRateMenuID), std::vector<short>{13});
-  EXPECT_EQ(program.user().ItemText(kBaudRateMenuID, 13), "9600");
+  EXPECT_EQ(Checked(shown, kBaudRateMenuID), std::vector<short>{kDefaultBaudItem});
+  EXPECT_EQ(program.user().ItemText(kBaudRateMenuID, kDefaultBaudItem), "9600");
   EXPECT_EQ(Checked(shown, kParityMenuID), std::vector<short>{1});
   EXPECT_EQ(Checked(shown, kDataBitsMenuID), std::vector<short>{4});
   EXPECT_EQ(Checked(shown, kStopBitsMenuID), std::vector<short>{1});
@@ -153,7 +155,7 @@ TEST(ProgramStartUp, MissingListMenusKeepTheListsAndChooseNothing) {
   std::erase_if(resources.menus, [](const auto& m) { return m.id == kSerialPortMenuID || m.id == kUSBDeviceMenuID; });
   for (auto& bar : resources.menuBars)
     std::erase_if(bar.menus, [](short id) { return id == kSerialPortMenuID || id == kUSBDeviceMenuID; });
-  platform::resources::Install(std::move(resources));
+  platform::testing::InstallResources(std::move(resources));
 
   Program program;
   SimpleApp& app = program.app();

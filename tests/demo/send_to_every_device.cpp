@@ -11,6 +11,7 @@
 // an alert, 1 otherwise. It is run by the launcher in place of the Qt program, so it
 // sees the launcher's simulated devices exactly as plotfeed would.
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "scripted_user.h"
 
 #include <algorithm>
@@ -55,8 +56,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> files(argv + 1, argv + argc);
 
   ScriptedUser user;
-  gDispatcher = new SimpleApp;
-  gDispatcher->InitializeApp();
+  plotfeed::testing::RunningProgram program(true, plotfeed::testing::Devices::kFromLauncher);
 
   PrintMenu(user, kUSBDeviceMenuID);
   PrintMenu(user, kSerialPortMenuID);

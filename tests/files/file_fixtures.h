@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Files.h"
-#include "platform/file_refs.h"
+#include "toolbox/file_refs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

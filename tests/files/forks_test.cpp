@@ -3,7 +3,7 @@
 #include "Files.h"
 #include "LaunchServices.h"
 #include "file_fixtures.h"
-#include "platform/files_testing.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,9 +7,8 @@
 #include "SimpleApp.h"
 #include "emulated_usb.h"
 #include "file_fixtures.h"
-#include "platform/file_refs.h"
-#include "platform/files_testing.h"
-#include "platform/memory_testing.h"
+#include "toolbox/file_refs.h"
+#include "toolbox/testing.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>

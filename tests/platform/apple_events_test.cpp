@@ -2,7 +2,7 @@
 // with the handlers' results coming back; descriptors and lists; Gestalt.
 #include "AppleEvents.h"
 #include "Gestalt.h"
-#include "platform/toolbox_testing.h"
+#include "toolbox/testing.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>

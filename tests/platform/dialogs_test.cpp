@@ -6,9 +6,8 @@
 #include "MacWindows.h"
 #include "QuickDraw.h"
 #include "Sound.h"
-#include "platform/memory_testing.h"
-#include "platform/toolbox_testing.h"
-#include "platform/windows.h"
+#include "toolbox/testing.h"
+#include "toolbox/windows.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>

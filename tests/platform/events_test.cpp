@@ -3,8 +3,8 @@
 #include "AppleEvents.h"
 #include "Events.h"
 #include "pipe_source.h"
-#include "platform/run_loop.h"
-#include "platform/toolbox.h"
+#include "corefoundation/run_loop.h"
+#include "toolbox/toolbox.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>

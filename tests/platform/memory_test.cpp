@@ -1,6 +1,6 @@
 // Handles: contents across resizes, locking, the failure seam, bad input.
 #include "MacMemory.h"
-#include "platform/memory_testing.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 

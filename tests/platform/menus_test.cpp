@@ -3,7 +3,9 @@
 #include "MacMemory.h"
 #include "MacWindows.h"
 #include "Menus.h"
-#include "platform/resources.h"
+#include "toolbox/resource_parser.h"
+#include "toolbox/resources.h"
+#include "toolbox/testing.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ menu 30 "Deepest"
 void InstallTestMenus() {
   auto parsed = platform::resources::Parse(kTestResources);
   ASSERT_TRUE(parsed.resources) << parsed.error;
-  platform::resources::Install(*parsed.resources);
+  platform::testing::InstallResources(*parsed.resources);
   MenuBarHandle bar = GetNewMBar(1);
   ASSERT_NE(bar, nullptr);
   SetMenuBar(bar);
@@ -315,7 +317,7 @@ TEST(MenuSelect, TheScreenSeesTheMenusAsTheyAreWhenTrackingStarts) {
   ASSERT_EQ(user.menusTracked().size(), 1u);
   const auto& tracked = user.menusTracked()[0];
   EXPECT_FALSE(tracked.bar[0].items[0].enabled);
-  EXPECT_TRUE(tracked.submenus[0].items[1].checked);
+  EXPECT_EQ(tracked.submenus[0].items[1].mark, checkMark);
 }
 
 TEST(MenuSelect, TheScreensQuitItemPostsQuitAndChoosesNothing) {

@@ -1,6 +1,8 @@
 // The resource text format, and the application's resources as the program
 // relies on them.
-#include "platform/resources.h"
+#include "toolbox/resource_parser.h"
+#include "toolbox/resources.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResourceFormat, AnInstalledSetReplacesTheApplicationsUntilRemoved) {
   auto parsed = Parse("menu 1 \"Other\"");
   ASSERT_TRUE(parsed.resources);
-  platform::resources::Install(*parsed.resources);
+  platform::testing::InstallResources(*parsed.resources);
   EXPECT_EQ(platform::resources::Current().FindMenu(1)->title, "Other");
   EXPECT_EQ(platform::resources::Current().FindMenuBar(128), nullptr);
-  platform::resources::UseApplicationResources();
+  platform::testing::UseApplicationResources();
   EXPECT_EQ(platform::resources::Current().FindMenu(1)->title, "Plotfeed");
 }

@@ -2,7 +2,7 @@
 // added, and safe to remove from inside a source.
 #include "CoreFoundation.h"
 #include "pipe_source.h"
-#include "platform/run_loop.h"
+#include "corefoundation/run_loop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

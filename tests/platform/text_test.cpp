@@ -1,6 +1,6 @@
 // Pascal strings, C strings and the UTF-8 the screen is given.
 #include "TextUtils.h"
-#include "platform/toolbox.h"
+#include "toolbox/toolbox.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Events.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
-#include "platform/toolbox_testing.h"
+#include "toolbox/testing.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // tracking returns what the user chose.
 #include "screen_fixture.h"
 
+#include "Menus.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -76,8 +78,8 @@ TEST_F(ScreenTest, MenusShowTheModel) {
   EXPECT_FALSE(ItemNamed(baud, "19200")->isCheckable());
 
   // A mark that moves is pushed into the same actions.
-  model_.submenus[0].items[0].checked = false;
-  model_.submenus[0].items[1].checked = true;
+  model_.submenus[0].items[0].mark = noMark;
+  model_.submenus[0].items[1].mark = checkMark;
   screen_->ShowMenuBar(model_);
   EXPECT_FALSE(ItemNamed(baud, "9600")->isCheckable());
   EXPECT_TRUE(ItemNamed(baud, "19200")->isChecked());

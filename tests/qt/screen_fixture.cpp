@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "Menus.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -21,17 +23,17 @@ MenuBarModel SampleMenuBar() {
   MenuBarModel bar;
   bar.bar.push_back(MenuModel{kAppleMenu, "Plotfeed", true, {MenuItemModel{"About Plotfeed"}}});
   MenuModel send{kSendMenu, "Send", true, {}};
-  send.items.push_back(MenuItemModel{"Via Serial", true, false, 'S'});
+  send.items.push_back(MenuItemModel{"Via Serial", true, noMark, 'S'});
   send.items.push_back(MenuItemModel{"Via USB", false});
   send.items.push_back(MenuItemModel{"Again", true});
   bar.bar.push_back(send);
   MenuModel settings{kSettingsMenu, "Settings", true, {}};
-  settings.items.push_back(MenuItemModel{"Baud Rate", true, false, 0, kBaudMenu});
+  settings.items.push_back(MenuItemModel{"Baud Rate", true, noMark, 0, kBaudMenu});
   settings.items.push_back(MenuItemModel{"Reset", true});
   bar.bar.push_back(settings);
   MenuModel baud{kBaudMenu, "Baud Rate", true, {}};
-  baud.items.push_back(MenuItemModel{"9600", true, true});
-  baud.items.push_back(MenuItemModel{"19200", true, false});
+  baud.items.push_back(MenuItemModel{"9600", true, checkMark});
+  baud.items.push_back(MenuItemModel{"19200", true, noMark});
   bar.submenus.push_back(baud);
   return bar;
 }

@@ -16,15 +16,11 @@ std::vector<std::uint8_t> JobBytes(std::size_t size) {
 
 long LeadingCount(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
-SendFixture::~SendFixture() {
-  gDispatcher = nullptr;
-  app.reset();
-}
+SendFixture::~SendFixture() = default;
 
 void SendFixture::StartProgram() {
-  app = std::make_unique<SimpleApp>();
-  gDispatcher = app.get();
-  app->InitializeApp();
+  program.Start();
+  app = &program.app();
   user.OnEveryWait([this](ScriptedUser& u, long) {
     RecordProgress();
     if (!sending_) return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ class SendFixture : public ::testing::Test {
   std::vector<AlertModel> FailureAlerts() const;
 
   ScriptedUser user;
-  std::unique_ptr<SimpleApp> app;
+  RunningProgram program{false};
+  SimpleApp* app = nullptr;              // once StartProgram has run
   std::vector<ProgressSample> progress;  // every state of the dialog, in order
 
  private:

@@ -8,6 +8,7 @@
 // would; everything else is the program as shipped.
 #include "Events.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "emulated_usb.h"
 #include "testbed.h"
 
@@ -118,9 +119,8 @@ int main(int argc, char** argv) {
   }
 
   // The Qt screen makes the QApplication when the Toolbox first needs it.
-  auto* app = new SimpleApp;
-  gDispatcher = app;
-  app->InitializeApp();
+  plotfeed::testing::RunningProgram program;
+  SimpleApp* app = &program.app();
   if (app->currentUSBDevice != 0) {
     std::fprintf(stderr, "%s: the emulated cutter was not found\n", argv[0]);
     return 1;

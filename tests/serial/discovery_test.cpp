@@ -5,8 +5,9 @@
 #include "testbed.h"
 
 #include "MacMemory.h"
-#include "platform/memory_testing.h"
-#include "platform/registry.h"
+#include "toolbox/testing.h"
+#include "iokit/registry.h"
+#include "iokit/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(SerialDiscovery, ListsHardwarePortsInRegistryOrder) {
   Add(SerialPortKind::kPlaceholderUart, "ttyS2");
   Add(SerialPortKind::kVirtualConsole, "tty1");
   Add(SerialPortKind::kPseudoTerminal, "ptyp0");
-  const size_t objects_before = platform::iokit::LiveObjectCount();
+  const size_t objects_before = platform::testing::LiveRegistryObjectCount();
 
   EXPECT_EQ(CSerialMacOSX::FindReadySerialPorts(&list_), 3);
 
@@ -77,7 +78,7 @@ TEST_F(SerialDiscovery, ListsHardwarePortsInRegistryOrder) {
   EXPECT_EQ(Records(list_),
             (std::vector<Listed>{ListingOf(*expected[0]), ListingOf(*expected[1]), ListingOf(*expected[2])}));
   // Every service and the iterator were released.
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), objects_before);
+  EXPECT_EQ(platform::testing::LiveRegistryObjectCount(), objects_before);
   // No port was opened. umockdev counts opens on its own thread, in order:
   // once an open of our own has been counted, one by discovery would have been.
   const int own = open(usb.devnode().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -5,7 +5,7 @@
 
 #include "CoreFoundation.h"
 #include "IOKitLib.h"
-#include "platform/registry.h"
+#include "iokit/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,9 @@ inline SerialPortInfoRecord Settings(int handshake, int baudRate, int dataBits, 
 }
 
 // The start-up settings: RTS/CTS, 9600, 8 data bits, no parity, 1 stop bit.
-inline SerialPortInfoRecord StartSettings() { return Settings(1, 13, 4, 1, 1); }
+inline SerialPortInfoRecord StartSettings() {
+  return Settings(kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem, kNoParityItem, kOneStopBitItem);
+}
 
 // The settings of the port's slave end, read through the master.
 inline termios DeviceSettings(const support::EmulatedSerialPort& port) {

@@ -2,7 +2,7 @@
 // Fire() makes it ready; when it runs it empties the pipe and counts the run.
 #pragma once
 
-#include "platform/run_loop.h"
+#include "corefoundation/run_loop.h"
 
 #include <unistd.h>
 

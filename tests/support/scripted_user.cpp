@@ -120,14 +120,14 @@ bool ScriptedUser::ItemEnabled(short menu, short item) const {
 
 bool ScriptedUser::ItemChecked(short menu, short item) const {
   const auto* i = Item(menu, item);
-  return i && i->checked;
+  return i && i->mark != 0;
 }
 
 std::vector<short> ScriptedUser::CheckedItems(short menu) const {
   std::vector<short> checked;
   if (const MenuModel* m = Menu(menu)) {
     for (size_t i = 0; i < m->items.size(); ++i) {
-      if (m->items[i].checked) checked.push_back(short(i + 1));
+      if (m->items[i].mark != 0) checked.push_back(short(i + 1));
     }
   }
   return checked;

@@ -1,6 +1,9 @@
 // The main of every test binary: each process gets a TMPDIR of its own, so
 // that umockdev testbeds and temporary files of one test case never meet
-// those of another, and an aborted case leaves its mess in one place.
+// those of another, and an aborted case leaves its mess in one place; after
+// every test, nothing made through the platform may be left over.
+#include "leftover_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,5 +39,6 @@ class PrivateTmpDir : public testing::Environment {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::AddGlobalTestEnvironment(new PrivateTmpDir);
+  support::CheckForLeftoversAfterEveryTest();
   return RUN_ALL_TESTS();
 }

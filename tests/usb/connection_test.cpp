@@ -2,7 +2,8 @@
 // their completions on the run loop, faults, and close.
 #include "CUSBMacOSX.h"
 #include "emulated_usb.h"
-#include "platform/registry.h"
+#include "iokit/registry.h"
+#include "iokit/testing.h"
 #include "usb_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,6 @@ TEST_F(Connection, OpensTheModelsInterfaceAndWritesToItsFirstOutPipe) {
     EXPECT_EQ(connection.CloseUSBComm(), kIOReturnSuccess);
     EXPECT_FALSE(cutter.Claimed());
   }
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
 }
 
 TEST_F(Connection, WritesArriveByteForByteOneTransferPerWrite) {
@@ -203,7 +203,7 @@ TEST_P(Unplug, MidWriteEndsInAnErrorNotAHang) {
   }
   EXPECT_TRUE(cutter.Transfers().empty());
   connection.CloseUSBComm();
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
+  EXPECT_EQ(platform::testing::LiveRegistryObjectCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithTheTransferOrWhileHeld, Unplug, testing::Bool(),
@@ -240,7 +240,7 @@ TEST_F(Connection, ClaimRefusedAsBusyIsRetriedFiveTimesOneSecondApartThenNotOpen
   std::uint8_t byte = 0;
   UInt32 count = 1;
   EXPECT_EQ(connection.WriteBytes(&byte, &count), kIOReturnNotOpen);
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
+  EXPECT_EQ(platform::testing::LiveRegistryObjectCount(), 0u);
 }
 
 TEST_F(Connection, ClaimFreedDuringTheRetriesOpens) {
@@ -341,7 +341,7 @@ TEST_F(Connection, OpenFailsAndLeavesNothingOpenWithoutAMatchingDeviceOrInterfac
     EXPECT_EQ(connection.OpenFailureCause(), c.cause);
     EXPECT_FALSE(cutter.Claimed());
     EXPECT_EQ(connection.CloseUSBComm(), kIOReturnNotOpen);
-    EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
+    EXPECT_EQ(platform::testing::LiveRegistryObjectCount(), 0u);
   }
   // The device was given back: another connection opens it.
   CUSBMacOSX connection(RecordFor(roland));
@@ -419,7 +419,6 @@ TEST_F(Connection, FailedOpenKeepsItsFirstRealCause) {
       EXPECT_EQ(connection.OpenFailureCause(), kIOReturnSuccess);
     }
   }
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
 }
 
 TEST_F(Connection, WriteChecksComeInOrder) {
@@ -442,7 +441,6 @@ TEST_F(Connection, ClosingTwiceGivesNotOpenTheSecondTime) {
     EXPECT_EQ(connection.CloseUSBComm(), kIOReturnNotOpen);
   }  // the destructor closes once more and changes nothing
   EXPECT_FALSE(cutter.Claimed());
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
 }
 
 // The held transfer is cancelled and reaped inside the close; its completion

@@ -1,7 +1,7 @@
 // Discovery of the attached supported cutters against emulated devices.
 #include "CUSBMacOSX.h"
 #include "emulated_usb.h"
-#include "platform/memory_testing.h"
+#include "toolbox/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The location a USB device is known by: the bus and the port path from the
 // kernel's name of the device, as GetLocationID reports it.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 #include <gtest/gtest.h>
 

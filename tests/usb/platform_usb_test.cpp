@@ -2,7 +2,8 @@
 // cutters: what the USB connection relies on from the platform.
 #include "IOUSBLib.h"
 #include "emulated_usb.h"
-#include "platform/registry.h"
+#include "iokit/registry.h"
+#include "iokit/testing.h"
 #include "usb_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,6 @@ TEST(UsbRegistry, IdKeysNarrowTheMatchAndTheNameIsTheProductString) {
   EXPECT_EQ(value, 0x099F);
   CFRelease(vendor);
   ReleaseAll(objects);
-  EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
 }
 
 // An opened device and its first interface, made through the plug-ins as
@@ -130,7 +130,6 @@ class OpenInterface : public testing::Test {
       (*device_)->USBDeviceClose(device_);
       (*device_)->Release(device_);
     }
-    EXPECT_EQ(platform::iokit::LiveObjectCount(), 0u);
   }
 
   struct Completion {

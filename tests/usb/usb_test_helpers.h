@@ -1,7 +1,7 @@
 // Small helpers shared by the USB tests.
 #pragma once
 
-#include "platform/run_loop.h"
+#include "corefoundation/run_loop.h"
 
 #include <chrono>
 

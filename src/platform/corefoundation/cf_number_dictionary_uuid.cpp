@@ -1,4 +1,4 @@
-#include "platform/cf_object.h"
+#include "corefoundation/cf_object.h"
 
 #include <cstring>
 #include <limits>
@@ -84,7 +84,9 @@ const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key) {
   return dictionary->Find(platform::cf::AsObject(key));
 }
 
-CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary) { return dictionary ? CFIndex(dictionary->entries().size()) : 0; }
+CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary) {
+  return dictionary ? CFIndex(dictionary->entries().size()) : 0;
+}
 
 CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef, UInt8 b0, UInt8 b1, UInt8 b2, UInt8 b3, UInt8 b4, UInt8 b5,
                                          UInt8 b6, UInt8 b7, UInt8 b8, UInt8 b9, UInt8 b10, UInt8 b11, UInt8 b12,

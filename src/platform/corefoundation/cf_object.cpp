@@ -1,4 +1,4 @@
-#include "platform/cf_object.h"
+#include "corefoundation/cf_object.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 // Strings keep UTF-8. Conversions check the whole text: a string holding a
 // character that the target encoding lacks is refused, never cut or replaced.
-#include "platform/cf_object.h"
+#include "corefoundation/cf_object.h"
 
 #include <cstring>
 #include <map>

@@ -1,4 +1,7 @@
-#include "platform/run_loop.h"
+#include "corefoundation/run_loop.h"
+#include "corefoundation/testing.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +28,11 @@ void RunLoop::Remove(RunLoopSource* source) {
 
 bool RunLoop::Contains(const RunLoopSource* source) const {
   return std::find(sources_.begin(), sources_.end(), source) != sources_.end();
+}
+
+size_t RunLoop::CountedSources() const {
+  return size_t(
+      std::count_if(sources_.begin(), sources_.end(), [](const RunLoopSource* s) { return !s->KeptForTheRun(); }));
 }
 
 RunLoop::PollSet RunLoop::Prepare() const {
@@ -68,9 +76,20 @@ bool RunLoop::RunOnce(std::chrono::milliseconds timeout) {
   return Dispatch(set, ready == 0 && set.timeout.has_value());
 }
 
+RunLoop& MainRunLoop() {
+  static RunLoop* const loop = [] {
+    auto* made = new RunLoop;
+    made->MakeImmortal();
+    return made;
+  }();
+  return *loop;
+}
+
 RunLoop& CurrentRunLoop() {
-  // One run loop per thread, kept for the thread's life.
+  // One run loop per thread, kept for the thread's life; the main thread's
+  // is the one MainRunLoop gives to every thread.
   thread_local RunLoop* loop = [] {
+    if (gettid() == getpid()) return &MainRunLoop();
     auto* made = new RunLoop;
     made->MakeImmortal();
     return made;
@@ -79,6 +98,12 @@ RunLoop& CurrentRunLoop() {
 }
 
 }  // namespace platform::cf
+
+namespace platform::testing {
+
+size_t RunLoopSourceCount() { return cf::CurrentRunLoop().CountedSources(); }
+
+}  // namespace platform::testing
 
 const CFRunLoopMode kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
 

@@ -11,6 +11,9 @@ using ControlRef = OpaqueControlRef*;
 using ControlHandle = ControlRef;
 using ControlPartCode = SInt16;
 
+// The largest value a control holds.
+inline constexpr SInt16 kLargestControlValue = 32767;
+
 enum : ControlPartCode {
   kControlNoPart = 0,
   kControlButtonPart = 10,

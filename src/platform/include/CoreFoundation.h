@@ -118,7 +118,7 @@ Boolean CFUUIDBytesEqual(const CFUUIDBytes& a, const CFUUIDBytes& b);
 
 // Run loop: one per thread. Sources added in the default mode are served
 // while the thread's run loop runs, which happens inside WaitNextEvent and
-// EventAvail (see platform/run_loop.h).
+// EventAvail (see corefoundation/run_loop.h).
 extern const CFRunLoopMode kCFRunLoopDefaultMode;
 CFRunLoopRef CFRunLoopGetCurrent();
 void CFRunLoopAddSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);

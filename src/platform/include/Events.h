@@ -18,6 +18,10 @@ struct EventRecord {
   EventModifiers modifiers;
 };
 
+// The virtual key code of the Escape key (the second byte of a key event's
+// message).
+inline constexpr UInt8 kEscapeKeyCode = 0x35;
+
 enum : EventKind {
   nullEvent = 0,
   mouseDown = 1,

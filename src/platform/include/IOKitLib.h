@@ -1,6 +1,6 @@
 // The I/O registry: matching dictionaries, iterators over services, and the
 // properties and names of registry objects. On Linux the registry is read
-// from udev (sysfs); see platform/registry.h.
+// from udev (sysfs); see iokit/registry.h.
 #pragma once
 
 #include "CoreFoundation.h"

@@ -54,3 +54,9 @@ CGrafPtr GetWindowPort(WindowRef window);
 void SetPortWindowPort(WindowRef window);
 // The window's content area in global coordinates into `bounds`.
 Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
+
+// Ours, not the Toolbox's: whether this process can show windows at all (the
+// Qt screen needs a window system to reach; the headless screen always can).
+// `argc` and `argv` are the process's command line, which may name a Qt
+// platform. Makes and shows nothing, so it may be called before anything else.
+Boolean CanShowWindows(int argc, const char* const argv[]);

@@ -1,5 +1,5 @@
-#include "platform/registry.h"
-#include "platform/cf_object.h"
+#include "iokit/registry.h"
+#include "corefoundation/cf_object.h"
 
 #include <algorithm>
 
@@ -53,13 +53,17 @@ std::shared_ptr<RegistryObject> Lookup(io_object_t name) {
   return found == table.objects.end() ? nullptr : found->second;
 }
 
-size_t LiveObjectCount() {
-  Table& table = TheTable();
+}  // namespace platform::iokit
+
+namespace platform::testing {
+
+size_t LiveRegistryObjectCount() {
+  auto& table = iokit::TheTable();
   std::lock_guard lock(table.mutex);
   return table.objects.size();
 }
 
-}  // namespace platform::iokit
+}  // namespace platform::testing
 
 using namespace platform::iokit;
 

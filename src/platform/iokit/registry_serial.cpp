@@ -8,9 +8,9 @@
 // real and empty ones share the same parent: an empty one reports sysfs
 // `type` 0 (unknown port). Nothing here opens a port: that needs permission
 // and toggles DTR and RTS on the line.
-#include "platform/cf_object.h"
-#include "platform/registry.h"
-#include "platform/udev.h"
+#include "corefoundation/cf_object.h"
+#include "iokit/registry.h"
+#include "iokit/udev.h"
 
 #include <optional>
 #include <string>

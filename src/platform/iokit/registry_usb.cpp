@@ -1,8 +1,8 @@
 // USB devices in the registry: every usb_device that udev lists, narrowed by
 // the "idVendor", "idProduct" and "locationID" keys of the matching dictionary.
-#include "platform/cf_object.h"
-#include "platform/udev.h"
-#include "platform/usb.h"
+#include "corefoundation/cf_object.h"
+#include "iokit/udev.h"
+#include "iokit/usb.h"
 
 #include <charconv>
 

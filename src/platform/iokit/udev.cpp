@@ -1,4 +1,4 @@
-#include "platform/udev.h"
+#include "iokit/udev.h"
 
 namespace platform::udev {
 

@@ -1,5 +1,5 @@
 // The process's libusb context and the mapping of libusb results to IOReturn.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 

@@ -1,5 +1,5 @@
 // An opened USB device on libusb: the handle, the claims and the writes in flight.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,50 +1,22 @@
 // The device interface: a function table over one Device.
-#include "platform/usb.h"
+#include "iokit/com_object.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {
 
-class DeviceInterface;
-
-struct DeviceRef {
-  IOUSBDeviceInterface* table;  // the program sees a mutable table, as on the original system
-  DeviceInterface* self;
-};
-
-class DeviceInterface {
+class DeviceInterface final : public ComObject<DeviceInterface, IOUSBDeviceInterface> {
  public:
-  explicit DeviceInterface(const DeviceEntry& entry) : device_(std::make_shared<Device>(entry)) {}
-  IOUSBDeviceInterface** Reference() { return &ref_.table; }
-
- private:
-  static DeviceInterface* From(void* reference) {
-    return reference ? static_cast<DeviceRef*>(reference)->self : nullptr;
-  }
-
-  static HRESULT QueryInterface(void* reference, REFIID iid, LPVOID* ppv) {
-    DeviceInterface* me = From(reference);
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!me || !CFUUIDBytesEqual(iid, CFUUIDGetUUIDBytes(kIOUSBDeviceInterfaceID))) return E_NOINTERFACE;
-    ++me->references_;
-    *ppv = me->Reference();
-    return S_OK;
-  }
-  static ULONG AddRef(void* reference) {
-    DeviceInterface* me = From(reference);
-    return me ? ++me->references_ : 0;
-  }
+  explicit DeviceInterface(const DeviceEntry& entry) : ComObject(&kTable), device_(std::make_shared<Device>(entry)) {}
   // The last release closes a device still open; interface references made
   // from it keep the Device (and its handle) until they are released too.
-  static ULONG Release(void* reference) {
-    DeviceInterface* me = From(reference);
-    if (!me) return 0;
-    const ULONG left = --me->references_;
-    if (left == 0) {
-      if (me->device_->IsOpen()) me->device_->Close();
-      delete me;
-    }
-    return left;
+  ~DeviceInterface() {
+    if (device_->IsOpen()) device_->Close();
+  }
+
+ private:
+  static HRESULT QueryInterface(void* reference, REFIID iid, LPVOID* ppv) {
+    return QueryOwn(reference, iid, kIOUSBDeviceInterfaceID, ppv);
   }
 
   static IOReturn GetDeviceVendor(void* reference, UInt16* vendor) {
@@ -110,8 +82,6 @@ class DeviceInterface {
   }
 
   static IOUSBDeviceInterface kTable;
-  DeviceRef ref_{&kTable, this};
-  ULONG references_ = 1;
   std::shared_ptr<Device> device_;
 };
 

@@ -1,7 +1,7 @@
 // The run-loop source that serves libusb: its descriptors are polled by the
 // run loop, and completions run on the thread whose run loop holds the source.
-#include "platform/run_loop.h"
-#include "platform/usb.h"
+#include "corefoundation/run_loop.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {

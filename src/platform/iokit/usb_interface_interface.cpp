@@ -1,51 +1,22 @@
 // The interface interface: a function table over one interface of a Device.
-#include "platform/usb.h"
+#include "iokit/com_object.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {
 
-class InterfaceInterface;
-
-struct InterfaceRef {
-  IOUSBInterfaceInterface* table;  // the program sees a mutable table, as on the original system
-  InterfaceInterface* self;
-};
-
-class InterfaceInterface {
+class InterfaceInterface final : public ComObject<InterfaceInterface, IOUSBInterfaceInterface> {
  public:
   InterfaceInterface(std::shared_ptr<Device> device, InterfaceInfo info)
-      : device_(std::move(device)), info_(std::move(info)) {}
-  IOUSBInterfaceInterface** Reference() { return &ref_.table; }
-
- private:
+      : ComObject(&kTable), device_(std::move(device)), info_(std::move(info)) {}
   ~InterfaceInterface() {
     if (open_) device_->CancelAndReap(info_.number);
     if (source_) CFRelease(source_);
   }
 
-  static InterfaceInterface* From(void* reference) {
-    return reference ? static_cast<InterfaceRef*>(reference)->self : nullptr;
-  }
-
+ private:
   static HRESULT QueryInterface(void* reference, REFIID iid, LPVOID* ppv) {
-    InterfaceInterface* me = From(reference);
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!me || !CFUUIDBytesEqual(iid, CFUUIDGetUUIDBytes(kIOUSBInterfaceInterfaceID))) return E_NOINTERFACE;
-    ++me->references_;
-    *ppv = me->Reference();
-    return S_OK;
-  }
-  static ULONG AddRef(void* reference) {
-    InterfaceInterface* me = From(reference);
-    return me ? ++me->references_ : 0;
-  }
-  static ULONG Release(void* reference) {
-    InterfaceInterface* me = From(reference);
-    if (!me) return 0;
-    const ULONG left = --me->references_;
-    if (left == 0) delete me;
-    return left;
+    return QueryOwn(reference, iid, kIOUSBInterfaceInterfaceID, ppv);
   }
 
   static IOReturn GetInterfaceClass(void* reference, UInt8* interfaceClass) {
@@ -121,8 +92,6 @@ class InterfaceInterface {
   }
 
   static IOUSBInterfaceInterface kTable;
-  InterfaceRef ref_{&kTable, this};
-  ULONG references_ = 1;
   std::shared_ptr<Device> device_;
   InterfaceInfo info_;
   bool open_ = false;

@@ -1,6 +1,6 @@
 // The location of a USB device, IOKit's way: the bus in the top byte and the
 // port path below it, one nibble a hub level, from the kernel's device name.
-#include "platform/usb.h"
+#include "iokit/usb.h"
 
 #include <charconv>
 

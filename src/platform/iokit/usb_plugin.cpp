@@ -1,36 +1,25 @@
 // IOCreatePlugInInterfaceForService and the plug-in of a USB device or interface.
-#include "platform/usb.h"
+#include "iokit/com_object.h"
+#include "iokit/testing.h"
+#include "iokit/usb.h"
 
 namespace platform::usb {
 namespace {
 
-class PlugIn;
-
-// What a reference points at: the table first, then the object behind it.
-struct PlugInRef {
-  IOCFPlugInInterface* table;  // the program sees a mutable table, as on the original system
-  PlugIn* self;
-};
-
-class PlugIn {
+class PlugIn final : public ComObject<PlugIn, IOCFPlugInInterface> {
  public:
-  explicit PlugIn(const DeviceEntry& entry) : entry_(entry) {}
-  PlugIn(std::shared_ptr<Device> device, InterfaceInfo info) : device_(std::move(device)), info_(std::move(info)) {}
+  explicit PlugIn(const DeviceEntry& entry) : ComObject(&kTable), entry_(entry) {}
+  PlugIn(std::shared_ptr<Device> device, InterfaceInfo info)
+      : ComObject(&kTable), device_(std::move(device)), info_(std::move(info)) {}
 
-  IOCFPlugInInterface** Reference() { return &ref_.table; }
-
-  static PlugIn* From(void* reference) { return reference ? static_cast<PlugInRef*>(reference)->self : nullptr; }
-
+ private:
   static HRESULT QueryInterface(void* reference, REFIID iid, LPVOID* ppv) {
     PlugIn* plugIn = From(reference);
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (!plugIn) return E_POINTER;
-    if (CFUUIDBytesEqual(iid, CFUUIDGetUUIDBytes(kIOCFPlugInInterfaceID))) {
-      ++plugIn->references_;
-      *ppv = plugIn->Reference();
-      return S_OK;
-    }
+    if (CFUUIDBytesEqual(iid, CFUUIDGetUUIDBytes(kIOCFPlugInInterfaceID)))
+      return QueryOwn(reference, iid, kIOCFPlugInInterfaceID, ppv);
     if (!plugIn->device_ && CFUUIDBytesEqual(iid, CFUUIDGetUUIDBytes(kIOUSBDeviceInterfaceID))) {
       *ppv = NewDeviceInterface(plugIn->entry_);
       return S_OK;
@@ -41,22 +30,8 @@ class PlugIn {
     }
     return E_NOINTERFACE;
   }
-  static ULONG AddRef(void* reference) {
-    PlugIn* plugIn = From(reference);
-    return plugIn ? ++plugIn->references_ : 0;
-  }
-  static ULONG Release(void* reference) {
-    PlugIn* plugIn = From(reference);
-    if (!plugIn) return 0;
-    const ULONG left = --plugIn->references_;
-    if (left == 0) delete plugIn;
-    return left;
-  }
 
- private:
   static IOCFPlugInInterface kTable;
-  PlugInRef ref_{&kTable, this};
-  ULONG references_ = 1;
   DeviceEntry entry_;               // a device's plug-in
   std::shared_ptr<Device> device_;  // an interface's plug-in
   InterfaceInfo info_;
@@ -73,6 +48,12 @@ IOCFPlugInInterface** NewInterfacePlugIn(std::shared_ptr<Device> device, Interfa
 }
 
 }  // namespace platform::usb
+
+namespace platform::testing {
+
+size_t LiveUsbObjectCount() { return usb::gLiveComObjects; }
+
+}  // namespace platform::testing
 
 using namespace platform::usb;
 

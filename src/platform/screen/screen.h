@@ -3,8 +3,9 @@
 // The Toolbox keeps all state (menus, windows, dialog items, the event queue)
 // in plain objects; a Screen shows that state and turns what the user does
 // into input for the Toolbox. Two implementations: Qt (screen/qt) for people,
-// headless (screen/headless) for tests and benchmarks. Exactly one is linked
-// into a binary; it provides MakeScreen().
+// headless (screen/headless) for tests and benchmarks. A binary chooses one
+// (plotfeed_use_screen), whose MakeScreen() is compiled into the binary, or
+// none: then it uses no Toolbox call that shows anything.
 //
 // Rules for every implementation:
 // - Everything is called on the main thread, by the Toolbox only.
@@ -28,10 +29,14 @@
 
 namespace platform::screen {
 
+// The records of menus, dialogs and alerts. They are the one description of
+// each: the resource sets hold them as loaded, the Toolbox keeps its menus in
+// them, and a screen is shown them.
+
 struct MenuItemModel {
   std::string text;  // literal text, UTF-8
   bool enabled = true;
-  bool checked = false;
+  SInt16 mark = 0;      // the mark character (noMark is 0); a screen shows any mark as a check
   char commandKey = 0;  // the Command-key equivalent (shown as Ctrl+key), 0 for none
   short submenuId = 0;  // id of the submenu this item leads to, 0 for none
   bool separator = false;
@@ -66,10 +71,13 @@ struct DialogItemModel {
 
 using WindowId = int;
 
+// A dialog window. In a resource set: the dialog resource, with its
+// resource ID and the content's size (top left 0, 0); on the screen: the
+// window, with its window ID and its content's place in global coordinates.
 struct WindowModel {
   WindowId id = 0;
   std::string title;
-  Rect bounds{};      // content area, global coordinates
+  Rect bounds{};
   short variant = 0;  // window definition variant (5: movable modal dialog)
   bool visible = true;
   std::vector<DialogItemModel> items;  // item n is items[n - 1]
@@ -82,6 +90,7 @@ struct AlertModel {
   std::vector<std::string> lines;    // the message, one paragraph per line
   std::vector<std::string> buttons;  // button n is buttons[n - 1]; the first is the default
   AlertKind kind = AlertKind::kNote;
+  short id = 0;  // the resource ID, in a resource set
 };
 
 struct ChooserOptions {
@@ -163,11 +172,12 @@ class Screen {
   virtual void Beep(short duration) = 0;
 };
 
-// Provided by the screen library linked into the binary. Called once, on
-// first use of the Toolbox; `sink` outlives the screen.
+// The binary's own screen factory (screen/<name>/make_screen.cpp). Called
+// once, on first use of the Toolbox; `sink` outlives the screen.
 std::unique_ptr<Screen> MakeScreen(InputSink& sink);
 
-// Whether the screen linked into the binary can be made in this process:
+// Beside MakeScreen in the factory. Whether the binary's screen can be made
+// in this process:
 // the Qt screen needs a window system to reach (a display, or a Qt platform
 // that needs none), the headless screen always can. `argc` and `argv` are the
 // process's command line, which may name a platform. Makes nothing, shows

@@ -1,7 +1,7 @@
 // Apple event descriptors: values, lists, records and Apple events, each a
 // deep copy owned by its AEDesc.
 #include "AppleEvents.h"
-#include "platform/event_queue.h"
+#include "toolbox/event_queue.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // Alerts from resources, run by the screen, and the texts of ParamText.
 #include "Dialogs.h"
-#include "platform/resources.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "toolbox/resources.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <array>
 
@@ -13,10 +13,11 @@ std::array<std::string, 4> gParams;
 DialogItemIndex RunAlert(SInt16 alertID, const platform::screen::AlertKind* kind) {
   const auto* resource = platform::resources::Current().FindAlert(alertID);
   if (!resource) return -1;
-  platform::screen::AlertModel model;
-  model.title = platform::toolbox::SubstituteParams(resource->title);
-  for (const auto& line : resource->lines) model.lines.push_back(platform::toolbox::SubstituteParams(line));
-  for (const auto& button : resource->buttons) model.buttons.push_back(platform::toolbox::SubstituteParams(button));
+  // The resource's record, with the texts of ParamText put in.
+  platform::screen::AlertModel model = *resource;
+  model.title = platform::toolbox::SubstituteParams(model.title);
+  for (auto& line : model.lines) line = platform::toolbox::SubstituteParams(line);
+  for (auto& button : model.buttons) button = platform::toolbox::SubstituteParams(button);
   if (model.buttons.empty()) model.buttons.push_back("OK");  // an alert the user cannot leave would hang
   model.kind = kind ? *kind : resource->kind;
   platform::toolbox::RedrawInvalidItems();

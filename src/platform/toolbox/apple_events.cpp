@@ -1,6 +1,6 @@
 // Apple event handlers and their dispatch.
 #include "AppleEvents.h"
-#include "platform/event_queue.h"
+#include "toolbox/event_queue.h"
 
 #include <algorithm>
 #include <vector>

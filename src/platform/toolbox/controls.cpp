@@ -1,7 +1,7 @@
 // Control values: kept within [minimum, maximum] and redrawn at once.
 #include "Controls.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <algorithm>
 

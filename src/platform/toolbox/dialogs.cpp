@@ -2,17 +2,15 @@
 // that belong to them.
 #include "Dialogs.h"
 #include "MacMemory.h"
-#include "platform/resources.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "toolbox/resources.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace platform::toolbox {
 namespace {
-
-bool Contains(const Rect& r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 bool Intersects(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -153,7 +151,8 @@ DialogRef GetNewDialog(SInt16 dialogID, void* /*storage*/, WindowRef behind) {
         item.control->dialog = dialog.get();
         item.control->item = int(dialog->items.size() + 1);
         item.control->minimum = SInt16(std::clamp(source.minimum, -32768L, 32767L));
-        item.control->maximum = SInt16(std::clamp(source.maximum, long(item.control->minimum), 32767L));
+        item.control->maximum =
+            SInt16(std::clamp(source.maximum, long(item.control->minimum), long(kLargestControlValue)));
         item.control->value =
             SInt16(std::clamp(source.value, long(item.control->minimum), long(item.control->maximum)));
         break;

@@ -1,6 +1,6 @@
 // The event queue: input events and high-level events in posting order.
-#include "platform/event_queue.h"
-#include "platform/toolbox_testing.h"
+#include "toolbox/event_queue.h"
+#include "toolbox/testing.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,9 +1,9 @@
 // WaitNextEvent and EventAvail: take events from the queue, and while there
 // is none, wait on the screen and the run loop's sources together.
 #include "Events.h"
-#include "platform/event_queue.h"
-#include "platform/run_loop.h"
-#include "platform/toolbox.h"
+#include "toolbox/event_queue.h"
+#include "corefoundation/run_loop.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,12 +34,8 @@ bool ServeOnce(Clock::time_point deadline) {
     sourceDeadline = Clock::now() + *set.timeout;
     until = std::min(until, *sourceDeadline);
   }
-  // The signal pipe goes after the sources' descriptors, outside their ranges.
-  const int signalFd = platform::toolbox::SignalFd();
-  if (signalFd >= 0) set.fds.push_back(pollfd{signalFd, POLLIN, 0});
   for (auto& p : set.fds) p.revents = 0;
   platform::toolbox::TheScreen().Wait(set.fds, until);
-  if (signalFd >= 0 && set.fds.back().revents) platform::toolbox::ServeSignals();
   const bool timedOut = sourceDeadline && Clock::now() >= *sourceDeadline;
   return loop.Dispatch(set, timedOut);
 }

@@ -1,7 +1,7 @@
 // FSRefs: a tag and the index of a path in a table that lives for the run.
 // The program copies FSRefs by value and never sees the path, so a ref it
 // holds can only name a file the user actually chose.
-#include "platform/file_refs.h"
+#include "toolbox/file_refs.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Forks on Linux: a fork reference number stands for a read-only file
 // descriptor on a regular file, and nothing else is ever opened.
 #include "Files.h"
-#include "platform/file_refs.h"
-#include "platform/files_testing.h"
+#include "toolbox/file_refs.h"
+#include "toolbox/testing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

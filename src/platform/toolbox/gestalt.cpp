@@ -1,6 +1,6 @@
 // Gestalt: the selectors this system answers.
 #include "Gestalt.h"
-#include "platform/toolbox_testing.h"
+#include "toolbox/testing.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
 // Display names: the file name people see, taken from the chosen path.
 #include "LaunchServices.h"
 
-#include "platform/cf_object.h"
-#include "platform/file_refs.h"
-#include "platform/toolbox.h"
+#include "corefoundation/cf_object.h"
+#include "toolbox/file_refs.h"
+#include "toolbox/toolbox.h"
 
 #include <filesystem>
 #include <new>

@@ -3,7 +3,7 @@
 // the lock state; the data lives in a separate allocation so that the master
 // pointer itself never moves.
 #include "MacMemory.h"
-#include "platform/memory_testing.h"
+#include "toolbox/testing.h"
 
 #include <cstdlib>
 #include <cstring>

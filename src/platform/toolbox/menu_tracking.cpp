@@ -1,8 +1,8 @@
 // Choosing from the menus: by the mouse (MenuSelect), by Command-key
 // equivalents (MenuKey), and the highlight of the chosen title.
 #include "Menus.h"
-#include "platform/menus.h"
-#include "platform/toolbox.h"
+#include "toolbox/menus.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <cctype>

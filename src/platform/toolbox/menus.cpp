@@ -1,9 +1,9 @@
 // The menu list: menus loaded from resources, the bar, submenus and items.
 #include "Menus.h"
 #include "MacMemory.h"
-#include "platform/menus.h"
-#include "platform/resources.h"
-#include "platform/toolbox.h"
+#include "toolbox/menus.h"
+#include "toolbox/resources.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,21 +20,9 @@ std::map<short, std::unique_ptr<OpaqueMenuRef>>& Loaded() {
   return loaded;
 }
 
-screen::MenuModel ModelOf(const OpaqueMenuRef& menu) {
-  screen::MenuModel model;
-  model.id = menu.id;
-  model.title = menu.title;
-  model.enabled = menu.enabled;
-  for (const auto& item : menu.items) {
-    model.items.push_back(screen::MenuItemModel{item.text, item.enabled, item.mark != noMark, item.commandKey,
-                                                item.submenuId, item.separator});
-  }
-  return model;
-}
-
 // One item of AppendMenu's data, with its metacharacters taken out.
-OpaqueMenuRef::Item ParseItem(std::string_view definition) {
-  OpaqueMenuRef::Item item;
+screen::MenuItemModel ParseItem(std::string_view definition) {
+  screen::MenuItemModel item;
   std::string text;
   for (size_t i = 0; i < definition.size(); ++i) {
     const char c = definition[i];
@@ -80,15 +68,15 @@ bool IsInstalled(const OpaqueMenuRef* menu) {
          std::find(list.submenus.begin(), list.submenus.end(), menu) != list.submenus.end();
 }
 
-OpaqueMenuRef::Item* ItemOf(MenuRef menu, int item) {
+screen::MenuItemModel* ItemOf(MenuRef menu, int item) {
   if (!menu || item < 1 || size_t(item) > menu->items.size()) return nullptr;
   return &menu->items[size_t(item) - 1];
 }
 
 screen::MenuBarModel MenuBarModelOf(const MenuList& list) {
   screen::MenuBarModel model;
-  for (MenuRef menu : list.bar) model.bar.push_back(ModelOf(*menu));
-  for (MenuRef menu : list.submenus) model.submenus.push_back(ModelOf(*menu));
+  for (MenuRef menu : list.bar) model.bar.push_back(*menu);
+  for (MenuRef menu : list.submenus) model.submenus.push_back(*menu);
   model.highlightedMenu = list.highlighted;
   return model;
 }
@@ -106,17 +94,13 @@ MenuRef GetMenu(SInt16 resourceID) {
   if (auto found = loaded.find(resourceID); found != loaded.end()) return found->second.get();
   const auto* resource = platform::resources::Current().FindMenu(resourceID);
   if (!resource) return nullptr;
-  auto menu = std::make_unique<OpaqueMenuRef>();
-  menu->id = resource->id;
-  menu->title = ValidUtf8(resource->title);
-  for (const auto& source : resource->items) {
-    OpaqueMenuRef::Item item;
-    item.text = ValidUtf8(source.text);
-    item.enabled = source.enabled && !source.separator;
-    item.commandKey = char(std::toupper(static_cast<unsigned char>(source.commandKey)));
-    item.submenuId = source.submenuId;
-    item.separator = source.separator;
-    menu->items.push_back(std::move(item));
+  // The resource's record as it is, with its texts made valid UTF-8.
+  auto menu = std::make_unique<OpaqueMenuRef>(OpaqueMenuRef{*resource});
+  menu->title = ValidUtf8(menu->title);
+  for (auto& item : menu->items) {
+    item.text = ValidUtf8(item.text);
+    item.enabled = item.enabled && !item.separator;
+    item.commandKey = char(std::toupper(static_cast<unsigned char>(item.commandKey)));
   }
   return loaded.emplace(resourceID, std::move(menu)).first->second.get();
 }

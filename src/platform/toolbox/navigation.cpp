@@ -1,8 +1,8 @@
 // The open-file dialog through the screen's file chooser.
 #include "Navigation.h"
 
-#include "platform/file_refs.h"
-#include "platform/toolbox.h"
+#include "toolbox/file_refs.h"
+#include "toolbox/toolbox.h"
 
 #include <cstring>
 

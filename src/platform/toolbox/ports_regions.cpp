@@ -1,8 +1,8 @@
 // The current port, rectangular regions, the desktop region and the cursor.
 #include "QuickDraw.h"
-#include "platform/toolbox.h"
-#include "platform/toolbox_testing.h"
-#include "platform/windows.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/testing.h"
+#include "toolbox/windows.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 // The alert sound, played by the screen.
 #include "Sound.h"
-#include "platform/toolbox.h"
+#include "toolbox/toolbox.h"
 
 void SysBeep(short duration) { platform::toolbox::TheScreen().Beep(duration); }

@@ -1,6 +1,6 @@
 // Pascal strings and C strings, and the UTF-8 the screen shows.
 #include "TextUtils.h"
-#include "platform/toolbox.h"
+#include "toolbox/toolbox.h"
 
 #include <cstring>
 

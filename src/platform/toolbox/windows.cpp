@@ -1,15 +1,13 @@
 // The window list: front window, hit testing, dragging and titles.
 #include "MacWindows.h"
-#include "platform/cf_object.h"
-#include "platform/toolbox.h"
-#include "platform/windows.h"
+#include "corefoundation/cf_object.h"
+#include "toolbox/toolbox.h"
+#include "toolbox/windows.h"
 
 #include <algorithm>
 
 namespace platform::toolbox {
 namespace {
-
-bool Contains(const Rect& r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
 Rect TitleBarOf(const OpaqueWindowPtr& w) {
   return Rect{short(w.bounds.top - kTitleBarHeight), w.bounds.left, w.bounds.top, w.bounds.right};

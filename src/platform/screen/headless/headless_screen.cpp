@@ -1,6 +1,7 @@
 #include "headless_screen.h"
 
 #include "AppleEvents.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +26,11 @@ HeadlessScreen::~HeadlessScreen() {
 }
 
 HeadlessScreen* Current() { return gCurrent; }
+
+HeadlessScreen& Get() {
+  toolbox::TheScreen();
+  return *Current();
+}
 
 const WindowModel* HeadlessScreen::Window(WindowId id) const {
   auto found = std::find_if(windows_.begin(), windows_.end(), [&](const WindowModel& w) { return w.id == id; });

@@ -1,7 +1,6 @@
-// The headless screen as the binary's screen. Kept apart from the screen
-// itself so that a binary linking another screen does not pull this in.
+// The headless screen as the binary's screen: compiled into each binary that
+// chooses it (plotfeed_use_screen(target headless)), never into a library.
 #include "headless_screen.h"
-#include "platform/toolbox.h"
 
 namespace platform::screen {
 
@@ -9,12 +8,4 @@ std::unique_ptr<Screen> MakeScreen(InputSink& sink) { return std::make_unique<he
 
 bool CanMakeScreen(int, const char* const[]) { return true; }
 
-namespace headless {
-
-HeadlessScreen& Get() {
-  toolbox::TheScreen();
-  return *Current();
-}
-
-}  // namespace headless
 }  // namespace platform::screen

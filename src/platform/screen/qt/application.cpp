@@ -23,7 +23,7 @@ std::vector<std::string> CommandLine() {
     }
   }
   if (!word.empty()) words.push_back(word);
-  if (words.empty()) words.emplace_back("plotfeed");
+  if (words.empty()) words.emplace_back(PLOTFEED_COMMAND_NAME);
   return words;
 }
 
@@ -50,20 +50,19 @@ Application::Application() : words_(CommandLine()) {
     app_ = std::make_unique<QApplication>(argc_, argv_.data());
   }
   started = true;
-  QApplication::setApplicationName(QStringLiteral("Plotfeed"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Plotfeed"));
-  QApplication::setDesktopFileName(QStringLiteral("plotfeed"));
+  QApplication::setApplicationName(QStringLiteral(PLOTFEED_DISPLAY_NAME));
+  QApplication::setApplicationDisplayName(QStringLiteral(PLOTFEED_DISPLAY_NAME));
+  QApplication::setDesktopFileName(QStringLiteral(PLOTFEED_COMMAND_NAME));
   // Every window carries the program's icon: the icon theme's when it has
   // one (the installed one, or a theme's own), else the one compiled in. An
   // SVG icon needs Qt's SVG plugins (libqt6svg6).
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("plotfeed"), QIcon(QString::fromLatin1(kIconResource))));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral(PLOTFEED_COMMAND_NAME), QIcon(QString::fromLatin1(kIconResource))));
   // The program quits through its quit event, never because a window closed.
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
 Application::~Application() = default;
-
-void Application::Abandon() { static_cast<void>(app_.release()); }
 
 std::vector<std::string> Application::Files() const {
   std::vector<std::string> files;

@@ -23,10 +23,6 @@ class Application {
   // The arguments Qt did not take for itself, without the program's name:
   // the files handed to the program.
   std::vector<std::string> Files() const;
-  // Leaves the QApplication to the end of the process: ~QApplication among
-  // the exit handlers, after Qt's own statics made since start-up are gone,
-  // crashes.
-  void Abandon();
 
  private:
   // QApplication keeps references to argc and argv for its whole life.

@@ -1,7 +1,5 @@
 #include "display_check.h"
 
-#include "screen/screen.h"
-
 #include <cstdlib>
 #include <string_view>
 
@@ -56,11 +54,3 @@ DisplayEnvironment ProcessDisplayEnvironment(int argc, const char* const argv[])
 }
 
 }  // namespace platform::screen::qt
-
-namespace platform::screen {
-
-bool CanMakeScreen(int argc, const char* const argv[]) {
-  return qt::CanReachWindowSystem(qt::ProcessDisplayEnvironment(argc, argv));
-}
-
-}  // namespace platform::screen

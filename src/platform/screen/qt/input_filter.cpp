@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -29,7 +30,10 @@ bool Take(QEvent* event) {
 }  // namespace
 
 InputFilter::InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view)
-    : input_(input), bar_(bar), view_(view) {}
+    : input_(input), bar_(bar), view_(view) {
+  // Qt drops an application's filter when the filter goes.
+  qApp->installEventFilter(this);
+}
 
 bool InputFilter::OnBar(const QWidget& widget) const { return &widget == &bar_ || bar_.isAncestorOf(&widget); }
 

@@ -17,6 +17,7 @@ class InputFilter : public QObject {
   Q_OBJECT
 
  public:
+  // Installs itself on the application; the bar and the view outlive it.
   InputFilter(InputChannel& input, QMenuBar& bar, const MenuBarView& view);
 
   bool eventFilter(QObject* watched, QEvent* event) override;

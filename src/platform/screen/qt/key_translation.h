@@ -9,8 +9,6 @@
 
 namespace platform::screen::qt {
 
-inline constexpr UInt8 kEscapeKeyCode = 0x35;
-
 // Ctrl is the Command key; Alt the Option key; Meta the Control key.
 EventModifiers ToModifiers(Qt::KeyboardModifiers modifiers, bool button_down);
 

@@ -9,7 +9,7 @@
 namespace platform::screen::qt {
 
 MainWindow::MainWindow(InputChannel& input) : input_(input), bar_(new QMenuBar(this)) {
-  setWindowTitle(QStringLiteral("Plotfeed"));
+  setWindowTitle(QStringLiteral(PLOTFEED_DISPLAY_NAME));
   // A bar of our own in every desktop: a global menu (or the offscreen
   // platform's) would bypass the press we turn into mouseDown.
   bar_->setNativeMenuBar(false);

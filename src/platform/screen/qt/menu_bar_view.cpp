@@ -99,8 +99,8 @@ class TitleHighlight : public QProxyStyle {
 
 }  // namespace
 
-MenuBarView::MenuBarView(QMenuBar& bar, InputChannel& input)
-    : bar_(bar), input_(input), style_(std::make_unique<TitleHighlight>()) {
+MenuBarView::MenuBarView(QMenuBar& bar, InputChannel& input, QObject* parent)
+    : QObject(parent), bar_(bar), input_(input), style_(std::make_unique<TitleHighlight>()) {
   // The proxy follows the application's style; the bar does not own it.
   bar_.setStyle(style_.get());
 }
@@ -183,8 +183,8 @@ void MenuBarView::Push(const MenuBarModel& model) {
     entry.action->setEnabled(item.enabled && menu->enabled);
     // Checkable only while checked: an unchecked checkable item shows an
     // empty box in some styles, which reads as an option, not a choice.
-    entry.action->setCheckable(item.checked);
-    entry.action->setChecked(item.checked);
+    entry.action->setCheckable(item.mark != 0);
+    entry.action->setChecked(item.mark != 0);
   }
 }
 

@@ -27,7 +27,7 @@ class MenuBarView : public QObject {
   Q_OBJECT
 
  public:
-  MenuBarView(QMenuBar& bar, InputChannel& input);
+  MenuBarView(QMenuBar& bar, InputChannel& input, QObject* parent);
   ~MenuBarView() override;
 
   void Show(const MenuBarModel& model);

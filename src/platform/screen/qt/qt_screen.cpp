@@ -8,37 +8,16 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
-
-namespace platform::screen {
-
-std::unique_ptr<Screen> MakeScreen(InputSink& sink) { return std::make_unique<qt::QtScreen>(sink); }
-
-}  // namespace platform::screen
 
 namespace platform::screen::qt {
-namespace {
 
-// The Toolbox keeps its screen in a static, so the screen may be destroyed by
-// an exit handler. A handler registered once the screen exists runs before
-// that one and tells it so.
-bool exiting = false;
-
-void WatchForExit() {
-  static const bool registered = std::atexit([] { exiting = true; }) == 0;
-  static_cast<void>(registered);
-}
-
-}  // namespace
-
+// The view is the main window's child: it goes with it, after the bar (made
+// first, so deleted first).
 QtScreen::QtScreen(InputSink& sink)
     : input_(sink),
       main_window_(std::make_unique<MainWindow>(input_)),
-      menu_bar_(std::make_unique<MenuBarView>(main_window_->bar(), input_)),
-      filter_(std::make_unique<InputFilter>(input_, main_window_->bar(), *menu_bar_)) {
-  qApp->installEventFilter(filter_.get());
-  // The first turn of any loop comes after whoever keeps this screen has it.
-  QTimer::singleShot(0, qApp, WatchForExit);
+      menu_bar_(new MenuBarView(main_window_->bar(), input_, main_window_.get())),
+      filter_(input_, main_window_->bar(), *menu_bar_) {
   main_window_->show();
   ActivateFront();
   input_.PostAppleEvent(FOUR_CHAR_CODE("oapp"));
@@ -47,25 +26,7 @@ QtScreen::QtScreen(InputSink& sink)
   }
 }
 
-QtScreen::~QtScreen() {
-  if (exiting) {
-    // Among the exit handlers, Qt's statics made since start-up (input
-    // devices, GL and text caches) are gone already, and deleting a widget
-    // reaches for them. The process is ending: leave everything to it.
-    for (auto& [id, window] : windows_) static_cast<void>(window.release());
-    static_cast<void>(filter_.release());
-    static_cast<void>(menu_bar_.release());
-    static_cast<void>(main_window_.release());
-    application_.Abandon();
-    return;
-  }
-  qApp->removeEventFilter(filter_.get());
-  windows_.clear();
-  filter_.reset();
-  // The bar (and its menus) before the view that made them and owns its style.
-  main_window_.reset();
-  menu_bar_.reset();
-}
+QtScreen::~QtScreen() = default;
 
 void QtScreen::ShowMenuBar(const MenuBarModel& bar) { menu_bar_->Show(bar); }
 

@@ -45,11 +45,14 @@ class QtScreen final : public Screen {
   // front window after start and after every modal dialog.
   void ActivateFront();
 
+  // Made in this order, gone in the opposite one: the windows, the filter
+  // (while the bar it looks at is whole), the main window with its bar and
+  // view, then the QApplication.
   Application application_;
   InputChannel input_;
   std::unique_ptr<MainWindow> main_window_;
-  std::unique_ptr<MenuBarView> menu_bar_;
-  std::unique_ptr<InputFilter> filter_;
+  MenuBarView* menu_bar_;  // the main window's child
+  InputFilter filter_;
   std::map<WindowId, std::unique_ptr<ProgramWindow>> windows_;
   std::vector<WindowId> order_;  // front window last
   int signal_fd_ = -1;           // readable when a signal asks the program to end

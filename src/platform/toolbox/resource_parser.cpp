@@ -1,24 +1,6 @@
-// The resource text format and the set the Toolbox loads from.
-//
-//   # a comment, to the end of the line
-//   menubar 128: 1 128 129
-//   menu 128 "Send"
-//     item "Send File via Serial Port…" key S
-//     item "Handshake" submenu 200
-//     item "Later" disabled
-//     separator
-//   dialog 128 "Sending" size 360 120 variant 5
-//     button "Cancel" rect 84 270 104 340
-//     progress rect 20 20 36 340 min 0 max 100
-//     text "" rect 48 20 68 340 disabled
-//     user rect 0 0 10 10
-//   alert 129 note "About"
-//     line "Some text."
-//     button "OK"
-//
-// Rectangles are top left bottom right, relative to the window's content.
-// Strings are in double quotes, UTF-8, with \" and \\ as escapes.
-#include "platform/resources.h"
+// The resource text's parser: one line at a time, each line one resource or
+// one item of the resource opened last. The grammar is in resources/README.md.
+#include "toolbox/resource_parser.h"
 
 #include <algorithm>
 #include <charconv>
@@ -182,13 +164,13 @@ class Parser {
     auto title = p.Quoted();
     if (!id || !title || !p.AtEnd()) return "menu wants an ID and a quoted title";
     if (Taken(set_.menus, *id)) return "menu " + std::to_string(*id) + " is defined twice";
-    set_.menus.push_back(Menu{*id, *title, {}});
+    set_.menus.push_back(Menu{*id, *title, true, {}});
     open_ = Open::kMenu;
     return "";
   }
 
   std::string MenuItemLine(const std::string& keyword, LineParser& p) {
-    MenuItem item;
+    screen::MenuItemModel item;
     if (keyword == "separator") {
       item.separator = true;
       item.enabled = false;
@@ -254,7 +236,7 @@ class Parser {
   }
 
   std::string DialogItemLine(const std::string& keyword, LineParser& p) {
-    DialogItem item;
+    screen::DialogItemModel item;
     if (keyword == "button") {
       item.kind = screen::ItemKind::kButton;
     } else if (keyword == "progress") {
@@ -335,48 +317,8 @@ class Parser {
   Open open_ = Open::kNone;
 };
 
-template <typename T>
-const T* FindIn(const std::vector<T>& list, short id) {
-  auto found = std::find_if(list.begin(), list.end(), [&](const T& r) { return r.id == id; });
-  return found == list.end() ? nullptr : &*found;
-}
-
-struct Sets {
-  std::optional<ResourceSet> installed;
-  std::optional<ResourceSet> application;
-  ResourceSet empty;
-};
-
-Sets& TheSets() {
-  static Sets sets;
-  return sets;
-}
-
 }  // namespace
 
-const MenuBar* ResourceSet::FindMenuBar(short id) const { return FindIn(menuBars, id); }
-const Menu* ResourceSet::FindMenu(short id) const { return FindIn(menus, id); }
-const Dialog* ResourceSet::FindDialog(short id) const { return FindIn(dialogs, id); }
-const Alert* ResourceSet::FindAlert(short id) const { return FindIn(alerts, id); }
-
 ParseResult Parse(std::string_view text) { return Parser().Run(text); }
-
-bool RegisterApplicationResources(std::string_view text) {
-  // Text that does not parse leaves the application without resources; the
-  // resource tests parse the real text, so this is caught at build time.
-  TheSets().application = Parse(text).resources;
-  return true;
-}
-
-const ResourceSet& Current() {
-  const auto& sets = TheSets();
-  if (sets.installed) return *sets.installed;
-  if (sets.application) return *sets.application;
-  return sets.empty;
-}
-
-void Install(ResourceSet resources) { TheSets().installed = std::move(resources); }
-
-void UseApplicationResources() { TheSets().installed.reset(); }
 
 }  // namespace platform::resources

@@ -11,7 +11,14 @@
 
 namespace platform::cf {
 
-enum class TypeId : CFTypeID { kString = 7, kNumber = 22, kDictionary = 18, kUuid = 36, kRunLoop = 43, kRunLoopSource = 46 };
+enum class TypeId : CFTypeID {
+  kString = 7,
+  kNumber = 22,
+  kDictionary = 18,
+  kUuid = 36,
+  kRunLoop = 43,
+  kRunLoopSource = 46
+};
 
 class Object {
  public:

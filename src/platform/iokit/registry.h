@@ -43,8 +43,6 @@ class IteratorObject final : public RegistryObject {
 io_object_t Publish(std::shared_ptr<RegistryObject> object);
 // The object of a live name, or null.
 std::shared_ptr<RegistryObject> Lookup(io_object_t name);
-// Number of names not yet released (for leak checks in tests).
-size_t LiveObjectCount();
 
 // Matchers, one per registry class, each in its own file. `matching` holds
 // the class under "IOProviderClass" and any narrowing keys.

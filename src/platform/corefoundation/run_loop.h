@@ -8,7 +8,7 @@
 // RunOnce is the whole cycle for callers that have no screen.
 #pragma once
 
-#include "platform/cf_object.h"
+#include "corefoundation/cf_object.h"
 
 #include <poll.h>
 
@@ -32,6 +32,8 @@ class RunLoopSource : public Object {
   // Runs the source. `ready` holds this source's descriptors with the revents
   // that came back; it is empty when the source's time-out ran out.
   virtual void Perform(std::span<const pollfd> ready) = 0;
+  // True for a source the platform keeps on the run loop for the whole run.
+  virtual bool KeptForTheRun() const { return false; }
 };
 
 class RunLoop final : public Object {
@@ -43,12 +45,14 @@ class RunLoop final : public Object {
   void Remove(RunLoopSource* source);
   bool Contains(const RunLoopSource* source) const;
   bool empty() const { return sources_.empty(); }
+  // The sources added, besides those kept for the whole run.
+  size_t CountedSources() const;
 
   // The descriptors of every source, and which source owns which range.
   struct PollSet {
     std::vector<pollfd> fds;
     std::vector<std::pair<RunLoopSource*, std::pair<size_t, size_t>>> owners;  // source, [begin, end)
-    std::optional<std::chrono::milliseconds> timeout;  // the smallest source time-out
+    std::optional<std::chrono::milliseconds> timeout;                          // the smallest source time-out
   };
   PollSet Prepare() const;
   // Runs every source that is still added and whose descriptors have revents
@@ -63,5 +67,8 @@ class RunLoop final : public Object {
 
 // The calling thread's run loop.
 RunLoop& CurrentRunLoop();
+// The run loop of the process's main thread (the calling thread's when it is
+// the main thread). Only the main thread runs it.
+RunLoop& MainRunLoop();
 
 }  // namespace platform::cf

@@ -7,20 +7,9 @@
 #include <string>
 #include <vector>
 
-struct OpaqueMenuRef {
-  struct Item {
-    std::string text;  // UTF-8
-    bool enabled = true;
-    CharParameter mark = noMark;
-    char commandKey = 0;
-    short submenuId = 0;
-    bool separator = false;
-  };
-  MenuID id = 0;
-  std::string title;
-  bool enabled = true;
-  std::vector<Item> items;  // item n is items[n - 1]
-};
+// A menu is its record: what the resource held, changed since by the
+// Toolbox calls, and what the screen is shown.
+struct OpaqueMenuRef : platform::screen::MenuModel {};
 
 namespace platform::toolbox {
 
@@ -34,7 +23,7 @@ MenuList& Menus();
 // Whether the menu is in the bar or among the submenus.
 bool IsInstalled(const OpaqueMenuRef* menu);
 // The item, or null for a null menu or an item number out of range.
-OpaqueMenuRef::Item* ItemOf(MenuRef menu, int item);
+screen::MenuItemModel* ItemOf(MenuRef menu, int item);
 // The bar's model, for the screen.
 screen::MenuBarModel MenuBarModelOf(const MenuList& list);
 // Shows the bar again when `menu` is installed (after a change to it).

@@ -1,4 +1,5 @@
-// The whole program on the headless screen, driven by a scripted user.
+// The whole program on the headless screen, driven by a scripted user (a
+// RunningProgram with the user and a bounded run of the main loop).
 //
 //   Program program;                       // testbed, user, SimpleApp, start-up
 //   program.user().ChooseMenuItem(203, 2);
@@ -9,7 +10,9 @@
 #pragma once
 
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "scripted_user.h"
+#include "testbed.h"
 
 #include <functional>
 #include <string>
@@ -36,7 +39,7 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  SimpleApp& app() { return *app_; }
+  SimpleApp& app() { return program_.app(); }
   ScriptedUser& user() { return user_; }
 
   // Runs MainEventLoop: step i at the start of wait i+1, then 'quit'. True
@@ -52,8 +55,10 @@ class Program {
  private:
   bool RunSteps(std::vector<Step> steps, bool postQuit, long slack);
 
+  // The testbed before the user's screen and everything else.
+  UMockdevTestbed* testbed_ = support::Testbed();
   ScriptedUser user_;
-  SimpleApp* app_ = nullptr;
+  RunningProgram program_;
   long limit_ = 0;  // the wait after which a running loop is stopped; 0: none
   bool stopped_ = false;
 };

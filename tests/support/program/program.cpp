@@ -1,21 +1,10 @@
 #include "program.h"
 
 #include "AppleEvents.h"
-#include "testbed.h"
 
 #include <gtest/gtest.h>
 
 namespace plotfeed::testing {
-namespace {
-
-// Made before anything enumerates udev, so that the machine's own ports stay
-// out of the program's lists.
-bool MakeTestbed() {
-  support::Testbed();
-  return true;
-}
-
-}  // namespace
 
 Step Click(short menu) {
   return [menu](ScriptedUser& user) { user.ClickMenuTitle(menu); };
@@ -29,24 +18,17 @@ Step Post(FourCharCode eventId, std::vector<std::string> files) {
   return [=](ScriptedUser& user) { user.screen().PostAppleEvent(eventId, files); };
 }
 
-Program::Program(bool initialize) {
-  static const bool testbed = MakeTestbed();
-  (void)testbed;
+Program::Program(bool initialize) : program_(false) {
   user_.OnEveryWait([this](ScriptedUser&, long waitNumber) {
     if (limit_ > 0 && waitNumber > limit_ && !stopped_) {
       stopped_ = true;
-      app_->quitRequested = true;
+      app().quitRequested = true;
     }
   });
-  app_ = new SimpleApp;
-  gDispatcher = app_;
-  if (initialize) app_->InitializeApp();
+  if (initialize) program_.Start();
 }
 
-Program::~Program() {
-  gDispatcher = nullptr;
-  delete app_;
-}
+Program::~Program() = default;
 
 bool Program::Run(std::vector<Step> steps, long slack) { return RunSteps(std::move(steps), true, slack); }
 
@@ -58,10 +40,10 @@ bool Program::RunSteps(std::vector<Step> steps, bool postQuit, long slack) {
   if (postQuit) user_.AtWait(count + 1, [](ScriptedUser& user) { user.screen().PostAppleEvent(kAEQuitApplication); });
 
   // A run ended by quit leaves the flag set; the next run starts afresh.
-  app_->quitRequested = false;
+  app().quitRequested = false;
   limit_ = user_.waits() + count + 1 + slack;
   stopped_ = false;
-  app_->MainEventLoop();
+  app().MainEventLoop();
   limit_ = 0;
   if (stopped_) ADD_FAILURE() << "the event loop was still running " << slack << " waits after its last step";
   return !stopped_;
@@ -88,7 +70,7 @@ std::vector<short> Checked(const MenuBarModel& bar, short menu) {
   std::vector<short> items;
   if (const MenuModel* m = FindMenu(bar, menu))
     for (size_t i = 0; i < m->items.size(); ++i)
-      if (m->items[i].checked) items.push_back(short(i + 1));
+      if (m->items[i].mark != 0) items.push_back(short(i + 1));
   return items;
 }
 

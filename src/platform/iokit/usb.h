@@ -7,7 +7,7 @@
 #pragma once
 
 #include "IOUSBLib.h"
-#include "platform/registry.h"
+#include "iokit/registry.h"
 
 #include <libusb.h>
 

@@ -13,25 +13,28 @@ namespace platform::toolbox {
 
 // The screen, made through MakeScreen on first use and kept for the run.
 screen::Screen& TheScreen();
-// Whether TheScreen() has been called yet.
-bool HasScreen();
 
 // The sink the screen feeds. Its calls are what a screen does: tests may post
 // through it too.
 screen::InputSink& Sink();
 
-// The descriptor the signal pipe is read from (-1 before the screen exists);
-// WaitNextEvent and EventAvail wait on it with the run loop's sources.
-int SignalFd();
-// Empties the pipe and posts one 'quit' for the SIGTERM or SIGINT received,
-// its keyAEQuitReason kAEReallyLogOut.
-void ServeSignals();
+// Makes SIGTERM and SIGINT post 'quit' (its keyAEQuitReason kAEReallyLogOut)
+// through a run-loop source on the main thread's run loop, kept for the
+// run. Returns the descriptor that turns readable on a signal, for the
+// screen's nested loops; -1 when there is none.
+int InstallSignalSource();
 
 // Pushes dialog items whose text changed since their last redraw to the
 // screen (what an update event would do).
 void RedrawInvalidItems();
 // Updates a window's place after the screen moved it.
 void MoveWindow(screen::WindowId window, const Rect& bounds);
+
+// Whether the point lies inside the rectangle (its right and bottom edges
+// are outside).
+inline bool Contains(const Rect& r, Point p) {
+  return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
 
 // Text of a Pascal string as UTF-8; bytes that are not UTF-8 become U+FFFD.
 // Null gives the empty string.

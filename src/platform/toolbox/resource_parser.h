@@ -1,0 +1,19 @@
+// Reads the resource text format (resources/README.md) into a resource set.
+#pragma once
+
+#include "toolbox/resources.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::resources {
+
+struct ParseResult {
+  std::optional<ResourceSet> resources;
+  std::string error;  // "line N: what is wrong" when resources is empty
+};
+
+ParseResult Parse(std::string_view text);
+
+}  // namespace platform::resources

@@ -1,0 +1,25 @@
+#include "running_program.h"
+
+#include "testbed.h"
+
+namespace plotfeed::testing {
+
+RunningProgram::RunningProgram(bool start, Devices devices) {
+  if (devices == Devices::kOwnTestbed) support::Testbed();
+  app_ = new SimpleApp;
+  gDispatcher = app_;
+  if (start) Start();
+}
+
+RunningProgram::~RunningProgram() {
+  gDispatcher = nullptr;
+  delete app_;
+}
+
+void RunningProgram::Start() {
+  if (started_) return;
+  started_ = true;
+  app_->InitializeApp();
+}
+
+}  // namespace plotfeed::testing
