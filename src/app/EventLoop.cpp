@@ -119,5 +119,18 @@ void SimpleApp::DoMenuCommand(long menuResult) {
     default:
       break;
   }
+  switch (menuID) {
+    case kSerialPortMenuID:
+    case kUSBDeviceMenuID:
+    case kHandshakeMenuID:
+    case kBaudRateMenuID:
+    case kParityMenuID:
+    case kDataBitsMenuID:
+    case kStopBitsMenuID:
+      ShowConnectionStatus();
+      break;
+    default:
+      break;
+  }
   HiliteMenu(0);
 }

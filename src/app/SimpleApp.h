@@ -36,6 +36,11 @@ class SimpleApp {
   void InstallSerialPortMenu(SInt16 count);
   void InstallUSBDeviceMenu(SInt16 count);
 
+  // Tells in the main window's status text what a Send would use: the chosen
+  // port with its line settings and the chosen cutter, or what to do when
+  // none was found. Called after start-up and after every change of them.
+  void ShowConnectionStatus();
+
   // Runs until quitRequested is true (tested before every wait), or until a
   // quit kept while a window was open (quitPending) is due: no window is open.
   void MainEventLoop();

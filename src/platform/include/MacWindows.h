@@ -54,3 +54,9 @@ CGrafPtr GetWindowPort(WindowRef window);
 void SetPortWindowPort(WindowRef window);
 // The window's content area in global coordinates into `bounds`.
 Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
+
+// The status text of the main window, the one that carries the menu bar (not
+// a window of this list): lines separated by '\n', shown as plain text. Null
+// clears it. A call of this platform's own; the program tells there what a
+// Send would use.
+void SetStatusText(CFStringRef text);

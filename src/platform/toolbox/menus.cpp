@@ -25,6 +25,7 @@ screen::MenuModel ModelOf(const OpaqueMenuRef& menu) {
   model.id = menu.id;
   model.title = menu.title;
   model.enabled = menu.enabled;
+  model.emptyText = menu.emptyText;
   for (const auto& item : menu.items) {
     model.items.push_back(screen::MenuItemModel{item.text, item.enabled, item.mark != noMark, item.commandKey,
                                                 item.submenuId, item.separator});
@@ -109,6 +110,7 @@ MenuRef GetMenu(SInt16 resourceID) {
   auto menu = std::make_unique<OpaqueMenuRef>();
   menu->id = resource->id;
   menu->title = ValidUtf8(resource->title);
+  menu->emptyText = ValidUtf8(resource->emptyText);
   for (const auto& source : resource->items) {
     OpaqueMenuRef::Item item;
     item.text = ValidUtf8(source.text);

@@ -20,6 +20,7 @@ struct OpaqueMenuRef {
   std::string title;
   bool enabled = true;
   std::vector<Item> items;  // item n is items[n - 1]
+  std::string emptyText{};  // shown by the screen while there are no items
 };
 
 namespace platform::toolbox {

@@ -28,6 +28,8 @@ struct Menu {
   short id = 0;
   std::string title;
   std::vector<MenuItem> items;
+  // What the screen shows while the menu has no items (not an item).
+  std::string emptyText{};
 };
 
 struct MenuBar {
