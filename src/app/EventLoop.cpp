@@ -127,6 +127,7 @@ void SimpleApp::DoMenuCommand(long menuResult) {
     case kParityMenuID:
     case kDataBitsMenuID:
     case kStopBitsMenuID:
+      if (item > 0) SaveSettings();
       ShowConnectionStatus();
       break;
     default:

@@ -67,6 +67,8 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     return result;
   }
 
+  RememberFolderOf(&fileRef);
+
   CFStringRef fileName = nullptr;
   LSCopyDisplayNameForRef(&fileRef, &fileName);
 

@@ -100,6 +100,7 @@ void SimpleApp::InitializeApp() {
 
   InstallSerialPortMenu(CSerialMacOSX::FindReadySerialPorts(&serialPorts));
   InstallUSBDeviceMenu(CUSBMacOSX::FindReadyUSBPorts(&usbDevices));
+  RestoreSettings();
   ShowConnectionStatus();
   // A cutter that another program holds is waited for with the windows drawn.
   gUSBOpenRetryDelay = &Delay;

@@ -41,6 +41,17 @@ class SimpleApp {
   // none was found. Called after start-up and after every change of them.
   void ShowConnectionStatus();
 
+  // The settings kept between runs. RestoreSettings, at start-up once the
+  // lists are in their menus, takes back the line settings that are valid
+  // items and the port and cutter when discovery found them again;
+  // SaveSettings keeps the present ones (after a choice of the user's).
+  void RestoreSettings();
+  void SaveSettings();
+  // The folder of the file just sent, for the next open-file dialog; and
+  // that folder, when it is still there.
+  void RememberFolderOf(const FSRef* fileRef);
+  Boolean CopyLastFolder(FSRef* folderRef);
+
   // Runs until quitRequested is true (tested before every wait), or until a
   // quit kept while a window was open (quitPending) is due: no window is open.
   void MainEventLoop();

@@ -91,6 +91,9 @@ struct ChooserOptions {
   std::string title;
   bool allowMultiple = false;
   bool allowPreviews = false;
+  // The folder the chooser opens in (an existing folder's absolute path);
+  // empty: the screen's own choice.
+  std::string startFolder{};
 };
 
 // What a screen hands to the Toolbox. Implemented by the Toolbox.

@@ -74,6 +74,10 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // One existing file of any kind; the program sends it as it is.
   dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!options.startFolder.empty()) dialog.setDirectory(QFile::decodeName(options.startFolder.c_str()));
+  // The detail view at a size where name, size and date all show.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
   ShowActive(dialog);
   SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });
   const bool accepted = dialog.exec() == QDialog::Accepted && !watch.fired();
