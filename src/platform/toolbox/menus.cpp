@@ -203,6 +203,12 @@ void AppendMenu(MenuRef menu, ConstStr255Param data) {
 
 UInt16 CountMenuItems(MenuRef menu) { return menu ? UInt16(menu->items.size()) : 0; }
 
+void DeleteMenuItem(MenuRef menu, MenuItemIndex item) {
+  if (!ItemOf(menu, item)) return;
+  menu->items.erase(menu->items.begin() + (item - 1));
+  MenuChanged(menu);
+}
+
 void SetMenuItemText(MenuRef menu, MenuItemIndex item, ConstStr255Param itemString) {
   auto* record = ItemOf(menu, item);
   if (!record || !itemString) return;
