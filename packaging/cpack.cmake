@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLOTFEED_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the binary links are found by dpkg-shlibdeps; Qt's platform
-# plugins are loaded at run time, so no linked library names them.
+# plugins and its SVG plugins (which draw the window's icon) are loaded at run
+# time, so no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
 set(maintainer_scripts ${CMAKE_CURRENT_BINARY_DIR}/debian)

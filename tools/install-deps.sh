@@ -1,27 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Plotfeed
-# need, if any is missing. Works as root or through sudo.
+# Installs the Debian packages that Plotfeed needs, if any is missing. Works
+# as root or through sudo.
+# Usage: install-deps.sh [--package] [--test] [--bench]
+#   (none)     building and running Plotfeed
+#   --package  also building the Debian package (make package)
+#   --test     also the tests and the screenshot scripts (make test, make demo)
+#   --bench    also the benchmarks (make bench)
 set -euo pipefail
 
-packages=(
+run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
+  libqt6svg6 # draws the window's icon, an SVG
   libusb-1.0-0-dev libudev-dev
-  file # CPack finds the binary's library dependencies with it (make package)
 )
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    umockdev libumockdev-dev
-    xvfb xdotool imagemagick x11-utils
-    desktop-file-utils appstream dpkg-dev
-  )
-fi
+package=(
+  file     # CPack finds the binary's library dependencies with it
+  dpkg-dev # dpkg-shlibdeps, which turns those into the package's Depends
+)
+test=(
+  googletest libgtest-dev libgmock-dev
+  umockdev libumockdev-dev
+  xvfb xdotool imagemagick x11-utils openbox
+  desktop-file-utils appstream lintian groff-base
+)
+bench=(libbenchmark-dev)
+
+packages=("${run[@]}")
+for group in "$@"; do
+  case $group in
+    --package) packages+=("${package[@]}") ;;
+    # The packaging checks build the package, so the tests need its tools too.
+    --test) packages+=("${package[@]}" "${test[@]}") ;;
+    --bench) packages+=("${bench[@]}") ;;
+    *) echo "install-deps.sh: unknown option $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+for name in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$name")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Takes the screenshots of the menus and the About box in docs/images from the
-# real plotfeed binary on a bare X server (Xvfb, no window manager).
+# real plotfeed binary on an X server (Xvfb) with a window manager, so that
+# windows have their title bars.
 #
 #   tools/screenshots-app.sh [build-dir]      (default: build)
 #
-# Needs xvfb-run, xdotool and ImageMagick's import and convert.
+# Needs xvfb-run, openbox, xdotool and ImageMagick's import and convert.
 set -eu
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,7 @@ out=$top/docs/images
 mkdir -p "$out"
 
 if [ -z "${PLOTFEED_IN_XVFB:-}" ]; then
-  PLOTFEED_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x640x24" "$0" "$build"
+  PLOTFEED_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x640x24" "$top/tools/with-window-manager.sh" "$0" "$build"
 fi
 
 # Inside the X server from here on.
@@ -47,7 +48,7 @@ xdotool key Down
 sleep 0.3
 xdotool key Right
 sleep 0.7
-shoot 560x540+30+30 settings-menu.png
+shoot 560x530+30+18 settings-menu.png
 xdotool key Escape Escape Escape
 sleep 0.5
 

@@ -3,16 +3,14 @@
 # cutter) and docs/images/failure.png (the alert after a transfer whose third
 # write stalled): Plotfeed's own Send command on the Qt screen under Xvfb,
 # with the cutter emulated in the same process under umockdev's preload.
-# Usage: tools/screenshots-send.sh [build-dir]   (default: build)
+# Usage: tools/screenshots-send.sh [build-dir]   (default: build, after make test)
+# Needs xvfb-run and openbox.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 images=$root/docs/images
 
-if [[ ! -f $build/build.ninja && ! -f $build/Makefile ]]; then
-  cmake -S "$root" -B "$build" $(command -v ninja >/dev/null && echo -G Ninja)
-fi
 cmake --build "$build" --target send_pictures
 mkdir -p "$images"
 
@@ -25,9 +23,10 @@ fi
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 
-# A bare X server: no window manager, no desktop theme, the Fusion style.
-# Only the picture program runs under the preload, not the X server.
+# An X server with a window manager (title bars, so the progress dialog shows
+# the file's name), no desktop theme, the Fusion style. Only the picture
+# program runs under the preload, not the X server or the window manager.
 env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
-  xvfb-run -a -s "-screen 0 1024x768x24" \
+  xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
   env LD_PRELOAD="$preload" "$build/bin/send_pictures" "$images/progress.png" "$images/failure.png"
 echo "wrote $images/progress.png and $images/failure.png"

@@ -151,7 +151,8 @@ double PlainSerialSeconds(const support::EmulatedSerialPort& port, const SerialR
 // program closes the port after its pause is lost: at 9600 baud that is most
 // of the pty's 12 to 20 KB. The program's close drains through this instead,
 // which waits as tcdrain waits on a UART: until the modelled line has sent
-// the last byte. (Its 30-second alarm still bounds it.)
+// the last byte, 60 s at most. (The close's 30-second alarm ends only a drain
+// that the signal interrupts, as it interrupts tcdrain; this wait goes on.)
 bench::LineModel* gLine = nullptr;
 
 int DrainToLine(int) {

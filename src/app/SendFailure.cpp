@@ -38,11 +38,13 @@ const MacErrorText kMacErrorTexts[] = {
     {fsDataTooBigErr, "the file is 2 GB or larger, more than Plotfeed can send"},
     {errAECoercionFail, "the open-file dialog gave no file"},
     {errAEDescNotFound, "the open-file dialog gave no file"},
+    {kSerialDrainTimedOutErr, "the last bytes did not leave the port within 30 seconds"},
 };
 
-// IOReturn codes the USB connection's open reports, in the user's words
-// rather than the status texts' ("exclusive access and device already
-// open", "privilege violation"). A predicate reads on from the name:
+// Codes of a port or cutter that another program holds or that the user may
+// not open, in the user's words rather than the status texts' ("exclusive
+// access and device already open", "privilege violation") or strerror's
+// ("Device or resource busy"). A predicate reads on from the name:
 // "USB cutter Roland is in use by another program."
 struct DeviceReasonText {
   SInt32 code;
@@ -54,9 +56,14 @@ const DeviceReasonText kDeviceReasonTexts[] = {
     {kIOReturnExclusiveAccess, "is in use by another program", true},
     {kIOReturnNotPrivileged, "permission denied", false},
     {kIOReturnNotPermitted, "permission denied", false},
+    // A serial port that another program holds (see OpenSerialComm).
+    {EBUSY, "is in use by another program", true},
 };
 
-const char kPermissionHint[] = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
+// Both places are on every installed system: the man page and the README
+// that the package puts in its doc folder.
+const char kPermissionHint[] =
+    " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.";
 
 // IOReturn codes carry the IOKit system number (0x38) in their top 6 bits.
 bool IsIOReturn(SInt32 code) { return (UInt32(code) >> 26) == 0x38; }

@@ -12,6 +12,10 @@ enum : SInt16 { kSendFailureAlertID = 130 };
 // file, the open-file dialog).
 enum SendFailureSubject { kSendFailureDevice, kSendFailureFile };
 
+// The serial job's own code for a close whose drain ran out of time: the last
+// bytes did not leave the port within 30 seconds.
+enum : SInt16 { kSerialDrainTimedOutErr = -4320 };
+
 // Writes the alert's second line for `code` as a Pascal string of at most
 // 255 bytes: "<where>: <reason>", where `where` names the port, device or
 // file (may be null or empty) and the reason is GetErrorMsg's text for an

@@ -3,9 +3,12 @@
 // blocks a write; a chunk it took only part of is staged again from the file
 // at the first byte it did not take.
 #include "CSerialMacOSX.h"
+#include "Events.h"
+#include "IOReturn.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
+#include "SendFailure.h"
 #include "SimpleApp.h"
 
 #include <cstring>
@@ -16,6 +19,9 @@ namespace {
 constexpr UInt32 kSerialChunkSize = 256;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
+// How long the screen may draw before the close, which can hold the main
+// thread for up to 30 seconds of drain.
+constexpr UInt32 kDrawBeforeClose = 1;
 
 unsigned char sSerialBuffer[kSerialChunkSize];
 
@@ -40,7 +46,8 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
 
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
-    result = connection.OpenSerialComm();
+    const SInt32 opened = connection.OpenSerialComm();
+    result = opened;
     if (result == noErr) {
       HLockHi(data);
       UInt32 sent = 0;
@@ -59,7 +66,17 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
       }
       HUnlock(data);
     }
-    const SInt32 closed = connection.CloseSerialComm();
+    // The dialog as it stands now is on the screen before the close drains:
+    // an empty job never updates it, and a long drain would show nothing.
+    // (A port that failed to open is closed at once.)
+    if (opened == noErr) {
+      UpdateDialog(progress->dialog, nullptr);
+      Delay(kDrawBeforeClose, nullptr);
+    }
+    SInt32 closed = connection.CloseSerialComm();
+    // The close's time-out is the drain's: the last bytes were not seen to
+    // leave the port. It gets a code of its own so that the alert says so.
+    if (closed == kIOReturnTimeout) closed = kSerialDrainTimedOutErr;
     if (result == noErr) result = closed;
   }
 

@@ -1,10 +1,56 @@
 // Plotfeed: sends a prepared cutter job file, unchanged, to a cutting plotter.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "SimpleApp.h"
+#include "screen/screen.h"
 
-int main() {
+namespace {
+
+const char kUsage[] =
+    "Usage: plotfeed [--help | --version]\n"
+    "Sends a prepared job file, unchanged, to a cutting plotter over a serial\n"
+    "port or USB. Plotfeed is a window program: start it in a graphical session,\n"
+    "choose the port or the cutter in its menus and the file from its Send menu.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "More in \"man plotfeed\".\n";
+
+// --help and --version are answered here, before anything of a window
+// system is touched, so that they work without a display. Returns true when
+// one was answered; `status` is then the exit status.
+bool AnswerInfoOption(int argc, char* argv[], int* status) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (std::strcmp(argv[i], "--version") == 0) {
+      *status = std::printf("Plotfeed %s\n", PLOTFEED_VERSION) < 0 ? EXIT_FAILURE : EXIT_SUCCESS;
+      return true;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      *status = std::fputs(kUsage, stdout) < 0 ? EXIT_FAILURE : EXIT_SUCCESS;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int status = EXIT_SUCCESS;
+  if (AnswerInfoOption(argc, argv, &status)) return std::fflush(stdout) == 0 ? status : EXIT_FAILURE;
+
+  // Without a window system the screen could not be made, and Qt would abort
+  // the process with a message about plugins: say what is missing instead.
+  if (!platform::screen::CanMakeScreen(argc, argv)) {
+    std::fputs("plotfeed: Plotfeed needs a graphical session (no X11 or Wayland display is set).\n", stderr);
+    return EXIT_FAILURE;
+  }
+
   // The one application object lives until the process ends. Without memory
   // for it the program ends before anything is shown.
   SimpleApp* app = new (std::nothrow) SimpleApp;

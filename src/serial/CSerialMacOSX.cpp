@@ -1,5 +1,6 @@
 #include "CSerialMacOSX.h"
 
+#include "Events.h"
 #include "IOReturn.h"
 #include "SerialAlarm.h"
 #include "SerialOtherRate.h"
@@ -12,9 +13,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
-
-sigjmp_buf gEnv;
 
 namespace {
 
@@ -56,14 +57,34 @@ bool SpeedForRate(unsigned rate, speed_t* speed) {
   return false;
 }
 
-// The fixed pause after the drain. Sleeps the whole time even when a signal
-// interrupts it.
+// The fixed pause after the drain, in whole ticks (rounded up). Delay keeps
+// the screen drawing and the run loop serving meanwhile and takes no event,
+// so the progress dialog stays painted and no command can start.
 void PauseFor(milliseconds pause) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause);
-  timespec left{};
-  left.tv_sec = seconds.count();
-  left.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(pause - seconds).count();
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  if (pause <= milliseconds::zero()) return;
+  const auto ticks = (pause.count() * 60 + 999) / 1000;
+  Delay(static_cast<UInt32>(ticks), nullptr);
+}
+
+// Whether another program holds the port with TIOCEXCL. Root may open such a
+// port all the same, so it is asked rather than left to the open. A kernel
+// that cannot tell (before 3.8) is taken to mean no.
+bool HeldExclusivelyByAnother(int fileDescriptor) {
+  int exclusive = 0;
+  return ioctl(fileDescriptor, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+}
+
+// Drains the output queue, restarting after any signal but the alarm's own
+// timer once it has run out: a quit asked from outside (SIGTERM, SIGINT) or a
+// stray SIGALRM lets the drain go on within its bound, and the job's tail is
+// not thrown away. A drain that returned 0 completed, whenever the timer ran
+// out. 0, kIOReturnTimeout, or the errno of a failed drain.
+SInt32 DrainWithinBound(int fileDescriptor) {
+  for (;;) {
+    if (sDrain(fileDescriptor) == 0) return noErr;
+    const int failure = errno;
+    if (failure != EINTR) return failure;
+    if (AlarmExpired()) return kIOReturnTimeout;
   }
 }
 
@@ -80,11 +101,10 @@ void SetDrainProc(DrainProc drain) { sDrain = drain ? drain : &tcdrain; }
 
 }  // namespace serial_testing
 
-void alarm_handler(int signalNumber) {
-  // Only the thread that armed the alarm may jump: gEnv lives on its stack.
-  // A SIGALRM sent to the process from elsewhere is ignored.
-  if (!IsAlarmThread()) return;
-  siglongjmp(gEnv, signalNumber);
+void alarm_handler(int /*signalNumber*/, siginfo_t* info, void* /*context*/) {
+  const int saved = errno;
+  NoteAlarmSignal(info);
+  errno = saved;
 }
 
 CSerialMacOSX::CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port) {
@@ -103,11 +123,27 @@ CSerialMacOSX::~CSerialMacOSX() { fileDescriptor = -1; }
 SInt32 CSerialMacOSX::OpenSerialComm() {
   // O_NOCTTY: a program without a controlling terminal (a desktop program)
   // would otherwise acquire the port as one and could get SIGHUP from it.
+  // A port held with TIOCEXCL refuses the open with EBUSY (unless we are root).
   fileDescriptor = open(devicePath, O_RDWR | O_NONBLOCK | O_NOCTTY);
   if (fileDescriptor == -1) return errno;
 
-  if (tcgetattr(fileDescriptor, &savedSettings) == -1) {
-    const int failure = errno;
+  // The port is ours alone before anything is flushed or changed: a second
+  // opener would flush our queued bytes, mix its chunks with ours and put
+  // back its old settings in the middle of our job. The advisory lock covers
+  // root, whom TIOCEXCL does not stop, and programs that lock the same way.
+  // Only a lock held elsewhere refuses the port; a device that cannot be
+  // locked at all is sent to as before.
+  SInt32 failure = noErr;
+  if (flock(fileDescriptor, LOCK_EX | LOCK_NB) == -1 && errno == EWOULDBLOCK)
+    failure = EBUSY;
+  else if (tcgetattr(fileDescriptor, &savedSettings) == -1)
+    failure = errno;
+  else if (HeldExclusivelyByAnother(fileDescriptor))
+    failure = EBUSY;
+  else if (ioctl(fileDescriptor, TIOCEXCL) == -1)
+    failure = errno;
+  if (failure != noErr) {
+    // Closing our descriptor leaves another holder's lock and settings alone.
     close(fileDescriptor);
     fileDescriptor = -1;
     return failure;
@@ -240,43 +276,41 @@ SInt32 CSerialMacOSX::FlushSerialComm() {
 SInt32 CSerialMacOSX::CloseSerialComm() {
   if (fileDescriptor == -1) return noErr;
 
-  // Written on both sides of the jump back.
-  volatile SInt32 result = noErr;
+  SInt32 result = noErr;
   sigset_t alarmSignal;
   sigemptyset(&alarmSignal);
   sigaddset(&alarmSignal, SIGALRM);
 
-  if (sigsetjmp(gEnv, 1) == 0) {
-    signal(SIGALRM, alarm_handler);
-    // The program may keep SIGALRM blocked outside the drain; this thread
-    // must take it during the drain. The mask is put back on both paths
-    // (by siglongjmp on the time-out).
-    sigset_t previousMask;
-    pthread_sigmask(SIG_UNBLOCK, &alarmSignal, &previousMask);
-    const int armed = ArmThreadAlarm(sDrainTimeout);
-    if (armed != 0) {
-      // Without a bound the drain could wait forever: give up the queued
-      // output as a failed drain does.
-      result = armed;
-      tcflush(fileDescriptor, TCIOFLUSH);
-    } else if (sDrain(fileDescriptor) == -1) {
-      result = errno;
-      tcflush(fileDescriptor, TCIOFLUSH);
-    }
-    CancelThreadAlarm();
-    signal(SIGALRM, SIG_DFL);
-    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-  } else {
-    CancelThreadAlarm();
-    signal(SIGALRM, SIG_DFL);
-    result = kIOReturnTimeout;
-    SysBeep(5);
-    tcflush(fileDescriptor, TCIOFLUSH);
-  }
+  // Without SA_RESTART: the timer's signal must interrupt whatever the drain
+  // waits in. The program may keep SIGALRM blocked outside the drain; this
+  // thread must take it during the drain.
+  struct sigaction onAlarm {};
+  onAlarm.sa_sigaction = alarm_handler;
+  onAlarm.sa_flags = SA_SIGINFO;
+  sigemptyset(&onAlarm.sa_mask);
+  sigaction(SIGALRM, &onAlarm, nullptr);
+  sigset_t previousMask;
+  pthread_sigmask(SIG_UNBLOCK, &alarmSignal, &previousMask);
+
+  const int armed = ArmThreadAlarm(sDrainTimeout);
+  if (armed != 0)
+    result = armed;  // without a bound the drain could wait forever
+  else
+    result = DrainWithinBound(fileDescriptor);
+  CancelThreadAlarm();
+  signal(SIGALRM, SIG_DFL);
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+
+  if (result == kIOReturnTimeout) SysBeep(5);
+  // What did not leave the port is given up, as after a failed drain.
+  if (result != noErr) tcflush(fileDescriptor, TCIOFLUSH);
 
   PauseFor(sClosePause);
 
   if (tcsetattr(fileDescriptor, TCSANOW, &savedSettings) == -1 && result == noErr) result = errno;
+  // Once our settings are back, others may have the port; the lock goes with
+  // the descriptor.
+  ioctl(fileDescriptor, TIOCNXCL);
   if (close(fileDescriptor) == -1 && result == noErr) result = errno;
   fileDescriptor = -1;
   return result;

@@ -11,6 +11,10 @@
 // repeatedly, FlushSerialComm once if the user cancels; CloseSerialComm after
 // every OpenSerialComm, whatever it returned; destroy.
 //
+// The port is ours alone while it is open: another program (or another
+// Plotfeed) that holds it makes the open fail with EBUSY, and one that comes
+// later is refused in the same way.
+//
 // Results are 0 on success, a Mac OS error (notOpenErr, fnOpnErr, paramErr),
 // kIOReturnTimeout, or the positive errno of a failed system call.
 #pragma once
@@ -19,16 +23,12 @@
 #include "MacTypes.h"
 #include "SerialTypes.h"
 
-#include <csetjmp>
+#include <csignal>
 #include <termios.h>
 
-// The jump back from alarm_handler into CloseSerialComm when the drain runs
-// out of time. A sigjmp_buf, filled by sigsetjmp(gEnv, 1), so that the jump
-// also puts back the signal mask. One close at a time uses it.
-extern sigjmp_buf gEnv;
-
-// The SIGALRM handler that CloseSerialComm installs around the drain.
-void alarm_handler(int signalNumber);
+// The SIGALRM handler that CloseSerialComm installs around the drain. It only
+// notes that the drain's own timer ran out; the drain, interrupted, looks.
+void alarm_handler(int signalNumber, siginfo_t* info, void* context);
 
 class CSerialMacOSX {
  public:
@@ -37,8 +37,10 @@ class CSerialMacOSX {
   // Does not close the device: the owner calls CloseSerialComm first.
   virtual ~CSerialMacOSX();
 
-  // Opens the device and applies all settings. 0, or the first failure. On a
-  // failure after the device was opened it stays open for CloseSerialComm.
+  // Opens the device, takes it for this connection alone and applies all
+  // settings. 0, or the first failure; EBUSY, with nothing flushed or changed,
+  // when another program holds the port. On a failure after the port was
+  // taken the device stays open for CloseSerialComm.
   SInt32 OpenSerialComm();
   // Offers *count bytes; on return *count is the number the device accepted
   // (0 when its output queue is full, with result 0). Never blocks.
@@ -46,8 +48,11 @@ class CSerialMacOSX {
   SInt32 WriteBytes(const void* data, unsigned long* count);
   // Discards everything still queued in both directions. notOpenErr when closed.
   SInt32 FlushSerialComm();
-  // Drains (30 s at most), pauses 3 s, restores the settings found at open,
-  // closes. 0 at once on a closed port. The first failure wins.
+  // Drains (30 s at most), pauses 3 s with the screen still drawing, restores
+  // the settings found at open, gives the port up, closes. 0 at once on a
+  // closed port. The first failure wins; kIOReturnTimeout when the drain ran
+  // out of time. A signal other than the drain's own timer does not end the
+  // drain.
   SInt32 CloseSerialComm();
 
   // The two steps of OpenSerialComm: the line parameters and raw mode, then

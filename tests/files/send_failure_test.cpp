@@ -20,7 +20,8 @@ std::string Describe(SInt32 code, const char* where, SendFailureSubject subject 
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-const std::string kSeePermissions = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
+const std::string kSeePermissions =
+    " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.";
 
 TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
   struct Case {
@@ -42,6 +43,9 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
       {kIOReturnExclusiveAccess, "USB cutter Roland", "USB cutter Roland is in use by another program."},
       {kIOReturnExclusiveAccess, nullptr, "The device is in use by another program."},
       {kIOReturnTimeout, "Serial port ttyUSB0", "Serial port ttyUSB0: I-O Timeout."},
+      {EBUSY, "Serial port ttyUSB0", "Serial port ttyUSB0 is in use by another program."},
+      {kSerialDrainTimedOutErr, "Serial port ttyUSB0",
+       "Serial port ttyUSB0: the last bytes did not leave the port within 30 seconds."},
       {kIOReturnDeviceError, "USB cutter Roland", "USB cutter Roland: the device is not working properly!"},
       // 704 is the low half of kIOReturnNoDevice: as an errno it is no USB text
       {704, "Serial port ttyUSB0", "Serial port ttyUSB0: Unknown error 704."},

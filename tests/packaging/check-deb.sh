@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a scratch folder, as `make package` does, and
 # checks its control data and its files.
-# Usage: check-deb.sh <build dir> <1 if the plotfeed binary is built, else 0>
+# Usage: check-deb.sh <build dir> <1 if the plotfeed binary is built, else 0> [hardening]
+#   hardening: 1 (the default) to check all of it, nofortify for all but
+#   _FORTIFY_SOURCE (a build without optimisation), 0 for none
 source "$(dirname "$0")/common.sh"
 build=$1
 has_binary=$2
+hardening=${3:-1}
 need cpack cmake
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
+need lintian lintian
 
 out=$scratch/out
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$scratch/cpack.log" 2>&1; then
@@ -38,10 +42,10 @@ package_of() {
   done
 }
 
-# Depends: Qt's platform plugins, which are loaded at run time, and the package
+# Depends: Qt's platform and SVG plugins, which are loaded at run time, and the package
 # of every shared library the binary needs, as dpkg-shlibdeps finds them.
 depends=$(dpkg-deb -f "$deb" Depends)
-expected=(qt6-qpa-plugins)
+expected=(qt6-qpa-plugins libqt6svg6)
 if [[ $has_binary == 1 ]]; then
   need readelf binutils
   dpkg-deb -x "$deb" "$scratch/files"
@@ -62,7 +66,7 @@ for package in "${expected[@]}"; do
   grep -qxF "$package" <<<"$depends_names" || fail "Depends does not list $package: '$depends'"
 done
 
-# postinst and postrm reload the udev rules.
+# postinst and postrm reload the udev rules and apply them to the two cutters.
 control=$scratch/control
 dpkg-deb -e "$deb" "$control"
 for script in postinst postrm; do
@@ -71,6 +75,8 @@ for script in postinst postrm; do
   else
     grep -qF 'udevadm control --reload-rules' "$control/$script" ||
       fail "$script does not reload the udev rules"
+    grep -qF -- '--attr-match=idVendor=' "$control/$script" ||
+      fail "$script triggers udev for more than the cutters"
   fi
 done
 
@@ -81,7 +87,11 @@ wanted=(
   ./usr/share/applications/plotfeed.desktop
   ./usr/share/icons/hicolor/scalable/apps/plotfeed.svg
   ./usr/share/metainfo/io.github.plotfeed.Plotfeed.metainfo.xml
-  ./usr/share/man/man1/plotfeed.1
+  ./usr/share/man/man1/plotfeed.1.gz
+  ./usr/share/doc/plotfeed/copyright
+  ./usr/share/doc/plotfeed/changelog.gz
+  ./usr/share/doc/plotfeed/README.md
+  ./usr/share/cups/usb/plotfeed.usb-quirks
 )
 [[ $has_binary == 1 ]] && wanted+=(./usr/bin/plotfeed)
 for path in "${wanted[@]}"; do
@@ -91,5 +101,67 @@ grep -qE '^\./(usr/)?lib/udev/rules\.d/70-plotfeed-cutters\.rules$' <<<"$listing
   fail "the package does not hold the udev rules in udev's rules directory"
 stray=$(grep -vE '^\./(usr/(bin|share|lib)|lib)(/|$)|^\./(usr/?)?$' <<<"$listing")
 [[ -z $stray ]] || fail "the package holds files outside the usual places: $stray"
+
+files=$scratch/files
+[[ -d $files ]] || dpkg-deb -x "$deb" "$files"
+doc=$files/usr/share/doc/plotfeed
+
+# The copyright file is machine-readable (DEP-5) and names the licence.
+if [[ -f $doc/copyright ]]; then
+  head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file does not start with the DEP-5 Format line"
+  grep -qx 'License: GPL-3+' "$doc/copyright" || fail "the copyright file does not give GPL-3+"
+fi
+
+# The compressed files carry no name and no time stamp (gzip -n): bytes 4-7
+# of a gzip header are its time, bit 3 of byte 3 says a name follows.
+for gz in "$doc/changelog.gz" "$files/usr/share/man/man1/plotfeed.1.gz"; do
+  [[ -f $gz ]] || continue
+  header=$(od -An -tu1 -N8 "$gz" | tr -s ' ')
+  read -r id1 id2 _ flags t0 t1 t2 t3 <<<"$header"
+  if [[ "$id1 $id2" != "31 139" ]]; then
+    fail "$(basename "$gz") is not gzip data"
+  elif ((flags & 8 || t0 + t1 + t2 + t3 > 0)); then
+    fail "$(basename "$gz") keeps a file name or time stamp (not made with gzip -n)"
+  fi
+done
+
+# The changelog's latest entry is this version.
+if [[ -f $doc/changelog.gz ]]; then
+  top=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+  [[ $top =~ ^plotfeed\ \(([^\)]*)\) ]] || fail "the changelog does not start with a plotfeed entry: $top"
+  [[ ${BASH_REMATCH[1]:-} == "$(dpkg-deb -f "$deb" Version)" ]] ||
+    fail "the changelog's latest entry is ${BASH_REMATCH[1]:-none}, the package is $(dpkg-deb -f "$deb" Version)"
+fi
+
+# The binary is hardened: PIE, full RELRO (read-only after start, bound at
+# once), a stack protector and fortified libc calls.
+if [[ $has_binary == 1 && $hardening != 0 ]]; then
+  binary=$files/usr/bin/plotfeed
+  readelf -h "$binary" | grep -qE 'Type:[[:space:]]+DYN' || fail "the binary is not position-independent (PIE)"
+  readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "the binary has no RELRO segment"
+  readelf -dW "$binary" | grep -qE '\(FLAGS(_1)?\).*\bNOW\b|\(BIND_NOW\)' || fail "the binary is not linked with -z now"
+  symbols=$(readelf --dyn-syms -W "$binary")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "the binary has no stack protector"
+  if [[ $hardening != nofortify ]]; then
+    grep -qE '__[a-z]+_chk\b' <<<"$symbols" || fail "the binary calls no fortified libc function"
+  fi
+fi
+
+# lintian, as a distribution would run it: no error and no warning. An
+# override in the package must say why, on a comment line above it.
+lintian_log=$scratch/lintian.log
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1; then
+  grep -v 'running with root privileges' "$lintian_log" >&2
+  fail "lintian finds errors or warnings in the package"
+fi
+overrides=$files/usr/share/lintian/overrides/plotfeed
+if [[ -f $overrides ]]; then
+  previous=""
+  while IFS= read -r line; do
+    [[ -z $line || $line == \#* ]] || [[ $previous == \#* ]] || fail "the lintian override '$line' has no comment saying why"
+    previous=$line
+  done <"$overrides"
+fi
 
 finish

@@ -51,6 +51,16 @@ else
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [[ -f $share/applications/$launchable ]] ||
     fail "the metainfo launches '$launchable', which is not installed"
+  grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "the metainfo does not give the licence GPL-3.0-or-later"
+  # Software centres search the metainfo's keywords, desktops the entry's:
+  # the same words in both.
+  if [[ -f $desktop ]]; then
+    entry_words=$(sed -n 's/^Keywords=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort)
+    meta_words=$(sed -n 's:.*<keyword>\(.*\)</keyword>.*:\1:p' "$metainfo" | sort)
+    [[ $entry_words == "$meta_words" ]] ||
+      fail "the metainfo's keywords [$(echo $meta_words)] differ from the desktop entry's [$(echo $entry_words)]"
+  fi
   expected=$(for c in "${cutters[@]}"; do
     id=${c^^}
     echo "usb:v${id%:*}p${id#*:}d*"
@@ -79,16 +89,32 @@ else
   done
 fi
 
-# Man page: in section 1, with its version filled in, and clean for groff.
-man=$share/man/man1/plotfeed.1
+# Man page: in section 1, compressed, with its version filled in, clean for
+# groff, and with the PERMISSIONS section that the alert's hint points to.
+man=$share/man/man1/plotfeed.1.gz
 if [[ ! -f $man ]]; then
-  fail "usr/share/man/man1/plotfeed.1 is not installed"
+  fail "usr/share/man/man1/plotfeed.1.gz is not installed"
+elif ! gzip -dc "$man" >"$scratch/plotfeed.1" 2>/dev/null; then
+  fail "the man page is not gzip data"
 else
-  grep -q '@[A-Z_]*@' "$man" && fail "the man page has an unfilled placeholder"
+  page=$scratch/plotfeed.1
+  grep -q '@[A-Z_]*@' "$page" && fail "the man page has an unfilled placeholder"
+  grep -qx '\.SH PERMISSIONS' "$page" || fail "the man page has no PERMISSIONS section"
   if command -v groff >/dev/null 2>&1; then
-    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$man" 2>&1)
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
     [[ -z $warnings ]] || fail "groff warns about the man page: $warnings"
   fi
+fi
+
+# CUPS's USB backend is told to leave both cutters alone.
+quirks=$share/cups/usb/plotfeed.usb-quirks
+if [[ ! -f $quirks ]]; then
+  fail "usr/share/cups/usb/plotfeed.usb-quirks is not installed"
+else
+  for cutter in "${cutters[@]}"; do
+    grep -v '^[[:space:]]*#' "$quirks" | grep -qxE "0x${cutter%:*}[[:space:]]+0x${cutter#*:}[[:space:]]+blacklist" ||
+      fail "the usb-quirks file does not keep CUPS off the cutter $cutter"
+  done
 fi
 
 finish

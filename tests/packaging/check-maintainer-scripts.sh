@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The maintainer scripts run the udev reload when udevadm is there, and never
-# fail the package operation, whatever udevadm answers or when it is missing.
+# The maintainer scripts run the udev reload when udevadm is there and then
+# trigger udev for each of the two cutters only, and never fail the package
+# operation, whatever udevadm answers or when it is missing.
 # Usage: check-maintainer-scripts.sh <udev-reload.sh>
 source "$(dirname "$0")/common.sh"
 script=$1
@@ -22,11 +23,15 @@ chmod +x "$stub/udevadm"
 empty=$scratch/empty
 mkdir -p "$empty"
 
+roland="trigger --subsystem-match=usb --attr-match=idVendor=0b75 --attr-match=idProduct=0302"
+summa="trigger --subsystem-match=usb --attr-match=idVendor=099f --attr-match=idProduct=0100"
 # case: udevadm there? | exit of control | exit of trigger | calls expected, ";"-separated
 cases=(
-  "stub|0|0|control --reload-rules;trigger --subsystem-match=usb"
+  "stub|0|0|control --reload-rules;$roland;$summa"
+  # Rules that could not be reloaded are not applied.
   "stub|1|0|control --reload-rules"
-  "stub|0|1|control --reload-rules;trigger --subsystem-match=usb"
+  # A failed trigger for one cutter does not keep the other from its turn.
+  "stub|0|1|control --reload-rules;$roland;$summa"
   "none|0|0|"
 )
 for case in "${cases[@]}"; do

@@ -4,6 +4,8 @@
 // opened.
 #include "send_fixture.h"
 
+#include "line_capture.h"
+
 #include "ProgressDialog.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
@@ -50,8 +52,10 @@ class SerialSendTest : public SendFixture {
 };
 
 // The bar's values one progress update per chunk gives, when the port takes
-// every chunk whole.
+// every chunk whole. An empty file is never updated: its dialog is seen only
+// as it was made, when it is drawn before the close.
 std::vector<long> ChunkValues(std::size_t size) {
+  if (size == 0) return {0};
   std::vector<long> values;
   for (std::size_t done = 256; done < size + 256; done += 256)
     values.push_back(static_cast<long>(std::min(done, size)));
@@ -74,7 +78,6 @@ TEST_P(SerialWholeFileTest, TheFileArrivesWholeAndUnchanged) {
 
   std::vector<long> values;
   for (const ProgressSample& sample : progress) values.push_back(sample.value);
-  // An empty file opens and closes the port but never updates or polls.
   EXPECT_EQ(values, ChunkValues(size));
   if (!progress.empty()) {
     EXPECT_EQ(progress.back().title, "job.plt");
@@ -144,6 +147,8 @@ TEST_F(SerialSendTest, ALineStoppedByXoffWaitsWithSlowPollsAndCompletesAfterXon)
     const WindowModel* window = ProgressWindow();
     if (window == nullptr) return;
     const long value = window->items[kProgressBarItem - 1].value;
+    // Once the whole file is in the port the job draws and pauses: no polls.
+    if (value == window->items[kProgressBarItem - 1].maximum) return;
     unchanged = !looks.empty() && looks.back().value == value ? unchanged + 1 : 0;
     looks.push_back(Look{Clock::now(), value});
     if (!stopped && capture->Size() >= 1024) {

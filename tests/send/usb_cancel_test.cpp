@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -85,6 +87,37 @@ INSTANTIATE_TEST_SUITE_P(Requests, UsbCancelTest,
                                                         u.PressCommandPeriod();
                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The session ends (logout, kill) while the cutter holds a write: the
+// transfer stops as the Cancel button would stop it, the cutter is given
+// back, and the program is left to quit without a word.
+TEST_F(UsbCancelTest, ASignalEndsAHeldWriteAndTheProgramIsLeftToQuit) {
+  cutter.BindKernelDriver("usblp");
+  cutter.ArmFault(UsbFault::kHold);
+  const std::string path = WriteJobFile("held.plt", JobBytes(1000));
+  StartProgram();
+  long heldWaits = 0;
+  bool signalled = false;
+  user.OnEveryWait([&](ScriptedUser&, long) {
+    if (signalled || ProgressWindow() == nullptr || cutter.InFlight() != 1) return;
+    if (++heldWaits == 10) {
+      signalled = true;
+      raise(SIGTERM);
+    }
+  });
+  SendThroughMenu(kSendUSBItem, path);
+
+  ASSERT_TRUE(signalled) << "the write was never held";
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_TRUE(cutter.Transfers().empty()) << "the held write completed";
+  EXPECT_EQ(cutter.DiscardedTransfers(), 1) << "the held write was not taken back";
+  EXPECT_EQ(cutter.InFlight(), 0);
+  EXPECT_FALSE(cutter.Claimed()) << "the interface was left claimed";
+  EXPECT_TRUE(cutter.KernelDriverBound()) << "usblp was not given the cutter back";
+  EXPECT_TRUE(app->sessionEnding);
+  EXPECT_TRUE(app->quitPending);
+  EXPECT_TRUE(user.alertsShown().empty());
+}
 
 }  // namespace
 }  // namespace plotfeed::testing

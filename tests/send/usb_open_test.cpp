@@ -22,7 +22,8 @@ namespace {
 using support::EmulatedCutter;
 using support::EmulatedUsb;
 
-const std::string kSeePermissions = " See \xE2\x80\x9CPermissions\xE2\x80\x9D in Plotfeed's README.";
+const std::string kSeePermissions =
+    " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.";
 
 class UsbOpenTest : public SendFixture {
  protected:

@@ -48,12 +48,12 @@ int FailingDrain(int) {
   return -1;
 }
 
-// Output that never leaves the line: waits 10 s, unless the alarm cuts it short.
+// Output that never leaves the line: waits 10 s, unless a signal interrupts
+// it, and then fails with EINTR as tcdrain does.
 int StuckDrain(int) {
   ++sDrainCalls;
   timespec left{10, 0};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  if (nanosleep(&left, &left) != 0) return -1;
   return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <umockdev.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <thread>
@@ -202,6 +204,16 @@ bool EmulatedSerialPort::SendXoff() {
 bool EmulatedSerialPort::SendXon() {
   const unsigned char xon = 0x11;
   return Send({&xon, 1});
+}
+
+bool EmulatedSerialPort::HangUp() {
+  // Closing the last master of a pty hangs its slave up. The testbed owns the
+  // descriptor and closes it later, so another pty's master takes its place.
+  const int fresh = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fresh == -1) return false;
+  const bool replaced = dup2(fresh, master_) == master_;
+  close(fresh);
+  return replaced;
 }
 
 int EmulatedSerialPort::OpenCount() const { return state_->opens; }

@@ -74,6 +74,11 @@ class EmulatedSerialPort {
   // driver refusing a call would; an error of 0 lets it through again.
   void FailIoctl(unsigned long request, int error);
 
+  // Hangs the line up, as pulling a USB-serial adapter does: the program's
+  // open end then fails its writes with EIO. The master end becomes a new pty
+  // of its own (the same descriptor number), with nothing at its other end.
+  bool HangUp();
+
   // What the port's ioctl handler shares with this object.
   struct HandlerState {
     std::atomic<int> opens{0};

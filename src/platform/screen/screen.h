@@ -174,4 +174,11 @@ class Screen {
 // first use of the Toolbox; `sink` outlives the screen.
 std::unique_ptr<Screen> MakeScreen(InputSink& sink);
 
+// Whether the screen linked into the binary can be made in this process:
+// the Qt screen needs a window system to reach (a display, or a Qt platform
+// that needs none), the headless screen always can. `argc` and `argv` are the
+// process's command line, which may name a platform. Makes nothing, shows
+// nothing; may be called before MakeScreen.
+bool CanMakeScreen(int argc, const char* const argv[]);
+
 }  // namespace platform::screen

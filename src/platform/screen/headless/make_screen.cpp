@@ -7,6 +7,8 @@ namespace platform::screen {
 
 std::unique_ptr<Screen> MakeScreen(InputSink& sink) { return std::make_unique<headless::HeadlessScreen>(sink); }
 
+bool CanMakeScreen(int, const char* const[]) { return true; }
+
 namespace headless {
 
 HeadlessScreen& Get() {

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QFileInfo>
+#include <QIcon>
 
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,10 @@ Application::Application() : words_(CommandLine()) {
   QApplication::setApplicationName(QStringLiteral("Plotfeed"));
   QApplication::setApplicationDisplayName(QStringLiteral("Plotfeed"));
   QApplication::setDesktopFileName(QStringLiteral("plotfeed"));
+  // Every window carries the program's icon: the icon theme's when it has
+  // one (the installed one, or a theme's own), else the one compiled in. An
+  // SVG icon needs Qt's SVG plugins (libqt6svg6).
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("plotfeed"), QIcon(QString::fromLatin1(kIconResource))));
   // The program quits through its quit event, never because a window closed.
   QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -10,6 +10,9 @@
 
 namespace platform::screen::qt {
 
+// The program's icon among the compiled-in resources.
+inline constexpr char kIconResource[] = ":/plotfeed/plotfeed.svg";
+
 class Application {
  public:
   Application();
