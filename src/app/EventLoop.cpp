@@ -29,6 +29,9 @@ void SimpleApp::MainEventLoop() {
       quitRequested = true;
       break;
     }
+    // Ports and cutters that came or went, during the wait or during the
+    // last command, are listed again here, between commands.
+    if (devicesChanged) ListDevicesAgain();
     EventRecord event;
     if (!WaitNextEvent(everyEvent, &event, kSleepTicks, nullptr)) continue;
     switch (event.what) {

@@ -52,6 +52,14 @@ class SimpleApp {
   void RememberFolderOf(const FSRef* fileRef);
   Boolean CopyLastFolder(FSRef* folderRef);
 
+  // Devices that come and go: WatchDevices adds a run-loop source that sets
+  // devicesChanged; the main loop then calls ListDevicesAgain between
+  // commands, which lists and fills the two menus as at start and keeps each
+  // choice on the same device while it is there (else the first, or none).
+  void WatchDevices();
+  void StopWatchingDevices();
+  void ListDevicesAgain();
+
   // Runs until quitRequested is true (tested before every wait), or until a
   // quit kept while a window was open (quitPending) is due: no window is open.
   void MainEventLoop();
@@ -102,6 +110,10 @@ class SimpleApp {
   // OpenFailureCause), 0 when it opened or no open was tried; the job itself
   // still fails with kIOReturnNotOpen.
   SInt32 lastOpenFailure;
+  // The udev watch's source (null when udev cannot be watched), and whether
+  // it saw a port or cutter come or go since the lists were made.
+  CFRunLoopSourceRef deviceWatch;
+  bool devicesChanged;
 };
 
 // The one application object, set by main before InitializeApp.
