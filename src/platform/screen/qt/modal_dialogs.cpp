@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform::screen::qt {
 namespace {
@@ -32,6 +35,12 @@ void ShowActive(QDialog& dialog) {
   dialog.activateWindow();
 }
 
+int AlertTextWidth(const QLabel& label) {
+  const int wanted = label.fontMetrics().averageCharWidth() * 72;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? std::min(wanted, screen->availableGeometry().width() / 2) : wanted;
+}
+
 }  // namespace
 
 short QtScreen::RunAlert(const AlertModel& alert) {
@@ -48,6 +57,9 @@ short QtScreen::RunAlert(const AlertModel& alert) {
   for (QLabel* label : box.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);
+    // QMessageBox keeps its text narrow (a reason wraps into five lines):
+    // room for about 72 characters, within half the screen.
+    if (label->pixmap().isNull() && !label->text().isEmpty()) label->setMinimumWidth(AlertTextWidth(*label));
   }
   std::vector<QPushButton*> buttons;
   const std::vector<std::string> texts = alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
