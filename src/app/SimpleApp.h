@@ -133,7 +133,12 @@ enum : SInt16 {
   kDataBitsMenuID = 203,
   kStopBitsMenuID = 204,
   kAboutAlertID = 129,
+  kEmptyFileAlertID = 131,
 };
+
+// Alert 131: "<fileName> is empty: nothing was sent." Shown after a job that
+// had no byte to send, unless the program is quitting.
+void ShowEmptyFileNote(const char* fileName);
 
 enum : SInt16 {
   kAboutItem = 1,
