@@ -208,8 +208,10 @@ bool EmulatedSerialPort::SendXon() {
 
 bool EmulatedSerialPort::HangUp() {
   // Closing the last master of a pty hangs its slave up. The testbed owns the
-  // descriptor and closes it later, so another pty's master takes its place.
-  const int fresh = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // descriptor and closes it later, so something else takes its place: a
+  // file whose reads never block, since a reader of the master may be
+  // between its poll and its read when the descriptor changes.
+  const int fresh = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fresh == -1) return false;
   const bool replaced = dup2(fresh, master_) == master_;
   close(fresh);

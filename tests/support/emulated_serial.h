@@ -75,8 +75,8 @@ class EmulatedSerialPort {
   void FailIoctl(unsigned long request, int error);
 
   // Hangs the line up, as pulling a USB-serial adapter does: the program's
-  // open end then fails its writes with EIO. The master end becomes a new pty
-  // of its own (the same descriptor number), with nothing at its other end.
+  // open end then fails its writes with EIO. The master's descriptor number
+  // then reads as an empty file (never blocking) and takes writes unread.
   bool HangUp();
 
   // What the port's ioctl handler shares with this object.
