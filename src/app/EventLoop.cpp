@@ -130,7 +130,7 @@ void SimpleApp::DoMenuCommand(long menuResult) {
     case kParityMenuID:
     case kDataBitsMenuID:
     case kStopBitsMenuID:
-      if (item > 0) SaveSettings();
+      if (item > 0) SaveSettings(menuID);
       ShowConnectionStatus();
       break;
     default:

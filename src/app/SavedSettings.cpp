@@ -125,10 +125,12 @@ void SimpleApp::RestoreSettings() {
   }
 }
 
-void SimpleApp::SaveSettings() {
+void SimpleApp::SaveSettings(SInt16 changedMenuID) {
   for (const LineSetting& setting : kLineSettings) SetNumber(setting.key, serialSettings.*setting.field);
 
-  if (currentSerialPort >= 0 &&
+  // A port or cutter is kept only once the user chose it: the first one
+  // listed, chosen by the program, is no choice to take to the next start.
+  if (changedMenuID == kSerialPortMenuID && currentSerialPort >= 0 &&
       currentSerialPort < ShownEntries(serialPorts, sizeof(SerialPortNameRecord), kSerialPortMenuID)) {
     HLock(serialPorts);
     const auto& port = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
@@ -138,7 +140,7 @@ void SimpleApp::SaveSettings() {
     HUnlock(serialPorts);
     SetText("serialPort", path);
   }
-  if (currentUSBDevice >= 0 &&
+  if (changedMenuID == kUSBDeviceMenuID && currentUSBDevice >= 0 &&
       currentUSBDevice < ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID)) {
     const auto& device = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice];
     SetNumber("usbLocation", long(device.locationID));

@@ -44,9 +44,10 @@ class SimpleApp {
   // The settings kept between runs. RestoreSettings, at start-up once the
   // lists are in their menus, takes back the line settings that are valid
   // items and the port and cutter when discovery found them again;
-  // SaveSettings keeps the present ones (after a choice of the user's).
+  // SaveSettings, after the user chose in menu `changedMenuID`, keeps the
+  // line settings, and the port or cutter when that was the menu.
   void RestoreSettings();
-  void SaveSettings();
+  void SaveSettings(SInt16 changedMenuID);
   // The folder of the file just sent, for the next open-file dialog; and
   // that folder, when it is still there.
   void RememberFolderOf(const FSRef* fileRef);

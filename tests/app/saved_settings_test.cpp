@@ -145,6 +145,20 @@ TEST_F(SavedSettings, ADamagedFileGivesThePlainStartAndIsReplacedAtTheNextChange
   EXPECT_EQ(text.find("garbage"), std::string::npos) << text;
 }
 
+// The first port and cutter were the program's choice, not the user's: a
+// line setting chosen alone takes no device to the next start.
+TEST_F(SavedSettings, ALineSettingChosenAloneKeepsNoDevice) {
+  {
+    Program program;
+    program.user().ChooseMenuItem(kBaudRateMenuID, 17);
+    ASSERT_TRUE(program.Run({Click(kSettingsMenuID)}));
+  }
+  const std::string text = ReadSettings();
+  EXPECT_NE(text.find("baudRate = 17\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("serialPort"), std::string::npos) << text;
+  EXPECT_EQ(text.find("usbLocation"), std::string::npos) << text;
+}
+
 struct SavedCase {
   const char* name;
   std::string file;
