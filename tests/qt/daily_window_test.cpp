@@ -1,5 +1,6 @@
 // The whole program on the Qt screen: the main window's status line follows
 // a choice at once, and an empty device menu opens on its disabled line.
+#include "Events.h"
 #include "Menus.h"
 #include "SimpleApp.h"
 #include "emulated_serial.h"
@@ -32,6 +33,10 @@ class DailyWindow : public ::testing::Test {
     if (withPort) port = std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB0");
     gDispatcher = &app;
     app.InitializeApp();
+    // The screen's start-up Apple event is taken, not left in the queue.
+    EventRecord event;
+    while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
+    }
   }
   ~DailyWindow() override { gDispatcher = nullptr; }
 
