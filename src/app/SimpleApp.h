@@ -1,6 +1,7 @@
 // The application object: the one place where Plotfeed keeps its state
 // between events (quit flag, serial line settings, the ports and cutters found
-// at start-up and the user's choice in each list).
+// at start-up, and again when devices come and go, and the user's choice in
+// each list).
 #pragma once
 
 #include "AppleEvents.h"
