@@ -71,6 +71,8 @@ class LineModel {
 
 // User plus system CPU time of the whole process (every thread), in seconds.
 double ProcessCpuSeconds();
+// User plus system CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds();
 // Voluntary and involuntary context switches of the whole process.
 long ContextSwitches();
 // Peak and current resident set of this process in MiB (VmHWM, VmRSS).

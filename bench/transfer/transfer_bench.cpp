@@ -1,6 +1,7 @@
-// Throughput of a transfer through the whole program (headless screen, the
-// scripted user choosing the menu items and the file), side by side with a
-// plain writer on the same emulated device:
+// Throughput and CPU time of a transfer through the whole program, side by
+// side with a plain writer on the same emulated device. Built twice: with the
+// headless screen (the scripted user choosing the menu items and the file)
+// and with the Qt screen (see program_driver.h):
 //   serial: the emulated port's pty drained by a model of the line at 9600,
 //           115200 and 230400 baud 8N1, beside one blocking write() of the
 //           whole file (what `cat file > /dev/ttyUSB0` does after `stty raw`);
@@ -8,11 +9,14 @@
 //           1 ms, beside a plain libusb writer with one transfer in flight,
 //           256 and 4096 bytes a transfer.
 // Options: --runs N (default 5), --only serial|usb, --quick (smaller files),
-// --latency-us N (the cutter's time per transfer, default 1000).
+// --latency-us N (the cutter's time per transfer, default 1000), --sweep (the
+// USB transfers again at each cutter time from 0 to 50 ms), --baud N (one
+// serial rate only).
 #include "bench_support.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
-#include "scripted_user.h"
+#include "event_call_probe.h"
+#include "program_driver.h"
 #include "SerialTesting.h"
 #include "SimpleApp.h"
 
@@ -23,87 +27,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using bench::Clock;
-using plotfeed::testing::ScriptedUser;
+using bench::ProgramDriver;
 
 struct Options {
   int runs = 5;
   std::string only;
   bool quick = false;
+  bool sweep = false;
   int latencyUs = 1000;
+  unsigned baud = 0;  // one serial rate only; 0 for all
 };
 
-// The program as main runs it, on the headless screen with the scripted user.
-class Program {
- public:
-  Program() {
-    // The scripted user keeps every hook it is given: install one, and let it
-    // call whatever the running command watches with.
-    user_.OnEveryWait([this](ScriptedUser& u, long wait) {
-      if (watch_) watch_(u, wait);
-    });
-    app_ = new SimpleApp;
-    gDispatcher = app_;
-    app_->InitializeApp();
-  }
-  ~Program() {
-    gDispatcher = nullptr;
-    delete app_;
-  }
-  SimpleApp& app() { return *app_; }
-  ScriptedUser& user() { return user_; }
-
-  // Chooses item `item` of menu `menu` with a press on the bar, as a person
-  // would, and runs the event loop until that command has ended: the first
-  // wait of the main loop after a window (the progress dialog) was shown
-  // and is gone again, or, when no window comes, the next wait. Returns when
-  // the choice was made and when the command ended.
-  struct Times {
-    Clock::time_point chosen;
-    Clock::time_point ended;
-    bool windowShown = false;
-  };
-  Times Choose(short menu, short item, std::optional<std::string> file = std::nullopt) {
-    Times times;
-    bool chosen = false;
-    bool done = false;
-    const long first = user_.waits() + 1;
-    user_.ChooseMenuItem(menu, item);
-    if (file) user_.ChooseFile(*file);
-    user_.AtWait(1, [&](ScriptedUser& u) {
-      times.chosen = Clock::now();
-      chosen = true;
-      u.ClickMenuTitle(kSendMenuID);
-    });
-    watch_ = [&, first](ScriptedUser& u, long wait) {
-      if (done || !chosen || wait <= first) return;
-      if (!u.windows().empty()) {
-        times.windowShown = true;
-        return;
-      }
-      times.ended = Clock::now();
-      done = true;
-      app_->quitRequested = true;
-    };
-    app_->quitRequested = false;
-    app_->MainEventLoop();
-    watch_ = nullptr;
-    return times;
-  }
-
- private:
-  ScriptedUser user_;
-  SimpleApp* app_;
-  std::function<void(ScriptedUser&, long)> watch_;
-};
+constexpr double kMiB = 1024.0 * 1024.0;
 
 bool Same(const std::vector<unsigned char>& got, const std::vector<unsigned char>& want) {
   return got.size() >= want.size() && std::equal(want.begin(), want.end(), got.begin());
@@ -166,32 +109,34 @@ struct ProgramSerialRun {
   double close;      // from there to the end of the command (pause, restore, close)
   double firstByte;  // from the menu choice to the first byte on the line
   double idle;       // the line waiting for bytes between the first and the last
+  double cpu;        // the main thread's CPU time for the command
 };
 
-ProgramSerialRun ProgramSerial(Program& program, const support::EmulatedSerialPort& port, const SerialRate& rate,
+ProgramSerialRun ProgramSerial(ProgramDriver& program, const support::EmulatedSerialPort& port, const SerialRate& rate,
                                const std::string& file, const std::vector<unsigned char>& data) {
-  program.Choose(kBaudRateMenuID, rate.item);
+  program.ChooseBaudRate(rate.item);
   if (program.app().serialSettings.baudRate != rate.item) Fail("the baud-rate menu did not take the choice");
   bench::LineModel line(port.master(), rate.baud / 10.0);
   gLine = &line;
   serial_testing::SetDrainProc(&DrainToLine);
-  const auto times = program.Choose(kSendMenuID, kSendSerialItem, file);
+  bench::ResetEventCallCounts();
+  const auto times = program.Send(kSendSerialItem, file);
   serial_testing::SetDrainProc(nullptr);
   gLine = nullptr;
-  if (!times.windowShown) Fail("the serial send showed no progress dialog");
+  if (bench::ReadEventCallCounts().waitsWithWindow == 0) Fail("the serial send showed no progress dialog");
   if (!line.WaitFor(data.size(), std::chrono::seconds(5))) {
     std::fprintf(stderr, "received %zu of %zu, status %d, %.3f s\n", line.Received().size(), data.size(),
-                 int(program.app().lastTransferStatus), bench::Seconds(times.ended - times.chosen));
+                 int(program.app().lastTransferStatus), bench::Seconds(times.ended - times.start));
     Fail("the program's serial transfer did not arrive");
   }
   if (!Same(line.Received(), data) || line.Received().size() != data.size())
     Fail("the program's bytes arrived changed");
   if (program.app().lastTransferStatus != 0) Fail("the program's serial transfer failed");
-  return {bench::Seconds(line.LastByteSent() - times.chosen), bench::Seconds(times.ended - line.LastByteSent()),
-          bench::Seconds(line.FirstByteStarted() - times.chosen), bench::Seconds(line.IdleTime())};
+  return {bench::Seconds(line.LastByteSent() - times.start), bench::Seconds(times.ended - line.LastByteSent()),
+          bench::Seconds(line.FirstByteStarted() - times.start), bench::Seconds(line.IdleTime()), times.cpuSeconds};
 }
 
-void BenchSerial(const Options& options, const std::string& dir, Program& program,
+void BenchSerial(const Options& options, const std::string& dir, ProgramDriver& program,
                  const support::EmulatedSerialPort& port) {
   struct Row {
     SerialRate rate;
@@ -205,14 +150,17 @@ void BenchSerial(const Options& options, const std::string& dir, Program& progra
       {{20, 115200, B115200}, options.quick ? 32u << 10 : 64u << 10},
       {{21, 230400, B230400}, options.quick ? 32u << 10 : 64u << 10},
   };
-  std::printf("\nSerial: the whole program against one blocking write(), the line modelled at 10 bits a byte\n");
+  std::printf(
+      "\nSerial (%s screen): the whole program against one blocking write(), the line modelled at 10 bits a byte\n",
+      program.screen());
   std::printf("%-7s %-7s %-34s %-34s %-26s %s\n", "baud", "file", "program: % of line rate", "plain write: % of line",
               "program/plain", "program: close (s)");
   for (const Row& row : rows) {
+    if (options.baud != 0 && row.rate.baud != options.baud) continue;
     const std::string file = bench::MakeJobFile(dir, "serial-" + std::to_string(row.rate.baud) + ".job", row.size);
     const auto data = bench::ReadWhole(file);
     const double ideal = double(row.size) / (row.rate.baud / 10.0);
-    std::vector<double> programShare, plainShare, ratio, close, firstByte, idle;
+    std::vector<double> programShare, plainShare, ratio, close, firstByte, idle, cpu;
     // A 9600 run takes a minute: three of them.
     const int runs = row.rate.baud < 19200 ? std::min(options.runs, 3) : options.runs;
     for (int run = 0; run < runs; ++run) {
@@ -224,6 +172,7 @@ void BenchSerial(const Options& options, const std::string& dir, Program& progra
       close.push_back(p.close);
       firstByte.push_back(1000 * p.firstByte);
       idle.push_back(1000 * p.idle);
+      cpu.push_back(100 * p.cpu / (p.transfer + p.close));
     }
     std::printf("%-7u %-7s %-34s %-34s %-26s %s\n", row.rate.baud, (std::to_string(row.size >> 10) + "K").c_str(),
                 bench::Format(bench::Summarize(programShare), 1).c_str(),
@@ -232,6 +181,8 @@ void BenchSerial(const Options& options, const std::string& dir, Program& progra
     std::printf("        program: first byte on the line %s ms after the choice; line idle %s ms\n",
                 bench::Format(bench::Summarize(firstByte), 1).c_str(),
                 bench::Format(bench::Summarize(idle), 1).c_str());
+    std::printf("        program: main-thread CPU %s %% of a core over the command (the 3 s pause included)\n",
+                bench::Format(bench::Summarize(cpu), 3).c_str());
     std::fflush(stdout);
   }
 }
@@ -243,9 +194,15 @@ void BenchSerial(const Options& options, const std::string& dir, Program& progra
 // as the program's job is.
 // `fromCallback` false: the next transfer is submitted only after the event
 // call that delivered the completion has returned, as the program's job does.
-double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& cutter,
-                       const std::vector<unsigned char>& data, std::size_t chunk, bool fromCallback = true) {
+struct UsbRun {
+  double seconds;
+  double cpu;  // the main thread's CPU time (user + system)
+};
+
+UsbRun PlainUsb(libusb_context* context, const support::EmulatedCutter& cutter, const std::vector<unsigned char>& data,
+                std::size_t chunk, bool fromCallback = true) {
   const std::size_t before = cutter.Bytes().size();
+  const double cpu = bench::ThreadCpuSeconds();
   const auto start = Clock::now();
   libusb_device_handle* handle = libusb_open_device_with_vid_pid(context, 0x0B75, 0x0302);
   if (!handle) Fail("the plain writer cannot open the cutter");
@@ -306,12 +263,12 @@ double PlainUsbSeconds(libusb_context* context, const support::EmulatedCutter& c
   libusb_free_transfer(transfer);
   libusb_release_interface(handle, 0);
   libusb_close(handle);
-  const double seconds = bench::Seconds(Clock::now() - start);
+  const UsbRun run{bench::Seconds(Clock::now() - start), bench::ThreadCpuSeconds() - cpu};
   if (writer.failed) Fail("a plain USB transfer failed");
   const auto bytes = cutter.Bytes();
   if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
     Fail("the plain USB writer's bytes arrived changed");
-  return seconds;
+  return run;
 }
 
 // What one emulated usbfs call costs: umockdev carries each ioctl on the
@@ -331,48 +288,117 @@ double EmulatedIoctlMicroseconds(libusb_context* context) {
   return bench::Summarize(us).median;
 }
 
-void BenchUsb(const Options& options, const std::string& dir, Program& program, libusb_context* context,
+struct ProgramUsbRun {
+  UsbRun run;
+  bench::EventCallCounts waits;
+};
+
+ProgramUsbRun ProgramUsb(ProgramDriver& program, const support::EmulatedCutter& cutter, const std::string& file,
+                         const std::vector<unsigned char>& data) {
+  const std::size_t before = cutter.Bytes().size();
+  bench::ResetEventCallCounts();
+  const auto times = program.Send(kSendUSBItem, file);
+  const auto waits = bench::ReadEventCallCounts();
+  if (waits.waitsWithWindow == 0 || program.app().lastTransferStatus != 0) Fail("the program's USB transfer failed");
+  const auto bytes = cutter.Bytes();
+  if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
+    Fail("the program's USB bytes arrived changed");
+  return {{bench::Seconds(times.ended - times.start), times.cpuSeconds}, waits};
+}
+
+std::string Summary(const std::vector<double>& values, int digits) {
+  return bench::Format(bench::Summarize(values), digits);
+}
+
+void BenchUsb(const Options& options, const std::string& dir, ProgramDriver& program, libusb_context* context,
               const support::EmulatedCutter& cutter) {
   const std::size_t size = options.quick ? 64u << 10 : 256u << 10;
+  const double mib = double(size) / kMiB;
   const std::string file = bench::MakeJobFile(dir, "usb.job", size);
   const auto data = bench::ReadWhole(file);
   std::vector<double> programRate, plain256, plain4k, ratio, chunkCost, programChunk, plainChunk, afterChunk,
-      afterRatio;
+      afterRatio, programCpu, plainCpu, afterCpu;
   for (int run = 0; run < options.runs; ++run) {
-    const std::size_t before = cutter.Bytes().size();
-    const auto times = program.Choose(kSendMenuID, kSendUSBItem, file);
-    if (!times.windowShown || program.app().lastTransferStatus != 0) Fail("the program's USB transfer failed");
-    const auto bytes = cutter.Bytes();
-    if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
-      Fail("the program's USB bytes arrived changed");
-    const double p = bench::Seconds(times.ended - times.chosen);
-    const double w256 = PlainUsbSeconds(context, cutter, data, 256);
-    const double w4k = PlainUsbSeconds(context, cutter, data, 4096);
-    const double after = PlainUsbSeconds(context, cutter, data, 256, false);
-    programRate.push_back(size / 1024.0 / p);
-    plain256.push_back(size / 1024.0 / w256);
-    plain4k.push_back(size / 1024.0 / w4k);
-    ratio.push_back(w256 / p);
-    chunkCost.push_back(w4k / w256);
-    programChunk.push_back(1e6 * p / double(size / 256));
-    plainChunk.push_back(1e6 * w256 / double(size / 256));
-    afterChunk.push_back(1e6 * after / double(size / 256));
-    afterRatio.push_back(after / p);
+    const auto p = ProgramUsb(program, cutter, file, data).run;
+    const auto w256 = PlainUsb(context, cutter, data, 256);
+    const auto w4k = PlainUsb(context, cutter, data, 4096);
+    const auto after = PlainUsb(context, cutter, data, 256, false);
+    programRate.push_back(size / 1024.0 / p.seconds);
+    plain256.push_back(size / 1024.0 / w256.seconds);
+    plain4k.push_back(size / 1024.0 / w4k.seconds);
+    ratio.push_back(w256.seconds / p.seconds);
+    chunkCost.push_back(w4k.seconds / w256.seconds);
+    programChunk.push_back(1e6 * p.seconds / double(size / 256));
+    plainChunk.push_back(1e6 * w256.seconds / double(size / 256));
+    afterChunk.push_back(1e6 * after.seconds / double(size / 256));
+    afterRatio.push_back(after.seconds / p.seconds);
+    programCpu.push_back(p.cpu / mib);
+    plainCpu.push_back(w256.cpu / mib);
+    afterCpu.push_back(after.cpu / mib);
   }
-  std::printf("\nUSB: %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", size >> 10, options.latencyUs);
-  std::printf("  program, 256-byte chunks:          %s\n", bench::Format(bench::Summarize(programRate), 1).c_str());
-  std::printf("  plain libusb writer, 256 bytes:    %s\n", bench::Format(bench::Summarize(plain256), 1).c_str());
-  std::printf("  plain libusb writer, 4096 bytes:   %s\n", bench::Format(bench::Summarize(plain4k), 1).c_str());
-  std::printf("  program / plain 256:               %s\n", bench::Format(bench::Summarize(ratio), 3).c_str());
-  std::printf("  plain 256 / plain 4096 (time):     %s\n", bench::Format(bench::Summarize(chunkCost), 3).c_str());
-  std::printf("  per 256-byte chunk (us): program %s, plain %s\n",
-              bench::Format(bench::Summarize(programChunk), 0).c_str(),
-              bench::Format(bench::Summarize(plainChunk), 0).c_str());
+  std::printf("\nUSB (%s screen): %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", program.screen(),
+              size >> 10, options.latencyUs);
+  std::printf("  program, 256-byte chunks:          %s\n", Summary(programRate, 1).c_str());
+  std::printf("  plain libusb writer, 256 bytes:    %s\n", Summary(plain256, 1).c_str());
+  std::printf("  plain libusb writer, 4096 bytes:   %s\n", Summary(plain4k, 1).c_str());
+  std::printf("  program / plain 256:               %s\n", Summary(ratio, 3).c_str());
+  std::printf("  plain 256 / plain 4096 (time):     %s\n", Summary(chunkCost, 3).c_str());
+  std::printf("  per 256-byte chunk (us): program %s, plain %s\n", Summary(programChunk, 0).c_str(),
+              Summary(plainChunk, 0).c_str());
   std::printf("  plain 256, next write after the event call returns: %s us a chunk; program / it: %s\n",
-              bench::Format(bench::Summarize(afterChunk), 0).c_str(),
-              bench::Format(bench::Summarize(afterRatio), 3).c_str());
+              Summary(afterChunk, 0).c_str(), Summary(afterRatio, 3).c_str());
+  std::printf("  main-thread CPU per MiB (s): program %s, plain 256 %s, plain 256 after the event call %s\n",
+              Summary(programCpu, 3).c_str(), Summary(plainCpu, 3).c_str(), Summary(afterCpu, 3).c_str());
   std::printf("  one emulated usbfs call (us, median of 200): %.0f\n", EmulatedIoctlMicroseconds(context));
   std::fflush(stdout);
+}
+
+// The cutter's time per transfer from none to 50 ms: the program against the
+// plain one-in-flight writer (next write from the completion callback) and
+// against the plain writer that starts the next write after the event call
+// has returned, as the job does. The file shrinks as the time grows, so that
+// a run of the plain writer lasts about a second.
+void BenchUsbSweep(const Options& options, const std::string& dir, ProgramDriver& program, libusb_context* context,
+                   support::EmulatedCutter& cutter) {
+  const int latenciesMs[] = {0, 1, 2, 5, 6, 10, 20, 50};
+  const int runs = std::min(options.runs, 3);
+  std::printf("\nUSB sweep (%s screen): the cutter's time per 256-byte transfer; medians (lowest-highest, runs)\n",
+              program.screen());
+  std::printf(
+      "  (plain: next write from the completion callback; after: next write once the event call has returned;\n"
+      "  CPU: the main thread's user + system seconds per MiB, medians; wait: the program's time inside\n"
+      "  its event calls per chunk in ms, and the 5-tick polls per chunk that ran out)\n");
+  std::printf("  %-4s %-6s %-30s %-30s %-8s %6s %6s %6s   %5s %5s\n", "ms", "chunks", "program / plain",
+              "program / after", "KiB/s", "CPU:pr", "plain", "after", "wait", "outs");
+  for (const int ms : latenciesMs) {
+    const std::size_t chunks = ms <= 1 ? 1024 : std::clamp<std::size_t>(std::size_t(1000 / ms), 40, 512);
+    const std::size_t size = options.quick ? std::max<std::size_t>(chunks / 4, 20) * 256 : chunks * 256;
+    const double mib = double(size) / kMiB;
+    const std::string file = bench::MakeJobFile(dir, "sweep-" + std::to_string(ms) + ".job", size);
+    const auto data = bench::ReadWhole(file);
+    cutter.SetLatency(std::chrono::milliseconds(ms));
+    std::vector<double> ratio, afterRatio, rate, programCpu, plainCpu, afterCpu, waitMs, ranOut;
+    for (int run = 0; run < runs; ++run) {
+      const auto p = ProgramUsb(program, cutter, file, data);
+      const auto plain = PlainUsb(context, cutter, data, 256);
+      const auto after = PlainUsb(context, cutter, data, 256, false);
+      const double n = double(size / 256);
+      ratio.push_back(plain.seconds / p.run.seconds);
+      afterRatio.push_back(after.seconds / p.run.seconds);
+      rate.push_back(size / 1024.0 / p.run.seconds);
+      programCpu.push_back(p.run.cpu / mib);
+      plainCpu.push_back(plain.cpu / mib);
+      afterCpu.push_back(after.cpu / mib);
+      waitMs.push_back(1000 * p.waits.seconds / n);
+      ranOut.push_back(double(p.waits.ranOut) / n);
+    }
+    auto median = [](const std::vector<double>& v) { return bench::Summarize(v).median; };
+    std::printf("  %-4d %-6zu %-30s %-30s %-8.0f %6.3f %6.3f %6.3f   %5.2f %5.2f\n", ms, size / 256,
+                Summary(ratio, 3).c_str(), Summary(afterRatio, 3).c_str(), median(rate), median(programCpu),
+                median(plainCpu), median(afterCpu), median(waitMs), median(ranOut));
+    std::fflush(stdout);
+  }
+  cutter.SetLatency(std::chrono::microseconds(options.latencyUs));
 }
 
 }  // namespace
@@ -389,8 +415,14 @@ int main(int argc, char** argv) {
       options.latencyUs = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--quick")
       options.quick = true;
+    else if (arg == "--sweep")
+      options.sweep = true;
+    else if (arg == "--baud" && i + 1 < argc)
+      options.baud = unsigned(std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N]\n");
+      std::fprintf(stderr,
+                   "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N] [--sweep] [--baud "
+                   "9600|115200|230400]\n");
       return 2;
     }
   }
@@ -407,11 +439,16 @@ int main(int argc, char** argv) {
   libusb_context* context = nullptr;
   if (libusb_init(&context) != 0) Fail("libusb_init failed");
   {
-    Program program;
-    if (program.app().currentSerialPort != 0) Fail("the program did not find the emulated serial port");
-    if (program.app().currentUSBDevice != 0) Fail("the program did not find the emulated cutter");
-    if (options.only.empty() || options.only == "usb") BenchUsb(options, dir, program, context, cutter);
-    if (options.only.empty() || options.only == "serial") BenchSerial(options, dir, program, port);
+    const auto program = bench::MakeProgramDriver();
+    std::printf("screen: %s%s%s\n", program->screen(), std::getenv("QT_QPA_PLATFORM") ? ", QT_QPA_PLATFORM=" : "",
+                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "");
+    if (program->app().currentSerialPort != 0) Fail("the program did not find the emulated serial port");
+    if (program->app().currentUSBDevice != 0) Fail("the program did not find the emulated cutter");
+    if (options.only.empty() || options.only == "usb") {
+      BenchUsb(options, dir, *program, context, cutter);
+      if (options.sweep) BenchUsbSweep(options, dir, *program, context, cutter);
+    }
+    if (options.only.empty() || options.only == "serial") BenchSerial(options, dir, *program, port);
   }
   libusb_exit(context);
   std::string rm = std::string("rm -rf ") + dir;

@@ -104,6 +104,8 @@ TEST_F(WindowTest, UpdateItemSetsValueAndText) {
   model_window_.items[2].text = "1.50KB of 2.00MB";
   screen_->UpdateItem(model_window_, 2);
   screen_->UpdateItem(model_window_, 3);
+  // Shown at the next frame.
+  Pump(std::chrono::milliseconds(50));
   EXPECT_EQ(Item<QProgressBar>().maximum(), 32767);
   EXPECT_EQ(Item<QProgressBar>().value(), 16384);
   EXPECT_EQ(Item<QLabel>().text(), QStringLiteral("1.50KB of 2.00MB"));

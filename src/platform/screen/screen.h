@@ -137,8 +137,12 @@ class Screen {
   // Creates the window if new, otherwise brings it up to date. The newest
   // window shown is in front.
   virtual void ShowWindow(const WindowModel& window) = 0;
-  // Redraws one item at once (1-based), without returning to the event loop.
+  // Shows one item's new value or text (1-based). Never waits for a paint:
+  // the screen may paint at its next frame, at most once a frame however
+  // often this is called. What was last given is painted before the window
+  // is disposed.
   virtual void UpdateItem(const WindowModel& window, int item) = 0;
+  // Paints what UpdateItem left for later, then removes the window.
   virtual void DisposeWindow(WindowId window) = 0;
   // Lets the user drag the window from `start`, kept inside `limit`; the
   // screen reports the new place through InputSink::WindowMoved.

@@ -41,6 +41,8 @@ void ProgramWindow::Update(const WindowModel& model) {
   std::vector<ItemKind> kinds;
   for (const auto& item : model.items) kinds.push_back(item.kind);
   if (kinds != kinds_) MakeItems(model);
+  // The whole model is newer than anything taken for the next frame.
+  pending_.assign(items_.size(), std::nullopt);
   for (std::size_t i = 0; i < items_.size(); ++i) PushItem(model.items[i], *items_[i]);
   setVisible(model.visible);
 }
@@ -114,9 +116,29 @@ void ProgramWindow::PushItem(const DialogItemModel& model, QWidget& widget) {
 
 void ProgramWindow::UpdateItem(const WindowModel& model, int item) {
   if (item < 1 || item > int(items_.size()) || item > int(model.items.size())) return;
-  QWidget& widget = *items_[item - 1];
-  PushItem(model.items[item - 1], widget);
-  widget.repaint();
+  pending_[item - 1] = model.items[item - 1];
+  pacer_.Request();
+}
+
+void ProgramWindow::PushPending() {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!pending_[i]) continue;
+    QWidget& widget = *items_[i];
+    // QProgressBar::setValue repaints by itself; with updates off it only
+    // takes the value. The one paint comes below, in this frame, so that
+    // what the program does next (a close that drains for seconds) cannot
+    // hold it back.
+    widget.setUpdatesEnabled(false);
+    PushItem(*pending_[i], widget);
+    pending_[i].reset();
+    widget.setUpdatesEnabled(true);
+    widget.repaint();
+  }
+}
+
+void ProgramWindow::PaintNow() {
+  pacer_.RunPending();
+  if (isVisible()) repaint();
 }
 
 void ProgramWindow::moveEvent(QMoveEvent* event) {

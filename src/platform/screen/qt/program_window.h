@@ -2,10 +2,12 @@
 // widgets at their rectangles.
 #pragma once
 
+#include "frame_pacer.h"
 #include "input_channel.h"
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 namespace platform::screen::qt {
@@ -20,8 +22,13 @@ class ProgramWindow : public QDialog {
   // Brings title, place and items up to date; items are remade only when
   // their kinds changed.
   void Update(const WindowModel& model);
-  // Sets one item's value or text and paints it at once (1-based).
+  // Takes one item's new value or text (1-based) and shows it at the next
+  // frame: a job that updates its progress after every chunk costs a paint a
+  // frame, not a paint a chunk, and never waits for one.
   void UpdateItem(const WindowModel& model, int item);
+  // Shows what UpdateItem took and paints the window now, so that the last
+  // state is on the screen before the window goes.
+  void PaintNow();
 
  public slots:
   // Escape and the window's close never end it behind the program's back.
@@ -33,11 +40,15 @@ class ProgramWindow : public QDialog {
  private:
   void MakeItems(const WindowModel& model);
   void PushItem(const DialogItemModel& model, QWidget& widget);
+  // The frame: pushes the items changed since the last one and paints them.
+  void PushPending();
 
   InputChannel& input_;
   WindowId id_;
   std::vector<ItemKind> kinds_;
-  std::vector<QWidget*> items_;  // owned by this window as its children
+  std::vector<QWidget*> items_;                          // owned by this window as its children
+  std::vector<std::optional<DialogItemModel>> pending_;  // taken, not yet shown
+  FramePacer pacer_{[this] { PushPending(); }};
 };
 
 }  // namespace platform::screen::qt

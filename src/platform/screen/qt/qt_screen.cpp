@@ -99,6 +99,7 @@ void QtScreen::UpdateItem(const WindowModel& model, int item) {
 }
 
 void QtScreen::DisposeWindow(WindowId id) {
+  if (ProgramWindow* shown = window(id)) shown->PaintNow();
   windows_.erase(id);
   std::erase(order_, id);
   ActivateFront();

@@ -23,6 +23,18 @@ bool PollNow(std::span<pollfd> fds) {
   return ready > 0;
 }
 
+// Waits for the descriptors until `deadline` (under a millisecond away).
+void PollUntil(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= left.zero()) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    const int ready = ppoll(fds.data(), nfds_t(fds.size()), &timeout, nullptr);
+    if (ready >= 0 || errno != EINTR) return;
+  }
+}
+
 }  // namespace
 
 void QtScreen::Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) {
@@ -63,8 +75,15 @@ void QtScreen::Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point
   for (;;) {
     const auto now = steady_clock::now();
     if (now >= deadline) return;
-    // Rounded up: a timer that fires early would only make us go round again.
-    const auto left = std::chrono::ceil<milliseconds>(deadline - now).count();
+    // Qt's timers count whole milliseconds. Rounding a tick (16.67 ms) up
+    // made every wait a third of a millisecond late, which a job that writes
+    // a chunk a tick pays on every chunk; so Qt sleeps the whole
+    // milliseconds and the rest is a poll of the descriptors alone.
+    const auto left = std::chrono::floor<milliseconds>(deadline - now).count();
+    if (left < 1) {
+      PollUntil(fds, deadline);
+      return;
+    }
     timer.start(int(std::min<long long>(left, INT_MAX)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (input_.posted() || PollNow(fds)) return;

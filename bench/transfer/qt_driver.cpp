@@ -1,0 +1,61 @@
+// The program on the Qt screen (Qt's offscreen platform unless the
+// environment names another): the application object and InitializeApp as
+// main runs them, then each transfer job called as the Send command calls it
+// once the file is read, with the progress dialog a real Qt window. (The
+// command's own file dialog is Qt's, which takes no selection made from
+// code under umockdev's preload; the file is read here instead.)
+#include "Events.h"
+#include "MacMemory.h"
+#include "program_driver.h"
+#include "SimpleApp.h"
+
+#include <cstring>
+
+namespace bench {
+namespace {
+
+class QtDriver final : public ProgramDriver {
+ public:
+  QtDriver() {
+    app_ = new SimpleApp;
+    gDispatcher = app_;
+    app_->InitializeApp();
+    // The screen's start-up events ('oapp') go as the main loop's first pass
+    // would take them, before any job polls the queue.
+    EventRecord event;
+    while (WaitNextEvent(everyEvent, &event, 0, nullptr)) {
+    }
+  }
+  ~QtDriver() override {
+    gDispatcher = nullptr;
+    delete app_;
+  }
+  const char* screen() const override { return "Qt"; }
+  SimpleApp& app() override { return *app_; }
+  void ChooseBaudRate(short item) override { app_->serialSettings.baudRate = item; }
+  SendTimes Send(short sendItem, const std::string& file) override {
+    const auto bytes = ReadWhole(file);
+    Handle data = NewHandle(Size(bytes.size()));
+    std::memcpy(*data, bytes.data(), bytes.size());
+    SendTimes times;
+    const double cpu = ThreadCpuSeconds();
+    times.start = Clock::now();
+    if (sendItem == kSendSerialItem)
+      app_->DoSendSerialData(data, nullptr);
+    else
+      app_->DoSendUSBData(data, nullptr);
+    times.ended = Clock::now();
+    times.cpuSeconds = ThreadCpuSeconds() - cpu;
+    DisposeHandle(data);
+    return times;
+  }
+
+ private:
+  SimpleApp* app_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramDriver> MakeProgramDriver() { return std::make_unique<QtDriver>(); }
+
+}  // namespace bench
