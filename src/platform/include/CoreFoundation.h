@@ -124,3 +124,19 @@ CFRunLoopRef CFRunLoopGetCurrent();
 void CFRunLoopAddSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 void CFRunLoopRemoveSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 Boolean CFRunLoopContainsSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
+
+// Preferences: values kept for the user between runs, per application, in a
+// file of this platform (see platform/preferences_file.h for where and how).
+// Values are CFStrings and CFNumbers. Changes stay in memory until
+// CFPreferencesAppSynchronize writes them.
+using CFPropertyListRef = CFTypeRef;
+// The value of `key`, retained (the caller releases it), or null when there
+// is none or the stored file could not be used.
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID);
+// Sets the value of `key`; a null value removes it. Values of other types and
+// keys the file cannot hold are ignored.
+void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID);
+// Writes the changes made since the last call, if any, replacing the file as
+// a whole; with no change, reads the file again. False when the write failed
+// (the changes then stay pending) or no place for the file is known.
+Boolean CFPreferencesAppSynchronize(CFStringRef applicationID);
