@@ -29,7 +29,7 @@ sleep 1
 # The window with its title bar and the menu that hangs below it.
 shoot() {
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop 500x125+30+10 +repage "$images/$1"
+  convert "$work/screen.png" -crop 540x125+30+10 +repage "$images/$1"
 }
 # Each menu opens through its title's Alt key (USB Device: Alt+U, Serial Port: Alt+R).
 xdotool key --window "$window" alt+u

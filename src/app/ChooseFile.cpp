@@ -15,8 +15,15 @@ OSErr SimpleApp::DoChooseFile(FSRef* fileRef) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags ^= kChooserFlagsToggled;
 
+  // The chooser opens in the folder of the last file sent, when it is there.
+  AEDesc lastFolder = {typeNull, nullptr};
+  FSRef folderRef;
+  if (CopyLastFolder(&folderRef)) AECreateDesc(typeFSRef, &folderRef, sizeof folderRef, &lastFolder);
+
   NavReplyRecord reply;
-  OSErr result = NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr);
+  OSErr result = NavGetFile(lastFolder.descriptorType == typeNull ? nullptr : &lastFolder, &reply, &options, nullptr,
+                            nullptr, nullptr, nullptr, nullptr);
+  AEDisposeDesc(&lastFolder);
   if (result != noErr || !reply.validRecord) {
     if (reply.validRecord) NavDisposeReply(&reply);
     // The caller reads the file whenever this returns 0, so a success

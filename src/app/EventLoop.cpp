@@ -29,6 +29,9 @@ void SimpleApp::MainEventLoop() {
       quitRequested = true;
       break;
     }
+    // Ports and cutters that came or went, during the wait or during the
+    // last command, are listed again here, between commands.
+    if (devicesChanged) ListDevicesAgain();
     EventRecord event;
     if (!WaitNextEvent(everyEvent, &event, kSleepTicks, nullptr)) continue;
     switch (event.what) {
@@ -115,6 +118,20 @@ void SimpleApp::DoMenuCommand(long menuResult) {
       break;
     case kStopBitsMenuID:
       serialSettings.stopBits = SInt8(item);
+      break;
+    default:
+      break;
+  }
+  switch (menuID) {
+    case kSerialPortMenuID:
+    case kUSBDeviceMenuID:
+    case kHandshakeMenuID:
+    case kBaudRateMenuID:
+    case kParityMenuID:
+    case kDataBitsMenuID:
+    case kStopBitsMenuID:
+      if (item > 0) SaveSettings(menuID);
+      ShowConnectionStatus();
       break;
     default:
       break;

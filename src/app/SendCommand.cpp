@@ -67,6 +67,8 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     return result;
   }
 
+  RememberFolderOf(&fileRef);
+
   CFStringRef fileName = nullptr;
   LSCopyDisplayNameForRef(&fileRef, &fileName);
 
@@ -78,6 +80,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     result = DoSendUSBData(data, fileName);
 
   if (fileName != nullptr) CFRelease(fileName);
+  Size sent = GetHandleSize(data);
   DisposeHandle(data);
 
   // The job's OSErr keeps only the low half of its code; the whole code
@@ -91,6 +94,9 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     else
       NameUSBDevice(*this, where, sizeof where);
     ShowSendFailure(code, where);
+  } else if (sent == 0) {
+    NameFile(&fileRef, where, sizeof where);
+    ShowEmptyFileNote(where);
   }
   return result;
 }

@@ -71,11 +71,14 @@ SimpleApp::SimpleApp()
       lastTransferStatus(0),
       quitPending(false),
       sessionEnding(false),
-      lastOpenFailure(0) {
+      lastOpenFailure(0),
+      deviceWatch(nullptr),
+      devicesChanged(false) {
   InitializeMac();
 }
 
 SimpleApp::~SimpleApp() {
+  StopWatchingDevices();
   if (serialPorts != nullptr) DisposeHandle(serialPorts);
   if (usbDevices != nullptr) DisposeHandle(usbDevices);
 }
@@ -100,6 +103,9 @@ void SimpleApp::InitializeApp() {
 
   InstallSerialPortMenu(CSerialMacOSX::FindReadySerialPorts(&serialPorts));
   InstallUSBDeviceMenu(CUSBMacOSX::FindReadyUSBPorts(&usbDevices));
+  RestoreSettings();
+  ShowConnectionStatus();
+  WatchDevices();
   // A cutter that another program holds is waited for with the windows drawn.
   gUSBOpenRetryDelay = &Delay;
 }

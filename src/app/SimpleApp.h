@@ -1,6 +1,7 @@
 // The application object: the one place where Plotfeed keeps its state
 // between events (quit flag, serial line settings, the ports and cutters found
-// at start-up and the user's choice in each list).
+// at start-up, and again when devices come and go, and the user's choice in
+// each list).
 #pragma once
 
 #include "AppleEvents.h"
@@ -35,6 +36,31 @@ class SimpleApp {
   // entry chosen. A serial count of 0 or less disposes the serial list.
   void InstallSerialPortMenu(SInt16 count);
   void InstallUSBDeviceMenu(SInt16 count);
+
+  // Tells in the main window's status text what a Send would use: the chosen
+  // port with its line settings and the chosen cutter, or what to do when
+  // none was found. Called after start-up and after every change of them.
+  void ShowConnectionStatus();
+
+  // The settings kept between runs. RestoreSettings, at start-up once the
+  // lists are in their menus, takes back the line settings that are valid
+  // items and the port and cutter when discovery found them again;
+  // SaveSettings, after the user chose in menu `changedMenuID`, keeps the
+  // line settings, and the port or cutter when that was the menu.
+  void RestoreSettings();
+  void SaveSettings(SInt16 changedMenuID);
+  // The folder of the file just sent, for the next open-file dialog; and
+  // that folder, when it is still there.
+  void RememberFolderOf(const FSRef* fileRef);
+  Boolean CopyLastFolder(FSRef* folderRef);
+
+  // Devices that come and go: WatchDevices adds a run-loop source that sets
+  // devicesChanged; the main loop then calls ListDevicesAgain between
+  // commands, which lists and fills the two menus as at start and keeps each
+  // choice on the same device while it is there (else the first, or none).
+  void WatchDevices();
+  void StopWatchingDevices();
+  void ListDevicesAgain();
 
   // Runs until quitRequested is true (tested before every wait), or until a
   // quit kept while a window was open (quitPending) is due: no window is open.
@@ -86,6 +112,10 @@ class SimpleApp {
   // OpenFailureCause), 0 when it opened or no open was tried; the job itself
   // still fails with kIOReturnNotOpen.
   SInt32 lastOpenFailure;
+  // The udev watch's source (null when udev cannot be watched), and whether
+  // it saw a port or cutter come or go since the lists were made.
+  CFRunLoopSourceRef deviceWatch;
+  bool devicesChanged;
 };
 
 // The one application object, set by main before InitializeApp.
@@ -105,7 +135,12 @@ enum : SInt16 {
   kDataBitsMenuID = 203,
   kStopBitsMenuID = 204,
   kAboutAlertID = 129,
+  kEmptyFileAlertID = 131,
 };
+
+// Alert 131: "<fileName> is empty: nothing was sent." Shown after a job that
+// had no byte to send, unless the program is quitting.
+void ShowEmptyFileNote(const char* fileName);
 
 enum : SInt16 {
   kAboutItem = 1,

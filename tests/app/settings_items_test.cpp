@@ -42,7 +42,9 @@ TEST(SettingsItems, NamesAgreeWithTheResourceMenus) {
     ASSERT_GE(n.item, 1);
     ASSERT_LE(size_t(n.item), menu->items.size()) << "menu " << n.menu << " item " << int(n.item);
     EXPECT_EQ(menu->items[size_t(n.item) - 1].text, n.text) << "menu " << n.menu << " item " << int(n.item);
-    if (n.last) EXPECT_EQ(menu->items.size(), size_t(n.item)) << "menu " << n.menu;
+    if (n.last) {
+      EXPECT_EQ(menu->items.size(), size_t(n.item)) << "menu " << n.menu;
+    }
   }
 }
 

@@ -151,6 +151,24 @@ TEST(MenuItems, AppendedItemsGetTheirRealTextLiterally) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), "ttyS0;(x)/Q!^1<B-");
 }
 
+TEST(MenuItems, DeletedItemGoesAndTheRestMoveUp) {
+  ScriptedUser user;
+  InstallTestMenus();
+  MenuRef file = GetMenuHandle(10);
+  AppendMenu(file, Pascal("third").bytes);
+  const std::vector<std::string> before = user.ItemTexts(10);
+  ASSERT_EQ(before.size(), 3u);
+  DeleteMenuItem(file, 0);  // out of range: nothing
+  DeleteMenuItem(file, 4);
+  EXPECT_EQ(user.ItemTexts(10), before);
+  DeleteMenuItem(file, 1);
+  EXPECT_EQ(user.ItemTexts(10), (std::vector<std::string>{before[1], before[2]}));
+  DeleteMenuItem(file, 2);
+  DeleteMenuItem(file, 1);
+  EXPECT_EQ(CountMenuItems(file), 0);
+  DeleteMenuItem(nullptr, 1);
+}
+
 struct AppendCase {
   const char* name;
   const char* data;

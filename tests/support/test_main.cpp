@@ -1,4 +1,5 @@
-// The main of every test binary: each process gets a TMPDIR of its own, so
+// The main of every test binary: each process gets a TMPDIR of its own (with
+// its XDG_CONFIG_HOME inside), so
 // that umockdev testbeds and temporary files of one test case never meet
 // those of another, and an aborted case leaves its mess in one place; after
 // every test, nothing made through the platform may be left over.
@@ -21,6 +22,8 @@ class PrivateTmpDir : public testing::Environment {
     if (char* made = mkdtemp(base.data())) {
       dir_ = made;
       setenv("TMPDIR", made, 1);
+      // Settings the program saves land here, never in the user's own.
+      setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     }
   }
   void TearDown() override {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CoreFoundation objects the program uses: strings (UTF-8 inside),
 // numbers, mutable dictionaries, UUIDs and the run loop.
 //
@@ -138,3 +139,19 @@ enum : CFRunLoopRunResult {
   kCFRunLoopRunHandledSource = 4,  // a source ran (only with returnAfterSourceHandled)
 };
 CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean returnAfterSourceHandled);
+
+// Preferences: values kept for the user between runs, per application, in a
+// file of this platform (see platform/preferences_file.h for where and how).
+// Values are CFStrings and CFNumbers. Changes stay in memory until
+// CFPreferencesAppSynchronize writes them.
+using CFPropertyListRef = CFTypeRef;
+// The value of `key`, retained (the caller releases it), or null when there
+// is none or the stored file could not be used.
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID);
+// Sets the value of `key`; a null value removes it. Values of other types and
+// keys the file cannot hold are ignored.
+void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID);
+// Writes the changes made since the last call, if any, replacing the file as
+// a whole; with no change, reads the file again. False when the write failed
+// (the changes then stay pending) or no place for the file is known.
+Boolean CFPreferencesAppSynchronize(CFStringRef applicationID);

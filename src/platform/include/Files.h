@@ -40,6 +40,14 @@ enum : OSErr {
   fsDataTooBigErr = -1310,  // the file is too large (2 GiB or more) for a 32-bit size
 };
 
+// The FSRef of an existing file or folder named by the NUL-terminated path;
+// *isDirectory (when not null) tells which. fnfErr when nothing is there,
+// paramErr for null arguments. Nothing is opened.
+OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
+// The absolute path of `ref`, NUL-terminated, into `path`. paramErr for an
+// invalid ref or a null buffer, bdNamErr when it does not fit in maxPathSize.
+OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize);
+
 // The name of the data fork; fills in the name and returns noErr.
 OSErr FSGetDataForkName(HFSUniStr255* dataForkName);
 

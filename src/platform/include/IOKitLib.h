@@ -35,3 +35,12 @@ CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef
                                           IOOptionBits options);
 // The object's registry name, NUL-terminated; an error when it has none.
 kern_return_t IORegistryEntryGetName(io_registry_entry_t entry, io_name_t name);
+
+// This platform's own: a run-loop source that calls `callback` after a serial
+// port or a USB device came or went (a udev event for a tty or a usb_device),
+// once for all the events waiting when the run loop serves it. The callback
+// runs wherever the run loop is served (nested loops too), so it should only
+// take note. Null when udev cannot be watched. The caller adds it to its run
+// loop, and removes and releases it when done.
+using IODeviceChangeCallback = void (*)(void* refCon);
+CFRunLoopSourceRef IOCreateDeviceChangeSource(IODeviceChangeCallback callback, void* refCon);

@@ -60,3 +60,9 @@ Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
 // `argc` and `argv` are the process's command line, which may name a Qt
 // platform. Makes and shows nothing, so it may be called before anything else.
 Boolean CanShowWindows(int argc, const char* const argv[]);
+
+// The status text of the main window, the one that carries the menu bar (not
+// a window of this list): lines separated by '\n', shown as plain text. Null
+// clears it. A call of this platform's own; the program tells there what a
+// Send would use.
+void SetStatusText(CFStringRef text);

@@ -53,6 +53,9 @@ MenuID GetMenuID(MenuRef menu);
 // '<s' and '^n' are taken and ignored, and "-" alone is a separator line.
 void AppendMenu(MenuRef menu, ConstStr255Param data);
 UInt16 CountMenuItems(MenuRef menu);
+// Removes item `item`; the items after it move up one. Nothing for a null
+// menu or an item out of range.
+void DeleteMenuItem(MenuRef menu, MenuItemIndex item);
 // Sets an item's text literally: no character is a metacharacter. Invalid
 // UTF-8 is shown with replacement characters.
 void SetMenuItemText(MenuRef menu, MenuItemIndex item, ConstStr255Param itemString);

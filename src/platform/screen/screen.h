@@ -47,6 +47,9 @@ struct MenuModel {
   std::string title;
   bool enabled = true;
   std::vector<MenuItemModel> items;
+  // Shown by the screen as one disabled line while `items` is empty; never an
+  // item of the menu. Empty: an empty menu shows nothing.
+  std::string emptyText{};
 };
 
 // The menu bar as installed: the bar's menus in order, then the submenus
@@ -97,6 +100,9 @@ struct ChooserOptions {
   std::string title;
   bool allowMultiple = false;
   bool allowPreviews = false;
+  // The folder the chooser opens in (an existing folder's absolute path);
+  // empty: the screen's own choice.
+  std::string startFolder{};
 };
 
 // What a screen hands to the Toolbox. Implemented by the Toolbox.
@@ -167,6 +173,11 @@ class Screen {
   // answers 0, RunAlert its last button, ChooseFile nullopt. The screen never
   // reads `fd`: the Toolbox does at its next wait and posts 'quit'.
   virtual void WatchSignals(int fd) = 0;
+
+  // --- Main window ---------------------------------------------------------
+  // The main window's status text, plain UTF-8, one line per '\n'; replaces
+  // what was shown. Never a nested call.
+  virtual void ShowStatus(const std::string& text) = 0;
 
   // --- Other -------------------------------------------------------------
   virtual void Beep(short duration) = 0;

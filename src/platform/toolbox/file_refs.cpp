@@ -1,6 +1,7 @@
 // FSRefs: a tag and the index of a path in a table that lives for the run.
 // The program copies FSRefs by value and never sees the path, so a ref it
-// holds can only name a file the user actually chose.
+// holds names a file the user chose, or a path the program itself named
+// through FSPathMakeRef.
 #include "toolbox/file_refs.h"
 
 #include <cstring>
@@ -52,3 +53,24 @@ const std::string* PathOfRef(const FSRef* ref) {
 }
 
 }  // namespace platform::files
+
+OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory) {
+  if (path == nullptr || ref == nullptr) return paramErr;
+  const std::string name(reinterpret_cast<const char*>(path));
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (name.empty() || error || !std::filesystem::exists(status)) return fnfErr;
+  std::optional<FSRef> made = platform::files::MakeFileRef(name);
+  if (!made) return fnfErr;
+  *ref = *made;
+  if (isDirectory != nullptr) *isDirectory = std::filesystem::is_directory(status);
+  return noErr;
+}
+
+OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize) {
+  const std::string* name = platform::files::PathOfRef(ref);
+  if (name == nullptr || path == nullptr) return paramErr;
+  if (name->size() + 1 > maxPathSize) return bdNamErr;
+  std::memcpy(path, name->c_str(), name->size() + 1);
+  return noErr;
+}

@@ -97,6 +97,7 @@ MenuRef GetMenu(SInt16 resourceID) {
   // The resource's record as it is, with its texts made valid UTF-8.
   auto menu = std::make_unique<OpaqueMenuRef>(OpaqueMenuRef{*resource});
   menu->title = ValidUtf8(menu->title);
+  menu->emptyText = ValidUtf8(menu->emptyText);
   for (auto& item : menu->items) {
     item.text = ValidUtf8(item.text);
     item.enabled = item.enabled && !item.separator;
@@ -184,6 +185,12 @@ void AppendMenu(MenuRef menu, ConstStr255Param data) {
 }
 
 UInt16 CountMenuItems(MenuRef menu) { return menu ? UInt16(menu->items.size()) : 0; }
+
+void DeleteMenuItem(MenuRef menu, MenuItemIndex item) {
+  if (!ItemOf(menu, item)) return;
+  menu->items.erase(menu->items.begin() + (item - 1));
+  MenuChanged(menu);
+}
 
 void SetMenuItemText(MenuRef menu, MenuItemIndex item, ConstStr255Param itemString) {
   auto* record = ItemOf(menu, item);

@@ -1,10 +1,14 @@
 // The open-file dialog through the screen's file chooser.
 #include "Navigation.h"
 
+#include "AppleEvents.h"
+
 #include "toolbox/file_refs.h"
 #include "toolbox/toolbox.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -12,6 +16,18 @@ void Invalidate(NavReplyRecord* reply) {
   std::memset(reply, 0, sizeof *reply);
   reply->version = kNavReplyRecordVersion;
   reply->selection = AEDesc{typeNull, nullptr};
+}
+
+// The folder a default location names, when it is an FSRef of a folder that
+// is there now; else empty (the chooser's own start).
+std::string StartFolder(const AEDesc* location) {
+  if (location == nullptr || location->descriptorType != typeFSRef) return {};
+  FSRef ref;
+  if (AEGetDescData(location, &ref, sizeof ref) != noErr) return {};
+  const std::string* path = platform::files::PathOfRef(&ref);
+  std::error_code error;
+  if (path == nullptr || !std::filesystem::is_directory(*path, error)) return {};
+  return *path;
 }
 
 }  // namespace
@@ -28,7 +44,6 @@ OSErr NavGetDefaultDialogOptions(NavDialogOptions* dialogOptions) {
 OSErr NavGetFile(AEDesc* defaultLocation, NavReplyRecord* reply, NavDialogOptions* dialogOptions, NavEventUPP eventProc,
                  NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, NavTypeListHandle typeList,
                  void* callBackUD) {
-  (void)defaultLocation;
   (void)callBackUD;
   if (reply == nullptr) return paramErr;
   Invalidate(reply);
@@ -40,6 +55,7 @@ OSErr NavGetFile(AEDesc* defaultLocation, NavReplyRecord* reply, NavDialogOption
   options.title = platform::toolbox::FromPascal(dialogOptions->windowTitle);
   options.allowMultiple = (dialogOptions->dialogOptionFlags & kNavAllowMultipleFiles) != 0;
   options.allowPreviews = (dialogOptions->dialogOptionFlags & kNavAllowPreviews) != 0;
+  options.startFolder = StartFolder(defaultLocation);
 
   std::optional<std::string> chosen = platform::toolbox::TheScreen().ChooseFile(options);
   if (!chosen) return userCanceledErr;

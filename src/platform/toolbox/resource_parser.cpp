@@ -162,9 +162,16 @@ class Parser {
   std::string MenuLine(LineParser& p) {
     auto id = p.Short();
     auto title = p.Quoted();
-    if (!id || !title || !p.AtEnd()) return "menu wants an ID and a quoted title";
+    if (!id || !title) return "menu wants an ID and a quoted title";
+    std::string emptyText;
+    if (!p.AtEnd()) {
+      auto word = p.Word();
+      auto text = p.Quoted();
+      if (!word || *word != "empty" || !text || !p.AtEnd()) return "after a menu's title only empty \"<text>\"";
+      emptyText = *text;
+    }
     if (Taken(set_.menus, *id)) return "menu " + std::to_string(*id) + " is defined twice";
-    set_.menus.push_back(Menu{*id, *title, true, {}});
+    set_.menus.push_back(Menu{*id, *title, true, {}, emptyText});
     open_ = Open::kMenu;
     return "";
   }

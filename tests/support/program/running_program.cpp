@@ -16,6 +16,14 @@ RunningProgram::~RunningProgram() {
   delete app_;
 }
 
+void RunningProgram::Restart() {
+  gDispatcher = nullptr;
+  delete app_;
+  app_ = new SimpleApp;
+  gDispatcher = app_;
+  started_ = false;
+}
+
 void RunningProgram::Start() {
   if (started_) return;
   started_ = true;

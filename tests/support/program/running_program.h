@@ -31,6 +31,9 @@ class RunningProgram {
   // discovery sees only what exists then.
   void Start();
   bool started() const { return started_; }
+  // A new run in the same process, as the next start of the binary: a fresh
+  // application object, not yet started (the devices stay as they are).
+  void Restart();
 
   SimpleApp& app() { return *app_; }
 

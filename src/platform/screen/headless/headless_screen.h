@@ -64,6 +64,10 @@ class HeadlessScreen final : public Screen {
   const std::vector<AlertModel>& alertsShown() const { return alerts_; }
   const std::vector<ChooserOptions>& choosersShown() const { return choosers_; }
   const std::vector<short>& beeps() const { return beeps_; }
+  // The main window's status text as shown now, and every text shown, oldest
+  // first (a repeat of the same text is kept too).
+  const std::string& statusText() const { return status_; }
+  const std::vector<std::string>& statusHistory() const { return status_history_; }
   // The bar as it was at each TrackMenu, oldest first.
   const std::vector<MenuBarModel>& menusTracked() const { return tracked_; }
   long waitCount() const { return waits_; }
@@ -97,6 +101,10 @@ class HeadlessScreen final : public Screen {
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
   void WatchSignals(int fd) override { signal_fd_ = fd; }
   void Beep(short duration) override { beeps_.push_back(duration); }
+  void ShowStatus(const std::string& text) override {
+    status_ = text;
+    status_history_.push_back(text);
+  }
 
  private:
   WindowModel* MutableWindow(WindowId id);
@@ -114,6 +122,8 @@ class HeadlessScreen final : public Screen {
   std::vector<AlertModel> alerts_;
   std::vector<ChooserOptions> choosers_;
   std::vector<short> beeps_;
+  std::string status_;
+  std::vector<std::string> status_history_;
   std::vector<MenuBarModel> tracked_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+class QLabel;
 class QMenuBar;
 
 namespace platform::screen::qt {
@@ -16,6 +17,9 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(InputChannel& input);
   QMenuBar& bar() const { return *bar_; }
+  // The status text, plain, one line per '\n'.
+  void ShowStatus(const std::string& text);
+  QLabel& status() const { return *status_; }
 
  protected:
   // Closing the window asks the program to quit; the program decides.
@@ -24,6 +28,7 @@ class MainWindow : public QMainWindow {
  private:
   InputChannel& input_;
   QMenuBar* bar_;
+  QLabel* status_;
 };
 
 }  // namespace platform::screen::qt

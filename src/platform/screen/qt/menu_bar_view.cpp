@@ -69,6 +69,7 @@ std::string Shape(const MenuBarModel& bar) {
   auto add = [&](const MenuModel& menu) {
     shape += std::to_string(menu.id) + '[';
     for (const auto& item : menu.items) shape += item.separator ? "-," : std::to_string(item.submenuId) + ',';
+    if (menu.items.empty()) shape += menu.emptyText;
     shape += ']';
   };
   for (const auto& menu : bar.bar) add(menu);
@@ -144,6 +145,12 @@ void MenuBarView::Build(const MenuBarModel& model) {
 }
 
 void MenuBarView::AddItems(QMenu& menu, const MenuModel& model, const MenuBarModel& bar, int depth) {
+  if (model.items.empty() && !model.emptyText.empty()) {
+    // Says why the menu is empty; not an item of the menu, so never chosen.
+    QAction* note = menu.addAction(LiteralMnemonicText(model.emptyText));
+    note->setEnabled(false);
+    return;
+  }
   for (std::size_t i = 0; i < model.items.size(); ++i) {
     const MenuItemModel& item = model.items[i];
     const int number = int(i) + 1;

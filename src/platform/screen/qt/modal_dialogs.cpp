@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform::screen::qt {
 namespace {
@@ -32,6 +35,12 @@ void ShowActive(QDialog& dialog) {
   dialog.activateWindow();
 }
 
+int AlertTextWidth(const QLabel& label) {
+  const int wanted = label.fontMetrics().averageCharWidth() * 72;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? std::min(wanted, screen->availableGeometry().width() / 2) : wanted;
+}
+
 }  // namespace
 
 short QtScreen::RunAlert(const AlertModel& alert) {
@@ -48,6 +57,9 @@ short QtScreen::RunAlert(const AlertModel& alert) {
   for (QLabel* label : box.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);
+    // QMessageBox keeps its text narrow (a reason wraps into five lines):
+    // room for about 72 characters, within half the screen.
+    if (label->pixmap().isNull() && !label->text().isEmpty()) label->setMinimumWidth(AlertTextWidth(*label));
   }
   std::vector<QPushButton*> buttons;
   const std::vector<std::string> texts = alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
@@ -74,6 +86,10 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // One existing file of any kind; the program sends it as it is.
   dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!options.startFolder.empty()) dialog.setDirectory(QFile::decodeName(options.startFolder.c_str()));
+  // The detail view at a size where name, size and date all show.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
   ShowActive(dialog);
   SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });
   const bool accepted = dialog.exec() == QDialog::Accepted && !watch.fired();

@@ -35,6 +35,7 @@ class QtScreen final : public Screen {
 
   void WatchSignals(int fd) override { signal_fd_ = fd; }
   void Beep(short duration) override;
+  void ShowStatus(const std::string& text) override { main_window_->ShowStatus(text); }
 
   // For tests and pictures: the main window and a painted window.
   MainWindow& main_window() { return *main_window_; }

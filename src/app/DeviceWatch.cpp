@@ -1,0 +1,100 @@
+// Ports and cutters that come and go while the program runs: a udev watch
+// takes note, and the main loop lists the devices again between commands
+// (never during a transfer), keeping the choice on the same device.
+#include <cstring>
+
+#include "CSerialMacOSX.h"
+#include "CUSBMacOSX.h"
+#include "CoreFoundation.h"
+#include "IOKitLib.h"
+#include "MacMemory.h"
+#include "Menus.h"
+#include "SerialTypes.h"
+#include "SimpleApp.h"
+#include "USBTypes.h"
+
+namespace {
+
+// Only takes note: the source is served inside nested loops too (the
+// progress dialog's), where the lists are in use.
+void NoteDeviceChange(void* refCon) { static_cast<SimpleApp*>(refCon)->devicesChanged = true; }
+
+void EmptyMenu(SInt16 menuID) {
+  MenuRef menu = GetMenuHandle(menuID);
+  if (menu == nullptr) return;
+  while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, CountMenuItems(menu));
+}
+
+SInt16 EntriesInList(Handle list, Size recordSize) {
+  if (list == nullptr) return 0;
+  Size entries = GetHandleSize(list) / recordSize;
+  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
+}
+
+}  // namespace
+
+void SimpleApp::WatchDevices() {
+  if (deviceWatch != nullptr) return;
+  deviceWatch = IOCreateDeviceChangeSource(NoteDeviceChange, this);
+  if (deviceWatch != nullptr) CFRunLoopAddSource(CFRunLoopGetCurrent(), deviceWatch, kCFRunLoopDefaultMode);
+}
+
+void SimpleApp::StopWatchingDevices() {
+  if (deviceWatch == nullptr) return;
+  CFRunLoopRemoveSource(CFRunLoopGetCurrent(), deviceWatch, kCFRunLoopDefaultMode);
+  CFRelease(deviceWatch);
+  deviceWatch = nullptr;
+}
+
+void SimpleApp::ListDevicesAgain() {
+  devicesChanged = false;
+
+  // The chosen devices by what names them: the port's device path; the
+  // cutter's location with its vendor and product.
+  char chosenPath[sizeof(SerialPortNameRecord::calloutPath)] = "";
+  bool hadPort = currentSerialPort >= 0 && currentSerialPort < EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
+  if (hadPort) {
+    const auto& port = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
+    std::memcpy(chosenPath, port.calloutPath, sizeof chosenPath);
+    chosenPath[sizeof chosenPath - 1] = '\0';
+  }
+  USBDeviceInfoRecord chosenDevice{};
+  bool hadDevice = currentUSBDevice >= 0 && currentUSBDevice < EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
+  if (hadDevice) chosenDevice = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice];
+
+  // As at start: new lists, new menus, the first entry chosen.
+  if (serialPorts != nullptr) DisposeHandle(serialPorts);
+  if (usbDevices != nullptr) DisposeHandle(usbDevices);
+  serialPorts = nullptr;
+  usbDevices = nullptr;
+  currentSerialPort = -1;
+  currentUSBDevice = -1;
+  EmptyMenu(kSerialPortMenuID);
+  EmptyMenu(kUSBDeviceMenuID);
+  InstallSerialPortMenu(CSerialMacOSX::FindReadySerialPorts(&serialPorts));
+  InstallUSBDeviceMenu(CUSBMacOSX::FindReadyUSBPorts(&usbDevices));
+
+  // Back to the same device when it is still there.
+  if (hadPort && currentSerialPort >= 0) {
+    SInt16 count = EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
+    const auto* ports = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
+    for (SInt16 i = 0; i < count && i < SInt16(CountMenuItems(GetMenuHandle(kSerialPortMenuID))); ++i) {
+      if (strncmp(ports[i].calloutPath, chosenPath, sizeof chosenPath) == 0) {
+        currentSerialPort = i;
+        break;
+      }
+    }
+  }
+  if (hadDevice && currentUSBDevice >= 0) {
+    SInt16 count = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
+    const auto* devices = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
+    for (SInt16 j = 0; j < count && j < SInt16(CountMenuItems(GetMenuHandle(kUSBDeviceMenuID))); ++j) {
+      if (devices[j].locationID == chosenDevice.locationID && devices[j].vendorID == chosenDevice.vendorID &&
+          devices[j].productID == chosenDevice.productID) {
+        currentUSBDevice = j;
+        break;
+      }
+    }
+  }
+  ShowConnectionStatus();
+}

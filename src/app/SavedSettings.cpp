@@ -1,0 +1,170 @@
+// The settings kept between runs: the five line settings, the chosen port
+// (by its device path) and cutter (by location, vendor and product), and the
+// folder of the last file sent. Saved when the user changes them; restored
+// at start-up only where they still make sense, so that a start with nothing
+// saved is the plain start.
+#include <cstring>
+
+#include "CoreFoundation.h"
+#include "Files.h"
+#include "MacMemory.h"
+#include "Menus.h"
+#include "SerialTypes.h"
+#include "SimpleApp.h"
+#include "USBTypes.h"
+
+namespace {
+
+CFStringRef ApplicationID() { return CFSTR("plotfeed"); }
+
+// The setting fields and the submenus whose items they hold.
+struct LineSetting {
+  const char* key;
+  SInt16 menuID;
+  SInt8 SerialPortInfoRecord::*field;
+};
+const LineSetting kLineSettings[] = {
+    {"handshake", kHandshakeMenuID, &SerialPortInfoRecord::handshake},
+    {"baudRate", kBaudRateMenuID, &SerialPortInfoRecord::baudRate},
+    {"parity", kParityMenuID, &SerialPortInfoRecord::parity},
+    {"dataBits", kDataBitsMenuID, &SerialPortInfoRecord::dataBits},
+    {"stopBits", kStopBitsMenuID, &SerialPortInfoRecord::stopBits},
+};
+
+// The saved number of `key`, when there is one that fits in a long.
+bool CopyNumber(const char* key, long* value) {
+  CFPropertyListRef stored = CFPreferencesCopyAppValue(CFStringMakeConstantString(key), ApplicationID());
+  if (stored == nullptr) return false;
+  bool found = CFGetTypeID(stored) == CFNumberGetTypeID() &&
+               CFNumberGetValue(static_cast<CFNumberRef>(stored), kCFNumberLongType, value);
+  CFRelease(stored);
+  return found;
+}
+
+// The saved text of `key` into `text`, when there is one that fits.
+bool CopyText(const char* key, char* text, CFIndex size) {
+  CFPropertyListRef stored = CFPreferencesCopyAppValue(CFStringMakeConstantString(key), ApplicationID());
+  if (stored == nullptr) return false;
+  bool found = CFGetTypeID(stored) == CFStringGetTypeID() &&
+               CFStringGetCString(static_cast<CFStringRef>(stored), text, size, kCFStringEncodingUTF8);
+  CFRelease(stored);
+  return found;
+}
+
+void SetNumber(const char* key, long value) {
+  CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberLongType, &value);
+  CFPreferencesSetAppValue(CFStringMakeConstantString(key), number, ApplicationID());
+  if (number != nullptr) CFRelease(number);
+}
+
+void SetText(const char* key, const char* text) {
+  // Text that is not UTF-8 cannot be kept; the old value then stays.
+  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
+  if (string == nullptr) return;
+  CFPreferencesSetAppValue(CFStringMakeConstantString(key), string, ApplicationID());
+  CFRelease(string);
+}
+
+SInt16 EntriesInList(Handle list, Size recordSize) {
+  if (list == nullptr) return 0;
+  Size entries = GetHandleSize(list) / recordSize;
+  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
+}
+
+// The entries the list menu shows: a choice beyond them would name nothing.
+SInt16 ShownEntries(Handle list, Size recordSize, SInt16 menuID) {
+  MenuRef menu = GetMenuHandle(menuID);
+  SInt16 entries = EntriesInList(list, recordSize);
+  SInt16 items = menu == nullptr ? 0 : SInt16(CountMenuItems(menu));
+  return entries < items ? entries : items;
+}
+
+}  // namespace
+
+void SimpleApp::RestoreSettings() {
+  // Reads the file as it is now.
+  CFPreferencesAppSynchronize(ApplicationID());
+
+  for (const LineSetting& setting : kLineSettings) {
+    long item;
+    MenuRef menu = GetMenuHandle(setting.menuID);
+    if (menu == nullptr || !CopyNumber(setting.key, &item)) continue;
+    if (item >= 1 && item <= long(CountMenuItems(menu))) serialSettings.*setting.field = SInt8(item);
+  }
+
+  // A saved port or cutter counts only when discovery found it again; else
+  // the first one found stays chosen.
+  char path[sizeof(SerialPortNameRecord::calloutPath)];
+  SInt16 ports = ShownEntries(serialPorts, sizeof(SerialPortNameRecord), kSerialPortMenuID);
+  if (currentSerialPort >= 0 && CopyText("serialPort", path, sizeof path)) {
+    HLock(serialPorts);
+    const auto* list = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
+    for (SInt16 i = 0; i < ports; ++i) {
+      if (strncmp(list[i].calloutPath, path, sizeof path) == 0) {
+        currentSerialPort = i;
+        break;
+      }
+    }
+    HUnlock(serialPorts);
+  }
+
+  long location, vendor, product;
+  SInt16 devices = ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID);
+  if (currentUSBDevice >= 0 && CopyNumber("usbLocation", &location) && CopyNumber("usbVendor", &vendor) &&
+      CopyNumber("usbProduct", &product)) {
+    HLock(usbDevices);
+    const auto* list = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
+    for (SInt16 j = 0; j < devices; ++j) {
+      if (long(list[j].locationID) == location && long(list[j].vendorID) == vendor &&
+          long(list[j].productID) == product) {
+        currentUSBDevice = j;
+        break;
+      }
+    }
+    HUnlock(usbDevices);
+  }
+}
+
+void SimpleApp::SaveSettings(SInt16 changedMenuID) {
+  for (const LineSetting& setting : kLineSettings) SetNumber(setting.key, serialSettings.*setting.field);
+
+  // A port or cutter is kept only once the user chose it: the first one
+  // listed, chosen by the program, is no choice to take to the next start.
+  if (changedMenuID == kSerialPortMenuID && currentSerialPort >= 0 &&
+      currentSerialPort < ShownEntries(serialPorts, sizeof(SerialPortNameRecord), kSerialPortMenuID)) {
+    HLock(serialPorts);
+    const auto& port = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
+    char path[sizeof port.calloutPath + 1];
+    std::memcpy(path, port.calloutPath, sizeof port.calloutPath);
+    path[sizeof port.calloutPath] = '\0';
+    HUnlock(serialPorts);
+    SetText("serialPort", path);
+  }
+  if (changedMenuID == kUSBDeviceMenuID && currentUSBDevice >= 0 &&
+      currentUSBDevice < ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID)) {
+    const auto& device = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice];
+    SetNumber("usbLocation", long(device.locationID));
+    SetNumber("usbVendor", long(device.vendorID));
+    SetNumber("usbProduct", long(device.productID));
+  }
+  CFPreferencesAppSynchronize(ApplicationID());
+}
+
+void SimpleApp::RememberFolderOf(const FSRef* fileRef) {
+  UInt8 path[4096];
+  if (FSRefMakePath(fileRef, path, sizeof path) != noErr) return;
+  char* slash = std::strrchr(reinterpret_cast<char*>(path), '/');
+  if (slash == nullptr) return;
+  // The root's files keep "/".
+  slash[slash == reinterpret_cast<char*>(path) ? 1 : 0] = '\0';
+  SetText("lastFolder", reinterpret_cast<const char*>(path));
+  CFPreferencesAppSynchronize(ApplicationID());
+}
+
+Boolean SimpleApp::CopyLastFolder(FSRef* folderRef) {
+  char path[4096];
+  Boolean isFolder = false;
+  // Only an absolute path to a folder that is there now.
+  if (!CopyText("lastFolder", path, sizeof path) || path[0] != '/') return false;
+  return FSPathMakeRef(reinterpret_cast<const UInt8*>(path), folderRef, &isFolder) == noErr && isFolder;
+}

@@ -1,0 +1,193 @@
+// Settings kept between runs: chosen in one run, checked at the next start;
+// a start with nothing saved, or with a damaged file, is the plain start.
+#include "program.h"
+
+#include "Menus.h"
+#include "emulated_serial.h"
+#include "emulated_usb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace plotfeed::testing {
+namespace {
+
+using support::EmulatedSerialPort;
+using support::SerialPortKind;
+
+std::string SettingsPath() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/plotfeed/settings"; }
+
+void WriteSettings(const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+  std::ofstream(SettingsPath(), std::ios::binary) << text;
+}
+
+std::string ReadSettings() {
+  std::ifstream in(SettingsPath(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A new process starts with the list menus empty; in this one they keep the
+// items of the last start.
+void EmptyListMenus() {
+  for (short id : {kSerialPortMenuID, kUSBDeviceMenuID}) {
+    MenuRef menu = GetMenuHandle(id);
+    while (menu != nullptr && CountMenuItems(menu) > 0) DeleteMenuItem(menu, CountMenuItems(menu));
+  }
+}
+
+struct Settings {
+  SInt8 handshake, baudRate, parity, dataBits, stopBits;
+  SInt16 port, cutter;
+  friend bool operator==(const Settings&, const Settings&) = default;
+  friend void PrintTo(const Settings& s, std::ostream* os) {
+    *os << "{handshake " << int(s.handshake) << ", rate " << int(s.baudRate) << ", parity " << int(s.parity)
+        << ", data " << int(s.dataBits) << ", stop " << int(s.stopBits) << ", port " << s.port << ", cutter "
+        << s.cutter << "}";
+  }
+};
+
+constexpr Settings kPlainStart{1, 13, 1, 4, 1, 0, 0};
+
+Settings Current(const SimpleApp& app) {
+  return Settings{app.serialSettings.handshake, app.serialSettings.baudRate, app.serialSettings.parity,
+                  app.serialSettings.dataBits,  app.serialSettings.stopBits, app.currentSerialPort,
+                  app.currentUSBDevice};
+}
+
+// What the menus show when pulled down: the marks of the five settings and
+// the two lists.
+Settings Shown(const MenuBarModel& bar) {
+  auto mark = [&](short menu) -> SInt16 {
+    const std::vector<short> checked = Checked(bar, menu);
+    return checked.size() == 1 ? checked.front() : SInt16(-100);
+  };
+  return Settings{SInt8(mark(kHandshakeMenuID)),     SInt8(mark(kBaudRateMenuID)), SInt8(mark(kParityMenuID)),
+                  SInt8(mark(kDataBitsMenuID)),      SInt8(mark(kStopBitsMenuID)), SInt16(mark(kSerialPortMenuID) - 1),
+                  SInt16(mark(kUSBDeviceMenuID) - 1)};
+}
+
+class SavedSettings : public ::testing::Test {
+ protected:
+  SavedSettings()
+      : first(std::make_unique<EmulatedSerialPort>(SerialPortKind::kUsbSerial, "ttyUSB0")),
+        second(std::make_unique<EmulatedSerialPort>(SerialPortKind::kUsbSerial, "ttyUSB1")) {
+    usb.Add(support::RolandCutter());
+    usb.Add(support::SummaCutter());
+  }
+
+  // Starts the program, pulls the Settings menu down once and quits; what the
+  // menus showed.
+  Settings StartAndLook() {
+    EmptyListMenus();
+    Program program;
+    started = Current(program.app());
+    program.user().DismissMenu();
+    EXPECT_TRUE(program.Run({Click(kSettingsMenuID)}));
+    return Shown(program.LastShown());
+  }
+
+  support::EmulatedUsb usb;
+  std::unique_ptr<EmulatedSerialPort> first;
+  std::unique_ptr<EmulatedSerialPort> second;
+  Settings started{};
+};
+
+TEST_F(SavedSettings, NothingSavedStartsAsPlainAndWritesNothing) {
+  EXPECT_EQ(StartAndLook(), kPlainStart);
+  EXPECT_EQ(started, kPlainStart);
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(SettingsPath()).parent_path()));
+}
+
+TEST_F(SavedSettings, ChosenInOneRunAreCheckedAtTheNextStart) {
+  {
+    Program program;
+    ScriptedUser& user = program.user();
+    user.ChooseMenuItem(kHandshakeMenuID, 2)
+        .ChooseMenuItem(kBaudRateMenuID, 17)
+        .ChooseMenuItem(kParityMenuID, 3)
+        .ChooseMenuItem(kDataBitsMenuID, 3)
+        .ChooseMenuItem(kStopBitsMenuID, 2)
+        .ChooseMenuItem(kSerialPortMenuID, 2)
+        .ChooseMenuItem(kUSBDeviceMenuID, 2);
+    ASSERT_TRUE(
+        program.Run({Click(kSettingsMenuID), Click(kSettingsMenuID), Click(kSettingsMenuID), Click(kSettingsMenuID),
+                     Click(kSettingsMenuID), Click(kSerialPortMenuID), Click(kUSBDeviceMenuID)}));
+  }
+  const Settings chosen{2, 17, 3, 3, 2, 1, 1};
+  EXPECT_EQ(StartAndLook(), chosen);
+  EXPECT_EQ(started, chosen);
+}
+
+TEST_F(SavedSettings, ADamagedFileGivesThePlainStartAndIsReplacedAtTheNextChange) {
+  WriteSettings(std::string("\x7f"
+                            "ELF\x01\x02\x00garbage = = \"\n",
+                            22) +
+                std::string(300, '\xff'));
+  EXPECT_EQ(StartAndLook(), kPlainStart);
+
+  EmptyListMenus();
+  Program program;
+  program.user().ChooseMenuItem(kBaudRateMenuID, 17);
+  ASSERT_TRUE(program.Run({Click(kSettingsMenuID)}));
+  const std::string text = ReadSettings();
+  EXPECT_NE(text.find("baudRate = 17\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("garbage"), std::string::npos) << text;
+}
+
+// The first port and cutter were the program's choice, not the user's: a
+// line setting chosen alone takes no device to the next start.
+TEST_F(SavedSettings, ALineSettingChosenAloneKeepsNoDevice) {
+  {
+    Program program;
+    program.user().ChooseMenuItem(kBaudRateMenuID, 17);
+    ASSERT_TRUE(program.Run({Click(kSettingsMenuID)}));
+  }
+  const std::string text = ReadSettings();
+  EXPECT_NE(text.find("baudRate = 17\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("serialPort"), std::string::npos) << text;
+  EXPECT_EQ(text.find("usbLocation"), std::string::npos) << text;
+}
+
+struct SavedCase {
+  const char* name;
+  std::string file;
+  Settings expected;
+};
+void PrintTo(const SavedCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedValues : public SavedSettings, public ::testing::WithParamInterface<SavedCase> {};
+
+// Each value counts only when it is a valid item now; a device counts only
+// when it is here now.
+TEST_P(SavedValues, OnlyValidValuesAndPresentDevicesComeBack) {
+  WriteSettings(GetParam().file);
+  EXPECT_EQ(StartAndLook(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SavedValues,
+    ::testing::Values(
+        SavedCase{"ItemsOutOfRange", "handshake = 4\nbaudRate = 0\nparity = -1\ndataBits = 5\nstopBits = 300\n",
+                  kPlainStart},
+        SavedCase{"SomeValidSomeNot", "handshake = 3\nbaudRate = 22\nstopBits = 2\n", Settings{3, 13, 1, 4, 2, 0, 0}},
+        SavedCase{"WrongTypes", "handshake = \"2\"\nserialPort = 5\nusbLocation = \"x\"\n", kPlainStart},
+        SavedCase{"PortNotThere", "serialPort = \"/dev/ttyUSB7\"\n", kPlainStart},
+        SavedCase{"PortGivenByName", "serialPort = \"ttyUSB1\"\n", kPlainStart},
+        SavedCase{"PortThere", "serialPort = \"/dev/ttyUSB1\"\n", Settings{1, 13, 1, 4, 1, 1, 0}},
+        SavedCase{"CutterNotThere", "usbLocation = 1\nusbVendor = 2463\nusbProduct = 256\n", kPlainStart},
+        SavedCase{"CutterWithoutLocation", "usbVendor = 2463\nusbProduct = 256\n", kPlainStart}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace plotfeed::testing
