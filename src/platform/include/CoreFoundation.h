@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CoreFoundation objects the program uses: strings (UTF-8 inside),
 // numbers, mutable dictionaries, UUIDs and the run loop.
 //
