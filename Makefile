@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run      install what building and running need, build, start Plotfeed
 # make test     install what the tests need too, build with the tests, run them
 #               (SANITIZE=1: the same with AddressSanitizer and UBSan)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening Debian builds its own packages with (dpkg-buildflags with
 # hardening=+all): stack protector, fortified libc calls, format checks, full
 # RELRO with immediate binding, and position-independent executables.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `make package` runs `cpack -G DEB` in the build folder.
 set(PLOTFEED_PACKAGE_MAINTAINER "Plotfeed developers <plotfeed@example.org>"
     CACHE STRING "Maintainer field of the Debian package")

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package's postinst and postrm: make udev read the rules for the
 # USB cutters now, and ask it to apply them again to the two cutters only, not
 # to every USB device (a trigger for all of them would replay events for

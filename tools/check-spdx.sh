@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lists the project's source files whose first lines do not carry the licence
-# identifier (SPDX-License-Identifier: GPL-3.0-or-later); exits 1 if any.
+# identifier (SPDX-License-Identifier: GPL-3.0-or-later); exits 1 if any. The
+# packaging tests run it.
 # Usage: tools/check-spdx.sh   (from anywhere in the checkout)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures a build folder when it needs it, for the Makefile.
 # Usage: configure.sh <build dir> <tests ON|OFF> <bench ON|OFF> [cmake flags...]
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A picture of Plotfeed started by the launcher of simulated devices, under
 # Xvfb: the USB Device menu open (both simulated cutters), then the Serial
 # Port menu open (the simulated port), one above the other.

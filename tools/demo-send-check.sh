@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks by hand what make demo offers a person: the real Qt program, started
 # by plotfeed-demo under Xvfb and driven with xdotool, sends one file to the
 # Roland-style cutter, the Summa-style cutter and the serial port, and quits;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that Plotfeed needs, if any is missing. Works
 # as root or through sudo.
 # Usage: install-deps.sh [--package] [--test] [--bench]

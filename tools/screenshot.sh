@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/images/menu.png: the program's menus on the Qt screen under Xvfb,
 # the Settings menu and its Baud Rate submenu open, a check mark on the rate.
 # Usage: tools/screenshot.sh [build-dir]   (default: build, after make test)

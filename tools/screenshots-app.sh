@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots of the menus and the About box in docs/images from the
 # real plotfeed binary on an X server (Xvfb) with a window manager, so that
 # windows have their title bars.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/images/status.png (the window's status lines with the simulated
 # devices of the launcher: two USB cutters, one serial port) and
 # docs/images/usb-menu-empty.png (the real plotfeed with no cutter attached,

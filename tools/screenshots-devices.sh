@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/images/usb-menu.png and docs/images/serial-menu.png: the real
 # plotfeed binary, started by the launcher of simulated devices (two USB
 # cutters, one serial port), with its USB Device and then its Serial Port

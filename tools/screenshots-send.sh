@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/images/progress.png (a transfer under way to an emulated Roland
 # cutter) and docs/images/failure.png (the alert after a transfer whose third
 # write stalled): Plotfeed's own Send command on the Qt screen under Xvfb,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on the current X display with a small window manager
 # (openbox) running, so that windows get title bars as on a desktop, and ends
 # the window manager after it. For the screenshot scripts, inside xvfb-run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one progress update costs a transfer on the headless screen: the bar,
 // the text, the redraw of the text's item and an event poll that finds
 // nothing (sleep 0). The transfer jobs make one update per 256-byte chunk.

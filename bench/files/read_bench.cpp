@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a whole file the way the Send command does: open the data fork,
 // take its size, one block of that size, one read, close.
 #include "Files.h"

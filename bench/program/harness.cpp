@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as main runs it (the application object, InitializeApp, the
 // event loop), with a way for the bench to see its figures. Built once with
 // the Qt screen and once with the headless screen. One run, one figure:

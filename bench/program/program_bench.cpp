@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, idle cost and memory of the program, each run in a child process
 // of its own (the harness), so that one figure never carries another's state:
 //   start-up: from just before the child is spawned to the end of the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt screen's Wait: what an idle loop costs, and how soon a wait ends
 // once a descriptor is ready or input is posted from elsewhere.
 //

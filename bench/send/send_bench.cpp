@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one transfer takes, job and devices together, on the headless screen
 // with nobody at it: the USB job and the serial job for a few file sizes
 // against emulated devices. The serial job is paced by its 1-tick poll after

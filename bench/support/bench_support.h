@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the timing programs share: a clock, the summary of several runs, a
 // model of a serial line that drains a pty at a byte rate, and the process's
 // CPU time and memory.

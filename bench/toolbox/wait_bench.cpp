@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one turn of WaitNextEvent on the headless screen: taking a
 // queued event, serving a run-loop source that became ready while the call
 // waited, and the menu updates the program makes before each selection.

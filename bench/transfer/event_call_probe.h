@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the time the program spends inside its event calls while a
 // transfer runs: there the USB job waits for the write in flight. The bench
 // binary is linked with --wrap for EventAvail and WaitNextEvent, so every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as main runs it on the headless screen: the scripted user
 // chooses the menu items and the file; the event loop runs the command.
 #include "program_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program under the transfer bench, on one of the two screens: the bench
 // binary links exactly one driver, as the program links exactly one screen.
 #pragma once

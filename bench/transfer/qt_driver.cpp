@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on the Qt screen (Qt's offscreen platform unless the
 // environment names another): the application object and InitializeApp as
 // main runs them, then each transfer job called as the Send command calls it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput and CPU time of a transfer through the whole program, side by
 // side with a plain writer on the same emulated device. Built twice: with the
 // headless screen (the scripted user choosing the menu items and the file)

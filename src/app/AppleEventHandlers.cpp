@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four core Apple events. Only quit changes anything: it ends the program
 // while no window is open. A quit asked while one is (a transfer's progress
 // dialog) is kept until the transfer has ended; one that comes from the

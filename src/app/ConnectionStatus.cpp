@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's status text: what a Send would use, as the menus name it,
 // or that nothing was found and what to do about it.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports and cutters that come and go while the program runs: a udev watch
 // takes note, and the main loop lists the devices again between commands
 // (never during a transfer), keeping the choice on the same device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note after a job whose file held no byte: the job did what it does with
 // an empty file, and the user learns that nothing reached the cutter.
 #include "AppleEvents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop, the menus' state and the menu commands.
 #include "AppleEvents.h"
 #include "Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings kept between runs: the five line settings, the chosen port
 // (by its device path) and cutter (by location, vendor and product), and the
 // folder of the last file sent. Saved when the user changes them; restored

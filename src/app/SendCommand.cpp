@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Send command: choose a file, read it whole, send it, and tell the user
 // when it could not be sent.
 #include "CoreFoundation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user is told when a Send command fails: alert 130, "The file
 // could not be sent.", with a second line naming the port, device or file
 // and the reason in plain words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial transfer job: the loaded file, byte for byte, to the chosen port
 // in chunks of at most 256 bytes, behind the progress dialog. The port never
 // blocks a write; a chunk it took only part of is staged again from the file

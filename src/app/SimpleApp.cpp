@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: its start values and the start-up sequence that
 // builds the menus and fills the serial-port and USB-device menus.
 #include "SimpleApp.h"

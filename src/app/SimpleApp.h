@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the one place where Plotfeed keeps its state
 // between events (quit flag, serial line settings, the ports and cutters found
 // at start-up, and again when devices come and go, and the user's choice in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB transfer job: the loaded file, byte for byte, to the chosen cutter,
 // one asynchronous write of at most 256 bytes in flight at a time, behind the
 // progress dialog. The last chunk is filled with zero bytes up to the next

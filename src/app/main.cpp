@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plotfeed: sends a prepared cutter job file, unchanged, to a cutting plotter.
 #include <cstdio>
 #include <cstdlib>

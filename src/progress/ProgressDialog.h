@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog of a transfer: how many bytes of the file have been
 // sent, and whether the user asked to stop.
 //

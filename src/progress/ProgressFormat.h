@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two pieces of arithmetic behind the progress dialog, kept apart from
 // the dialog so that they can be checked on their own.
 #pragma once

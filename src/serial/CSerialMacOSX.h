@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to one serial port for the length of one transfer.
 //
 // The port is driven through its device node with POSIX terminal settings:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drain time-out's alarm: a SIGALRM sent by a timer of our own to the
 // calling thread, and a note of whether that timer has run out.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line rates that have no B constant on Linux (14400, 28800 and 76800 bit/s
 // among them), set through the kernel's termios2 interface. The kernel
 // interface and glibc's <termios.h> both define `struct termios`, differently,

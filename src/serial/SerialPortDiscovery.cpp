@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial port discovery: one SerialPortNameRecord per RS-232 serial port the
 // I/O registry knows, appended to the program's port list in registry order.
 #include "CSerialMacOSX.h"

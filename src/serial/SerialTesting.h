@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seams for the tests of CSerialMacOSX. The program never calls these; its
 // close always drains with tcdrain for at most 30 seconds and pauses 3.
 #pragma once

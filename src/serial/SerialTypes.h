@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records the program keeps about serial ports: the line settings chosen
 // in the five settings submenus, and one discovered port.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to one supported USB cutter, written to asynchronously; the
 // completions arrive through the run loop of the thread that opened it.
 #pragma once

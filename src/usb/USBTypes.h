@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record that names one supported USB cutter: the row of the known
 // devices it matched, its registry name, and where it is attached.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core Apple events and how the program ends.
 #include "program.h"
 

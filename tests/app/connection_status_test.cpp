@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's status text follows the chosen port, its line settings
 // and the chosen cutter; empty device menus say why they are empty.
 #include "program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real plotfeed binary on Qt's offscreen platform: a quit from the window
 // system (SIGTERM) with no window open ends it with status 0.
 #include <gtest/gtest.h>

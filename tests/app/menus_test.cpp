@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop and the menus: choices, check marks, Command keys, the Send
 // items' enabled state and the About box.
 #include "program.h"

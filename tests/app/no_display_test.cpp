@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real plotfeed binary started without a display: --version and --help
 // answer and exit 0; any other start says in one line that a graphical
 // session is needed and exits 1, instead of Qt aborting the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings kept between runs: chosen in one run, checked at the next start;
 // a start with nothing saved, or with a damaged file, is the plain start.
 #include "program.h"

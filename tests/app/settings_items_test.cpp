@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names the program and the serial connection give the settings
 // submenus' items, against the menus the resources define.
 #include "SerialTypes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the state, the menu bar and the two list menus.
 #include "program.h"
 

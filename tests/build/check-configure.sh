@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/configure.sh, which the Makefile runs before every build: it runs
 # cmake when the folder has no build files or its settings changed, never
 # leaves a failed configure looking like a good one, and keeps tests and

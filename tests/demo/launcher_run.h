@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs plotfeed-demo as a person would, with a bound on how long it may take.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plotfeed-demo around programs other than Plotfeed: what the devices got
 // ends up in the folder it names, whatever way the program ends; its command
 // line, exit status and signals behave as its help says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plotfeed-demo with the whole program behind it: the simulated devices are
 // listed in the program's menus, take a file sent to each of them, and what
 // they received ends up byte for byte in the folder the launcher names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a person at Plotfeed, for the launcher's test: the whole
 // program on the headless screen, with a scripted user who sends a file to
 // every USB cutter and every serial port that the menus list, then quits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chosen path that is no regular file is refused before anything opens it:
 // a FIFO's waiting writer is not released and a terminal is never opened
 // (which would raise its modem lines). Through the Send command, the alert

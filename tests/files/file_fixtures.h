@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real files for the file tests, made in the test's own TMPDIR.
 #pragma once
 

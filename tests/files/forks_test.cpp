@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Manager on Linux files: opening the data fork read-only, its
 // size, reading it, and the errors a user's file can give.
 #include "Files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing and reading the file, and the Send command around a transfer, on
 // the headless screen with a scripted user and real files.
 #include "Files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the failure alert says for each kind of result code.
 #include "Files.h"
 #include "IOReturn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transfer that fails tells the user which device and why; one that the
 // user cancels says nothing. The whole Send command, on emulated cutters.
 #include "IOReturn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program on the platform alone, with no screen linked: it finds an
 // emulated serial port and an emulated cutter in the registry and writes to
 // each, with the calls the connections make. Its code is written against the

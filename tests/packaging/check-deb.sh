@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into a scratch folder, as `make package` does, and
 # checks its control data and its files.
 # Usage: check-deb.sh <build dir> <1 if the plotfeed binary is built, else 0> [hardening]

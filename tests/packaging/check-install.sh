@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch folder (DESTDIR, so that even an absolute
 # udev rules directory stays inside it) and checks what a desktop, AppStream
 # and udev will read there.

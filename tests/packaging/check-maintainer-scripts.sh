@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The maintainer scripts run the udev reload when udevadm is there and then
 # trigger udev for each of the two cutters only, and never fail the package
 # operation, whatever udevadm answers or when it is missing.

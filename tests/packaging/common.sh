@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the packaging checks: a scratch folder removed on exit, and
 # failures that name what is wrong and go on, so one run shows every fault.
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apple events: from the screen through the queue to the installed handlers,
 // with the handlers' results coming back; descriptors and lists; Gestalt.
 #include "AppleEvents.h"

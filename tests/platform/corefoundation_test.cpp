@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CoreFoundation strings (ASCII and UTF-8 conversions), numbers,
 // dictionaries and UUIDs, as the registry code uses them.
 #include "CoreFoundation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows, dialogs, controls, ports and regions on the headless screen, with
 // the application's progress dialog (128) and its alerts.
 #include "Controls.h"

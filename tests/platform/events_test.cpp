@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue: masks and order, waiting with the run loop's sources,
 // EventAvail, FlushEvents, ticks, and signals as the quit event.
 #include "AppleEvents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handles: contents across resizes, locking, the failure seam, bad input.
 #include "MacMemory.h"
 #include "toolbox/testing.h"

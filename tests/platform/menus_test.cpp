@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Menu Manager on the headless screen: loading, items, marks, enabled
 // states, literal texts, MenuSelect, MenuKey and the title highlight.
 #include "MacMemory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences file: what the reader takes and refuses, the writer's
 // round trip and safe replacement, and the CFPreferences calls over it.
 #include "CoreFoundation.h"

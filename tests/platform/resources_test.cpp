@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource text format, and the application's resources as the program
 // relies on them.
 #include "toolbox/resource_parser.h"

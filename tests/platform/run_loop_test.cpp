@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-loop sources made of descriptors: served when ready, retained while
 // added, and safe to remove from inside a source.
 #include "CoreFoundation.h"

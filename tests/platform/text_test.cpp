@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pascal strings, C strings and the UTF-8 the screen is given.
 #include "TextUtils.h"
 #include "toolbox/toolbox.h"

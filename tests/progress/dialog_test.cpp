@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog on the headless screen: what it shows, the cancel
 // requests it recognises, and the drag rule while it is in front.
 #include "Events.h"

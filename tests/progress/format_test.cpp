@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte counts and bar values the progress dialog shows.
 #include "ProgressFormat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on the Qt screen while a cutter that another program holds is
 // tried again and again: the progress dialog is drawn during the attempts,
 // not left blank until the open gives up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alerts wide enough for a reason in one or two lines, and a file chooser
 // that opens in the folder it is given, at a size that shows its columns.
 #include "screen_fixture.h"

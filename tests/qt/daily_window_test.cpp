@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on the Qt screen: the main window's status line follows
 // a choice at once, and an empty device menu opens on its disabled line.
 #include "Events.h"

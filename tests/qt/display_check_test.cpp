@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the Qt screen can be made, judged from the environment before any
 // QApplication exists (QApplication aborts the process without a display).
 #include "display_check.h"

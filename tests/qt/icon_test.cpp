@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows carry its icon, drawn from the SVG compiled into the
 // binary (a missing SVG plugin or resource leaves them with none).
 #include "screen_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys in our windows become keyDown records; Qt does not act on them.
 #include "screen_fixture.h"
 

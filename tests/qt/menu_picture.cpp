@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the program's menus from its resources through the Toolbox on the
 // Qt screen, with the Settings menu and its Baud Rate submenu open and a
 // check mark on the chosen rate, and saves a picture of that part of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar: a press on a title is the program's mouseDown first, and
 // tracking returns what the user chose.
 #include "screen_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alerts and the open-file dialog run nested and answer what the user did.
 #include "screen_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress items on the Qt screen are painted at most once a frame, from the
 // event loop, never inside UpdateItem; the last value given is always the
 // one painted, also when the window goes right after it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a device or a file name says is shown as text: alerts, dialog items,
 // window titles and menu items never take it as markup, a mnemonic, the
 // modified mark or a shortcut column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An InputSink that keeps what the screen posts, in order.
 #pragma once
 

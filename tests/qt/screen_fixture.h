@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt screen on the offscreen platform with a recording sink and a small
 // menu bar: a first menu, a Send menu with a disabled item and a key
 // equivalent, and a Settings menu whose item leads to a submenu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial job on the Qt screen: its progress dialog is painted before the
 // close begins to drain, and paint requests are served during the pause
 // after the drain, although an empty file never updates the dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A signal that asks the program to end closes whatever nested loop the Qt
 // screen runs (a menu, an alert, the file chooser), and leaves the signal's
 // byte for the Toolbox to serve.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Toolbox over the Qt screen, the road the program takes: input reaches
 // WaitNextEvent, a press on the bar is inMenuBar for FindWindow, MenuSelect
 // and MenuKey answer the user's choice, DialogSelect sees the Cancel click,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wait ends on input, on a ready descriptor and at its deadline. Bounds are
 // generous: these check that a wait ends for the right reason, not how fast.
 #include "screen_fixture.h"

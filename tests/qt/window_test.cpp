@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows painted from dialog items: a Cancel click and Escape are the
 // program's events, and nothing closes the window behind its back.
 #include "screen_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending in daily use: an empty file is told once the job is done, and the
 // file chooser opens in the folder of the last file sent.
 #include "send_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a cutter calls itself reaches the menu and the failure alert as text:
 // markup stays literal, a control character becomes a space, and a long name
 // is cut between characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports and cutters that come and go while the program runs: udev events
 // (emulated by the testbed) make the program list them again between
 // commands, keeping the choice on the same device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The far end of an emulated serial line, read as a cutter takes its input.
 #pragma once
 

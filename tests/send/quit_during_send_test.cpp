@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting while the program is busy, through the whole program: a quit asked
 // during a transfer (Ctrl+Q, the main window's close) is carried out once the
 // job has arrived whole; SIGTERM and SIGINT cancel the transfer and end the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on the headless screen, driven by the scripted user: the
 // start-up with its discovery of the emulated devices, a Send command chosen
 // from the menu, the file chooser answered with a real file, the transfer

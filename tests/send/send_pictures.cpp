@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Plotfeed's own Send command on the Qt screen against an emulated
 // Roland cutter and saves two pictures of the desktop: the progress dialog of
 // a transfer under way, and the alert after a transfer whose third write

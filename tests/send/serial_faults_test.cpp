@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial job through the whole program when something goes wrong on the
 // line: another program holds the port, the last bytes never leave it, the
 // adapter is pulled mid-transfer; and the dialog of a job that has nothing to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending a file to an emulated serial port through the whole program: what
 // arrives at the other end of the line, the progress the user sees, the
 // three ways to cancel, a line stopped by XOFF, and a port that cannot be

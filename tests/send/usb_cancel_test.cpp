@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cancelling a USB transfer while the cutter holds a write (paused, offline,
 // out of vinyl): the whole program on the headless screen, the first write
 // held by the emulated cutter until it is taken back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which cutter a USB job opens, and what the user is told when it cannot be
 // opened: the whole program on the headless screen against emulated cutters,
 // the device chosen in the USB Device menu and the file sent from the Send

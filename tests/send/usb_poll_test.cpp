@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB job's poll while a write is in flight ends when that write has
 // completed: the whole program on the headless screen against a cutter that
 // holds every write until the test lets it complete, as a cutter with a full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending a file to an emulated cutter through the whole program: the writes
 // the cutter receives, the zero fill of the last one, the progress the user
 // sees, a cancel while a write is held, and a write that stalls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing the serial connection: failed opens, the drain and its
 // time-out, the pause, and the restore of the device's settings.
 #include "CSerialMacOSX.h"

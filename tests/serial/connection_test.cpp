@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial connection against emulated ports: what reaches the device, the
 // settings each menu item asks for, writing without blocking, flow control.
 #include "CSerialMacOSX.h"

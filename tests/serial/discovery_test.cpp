@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial port discovery against emulated ports: which ports are listed, in
 // which order, and how the list handle grows.
 #include "CSerialMacOSX.h"

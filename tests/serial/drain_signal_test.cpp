@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drain at close and the signals that may come while it waits: only the
 // drain's own timer, once the bound has passed and the drain is still
 // waiting, makes a time-out; any other signal lets the drain go on.

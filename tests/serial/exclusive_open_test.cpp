@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial port is ours alone while the connection has it open: a port that
 // another program holds refuses the open without anything flushed, changed or
 // sent, and a program that comes while we send is refused in turn.

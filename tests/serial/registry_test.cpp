@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry's serial class as the program asks for it: "IOSerialBSDClient"
 // narrowed by "IOSerialBSDClientType", and the properties of each service.
 #include "emulated_serial.h"

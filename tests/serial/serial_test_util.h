@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the serial tests: records for an emulated port, and the
 // device's side of the line settings.
 #pragma once

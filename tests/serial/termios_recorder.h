@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records the terminal settings the program asks for.
 //
 // A pty forces 8 data bits and no parity whatever it is asked, so reading the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emulated serial ports for tests, demos and end-to-end runs.
 //
 // Each port is a tty device in the process's umockdev testbed, described the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emulated USB cutters: a umockdev testbed with usb_device entries and a
 // usbdevfs ioctl handler of our own for each device node.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_rate.h"
 
 // The kernel's termios2, not glibc's <termios.h> (they define struct termios

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a terminal's line rate the way the kernel keeps it (TCGETS2), so a
 // rate without a B constant (14400, 28800, 76800) reads back as its number.
 #pragma once

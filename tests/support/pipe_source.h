@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run-loop source on a pipe, for tests and benchmarks of the run loop:
 // Fire() makes it ready; when it runs it empties the pipe and counts the run.
 #pragma once

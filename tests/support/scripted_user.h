@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted user: stands in for the person at the headless screen.
 //
 // It answers the nested calls from a script (menu choices, alert buttons,

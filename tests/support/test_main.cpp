@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every test binary: each process gets a TMPDIR of its own (with
 // its XDG_CONFIG_HOME inside), so
 // that umockdev testbeds and temporary files of one test case never meet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one umockdev testbed of a test process.
 //
 // umockdev's preload library redirects /sys and /dev to the testbed named by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another process, started with the test's environment (UMOCKDEV_DIR and the
 // preload), reaches the emulated cutters of this one over umockdev's socket:
 // the way a launcher runs the whole program against simulated cutters.

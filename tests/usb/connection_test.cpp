@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One USB connection against emulated cutters: open, asynchronous writes with
 // their completions on the run loop, faults, and close.
 #include "CUSBMacOSX.h"

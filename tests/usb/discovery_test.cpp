@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery of the attached supported cutters against emulated devices.
 #include "CUSBMacOSX.h"
 #include "emulated_usb.h"

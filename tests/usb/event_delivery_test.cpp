@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USB completions arrive inside the Toolbox's event calls, as the transfer
 // job waits for them, on the headless screen.
 #include "CUSBMacOSX.h"

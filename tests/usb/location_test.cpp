@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The location a USB device is known by: the bus and the port path from the
 // kernel's name of the device, as GetLocationID reports it.
 #include "iokit/usb.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry, plug-in and user-client calls on their own, against emulated
 // cutters: what the USB connection relies on from the platform.
 #include "IOUSBLib.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program the launcher runs, as a child process it can wait on with
 // poll() (through a pidfd) and pass signals to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plotfeed-demo: runs Plotfeed against simulated cutters and a simulated
 // serial port, and saves what each of them received when Plotfeed ends.
 //

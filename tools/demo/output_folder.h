@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder where the launcher saves what the devices received.
 #pragma once
 

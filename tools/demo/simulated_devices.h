@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices the launcher simulates: two USB cutters, one of each supported
 // model, and one USB-serial port, all in this process's umockdev testbed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C++ objects behind the CoreFoundation references. Only the platform
 // layer looks inside them.
 #pragma once

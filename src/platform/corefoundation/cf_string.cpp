@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strings keep UTF-8. Conversions check the whole text: a string holding a
 // character that the target encoding lacks is refused, never cut or replaced.
 #include "corefoundation/cf_object.h"

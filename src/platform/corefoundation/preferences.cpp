@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CFPreferences over the preferences file: each application's values are
 // read on first use and kept in memory; Synchronize writes pending changes.
 #include "CoreFoundation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the preferences file; the rules are in
 // corefoundation/preferences_file.h.
 #include "corefoundation/preferences_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file behind CFPreferences: where it lives, what it may hold, and how it
 // is read and written.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-loop sources made of file descriptors.
 //
 // A source names the descriptors it waits on and what to do when one of them

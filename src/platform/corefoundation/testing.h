@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test seams of the run loop. The program never calls these; each is a
 // plain function in platform::testing that reads one thing.
 #pragma once

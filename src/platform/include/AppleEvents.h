@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Apple Event Manager: descriptors, lists and the core events.
 //
 // The screen posts the core events (open application at start, open

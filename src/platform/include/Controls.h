@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls: push buttons and the progress bar of dialogs.
 //
 // Values are 16-bit; setting one clamps it into [minimum, maximum] and

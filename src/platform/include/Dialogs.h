@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs and alerts made from the application's resources.
 //
 // A dialog is a window with numbered items (1-based). Control items (buttons,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue, its records and masks, and the tick clock.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Manager calls the program reads its input file with.
 //
 // On Linux a file's data fork is its contents. An FSRef names a file the

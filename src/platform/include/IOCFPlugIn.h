@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plug-ins: the bridge from a registry object to a typed interface.
 //
 // IOCreatePlugInInterfaceForService gives an IOCFPlugInInterface reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I/O registry: matching dictionaries, iterators over services, and the
 // properties and names of registry objects. On Linux the registry is read
 // from udev (sysfs); see iokit/registry.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IOReturn codes of the common family: 0xE0000000 plus a sub-code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB user-client interfaces: a device and one of its interfaces, each a
 // function table reached through a plug-in (IOCFPlugIn.h).
 //

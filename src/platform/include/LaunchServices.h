@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Launch Services: how a file is shown to people.
 #pragma once
 

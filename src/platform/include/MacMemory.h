@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relocatable memory blocks (handles).
 //
 // A handle is a pointer to a master pointer; the master pointer points at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Basic Toolbox types and the result codes the program and the platform use.
 #pragma once
 

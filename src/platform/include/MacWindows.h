@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the window list, hit testing and dragging.
 //
 // The program has no document window. The main window that carries the menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Menu Manager: the menu bar, menus and their items.
 //
 // Menus are loaded from the application's resources by ID. The menu list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Navigation Services: the open-file dialog.
 //
 // NavGetFile runs the screen's file chooser as a nested modal dialog. The

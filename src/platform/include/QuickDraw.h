@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics ports, regions and the cursor.
 //
 // There is no drawing here: a port only says where dialog drawing goes, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USB descriptor records and the pipe constants the USB interfaces use.
 #pragma once
 

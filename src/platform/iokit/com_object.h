@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference counting that the plug-in and the two USB interfaces share.
 //
 // The program holds a `Table**`: a pointer to the object's table pointer.

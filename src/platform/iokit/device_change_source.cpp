@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-loop source behind IOCreateDeviceChangeSource: a udev monitor for
 // tty and usb_device events. Events from the udev daemon ("udev"), not the
 // kernel, so that its rules (device permissions) have run before the program

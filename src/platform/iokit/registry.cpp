@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "iokit/registry.h"
 #include "corefoundation/cf_object.h"
 

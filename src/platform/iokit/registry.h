@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry behind IOKitLib.h. A registry object is a C++ object kept in a
 // table and named by an io_object_t; each registry class has a matcher in a
 // file of its own that reads udev and yields the matching objects.

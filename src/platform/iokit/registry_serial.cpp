@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial ports in the registry: class "IOSerialBSDClient", read from udev.
 //
 // A serial port is a tty device with a hardware parent: sysfs gives a tty a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USB devices in the registry: every usb_device that udev lists, narrowed by
 // the "idVendor", "idProduct" and "locationID" keys of the matching dictionary.
 #include "corefoundation/cf_object.h"

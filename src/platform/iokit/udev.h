@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Owners for libudev objects, and the few reads the registry makes of them.
 #pragma once
 

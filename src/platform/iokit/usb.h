@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB side of the registry and the user-client interfaces, on libusb-1.0.
 //
 // A DeviceEntry is what the registry knows of a usb_device from sysfs. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's libusb context and the mapping of libusb results to IOReturn.
 #include "iokit/usb.h"
 

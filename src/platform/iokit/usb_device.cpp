@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An opened USB device on libusb: the handle, the claims and the writes in flight.
 #include "iokit/usb.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device interface: a function table over one Device.
 #include "iokit/com_object.h"
 #include "iokit/usb.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-loop source that serves libusb: its descriptors are polled by the
 // run loop, and completions run on the thread whose run loop holds the source.
 #include "corefoundation/run_loop.h"

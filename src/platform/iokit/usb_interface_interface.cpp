@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface interface: a function table over one interface of a Device.
 #include "iokit/com_object.h"
 #include "iokit/usb.h"

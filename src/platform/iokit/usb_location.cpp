@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The location of a USB device, IOKit's way: the bus in the top byte and the
 // port path below it, one nibble a hub level, from the kernel's device name.
 #include "iokit/usb.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IOCreatePlugInInterfaceForService and the plug-in of a USB device or interface.
 #include "iokit/com_object.h"
 #include "iokit/testing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in and USB interface ids. The byte values are our own; only their
 // being distinct and constant matters.
 #include "IOUSBLib.h"

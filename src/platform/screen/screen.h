@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the Toolbox model and a window system.
 //
 // The Toolbox keeps all state (menus, windows, dialog items, the event queue)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apple event descriptors: values, lists, records and Apple events, each a
 // deep copy owned by its AEDesc.
 #include "AppleEvents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alerts from resources, run by the screen, and the texts of ParamText.
 #include "Dialogs.h"
 #include "toolbox/resources.h"

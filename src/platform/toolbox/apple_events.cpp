@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apple event handlers and their dispatch.
 #include "AppleEvents.h"
 #include "toolbox/event_queue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control values: kept within [minimum, maximum] and redrawn at once.
 #include "Controls.h"
 #include "toolbox/toolbox.h"

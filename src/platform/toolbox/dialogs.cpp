@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs from resources: items, their texts and controls, and the events
 // that belong to them.
 #include "Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue: input events and high-level events in posting order.
 #include "toolbox/event_queue.h"
 #include "toolbox/testing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue behind WaitNextEvent, EventAvail and FlushEvents.
 //
 // Input events and high-level events wait in one queue, in the order they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WaitNextEvent and EventAvail: take events from the queue, and while there
 // is none, wait on the screen and the run loop's sources together.
 #include "Events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FSRefs: a tag and the index of a path in a table that lives for the run.
 // The program copies FSRefs by value and never sees the path, so a ref it
 // holds names a file the user chose, or a path the program itself named

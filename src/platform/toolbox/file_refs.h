@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files the user chose, as the platform keeps them behind each FSRef.
 #pragma once
 

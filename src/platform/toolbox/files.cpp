@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forks on Linux: a fork reference number stands for a read-only file
 // descriptor on a regular file, and nothing else is ever opened.
 #include "Files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gestalt: the selectors this system answers.
 #include "Gestalt.h"
 #include "toolbox/testing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display names: the file name people see, taken from the chosen path.
 #include "LaunchServices.h"
 

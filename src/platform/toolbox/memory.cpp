@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handles over the C heap. A handle is the address of the master pointer,
 // which is the first member of a block record that also keeps the size and
 // the lock state; the data lives in a separate allocation so that the master

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing from the menus: by the mouse (MenuSelect), by Command-key
 // equivalents (MenuKey), and the highlight of the chosen title.
 #include "Menus.h"

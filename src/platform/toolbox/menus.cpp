@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu list: menus loaded from resources, the bar, submenus and items.
 #include "Menus.h"
 #include "MacMemory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu list behind MenuRef. Only the Toolbox files look inside.
 #pragma once
 

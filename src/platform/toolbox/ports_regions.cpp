@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current port, rectangular regions, the desktop region and the cursor.
 #include "QuickDraw.h"
 #include "toolbox/toolbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource text's parser: one line at a time, each line one resource or
 // one item of the resource opened last. The grammar is in resources/README.md.
 #include "toolbox/resource_parser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the resource text format (resources/README.md) into a resource set.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource sets the Toolbox loads from: the application's, registered
 // at start-up, and one a test installs in its place.
 #include "toolbox/resource_parser.h"

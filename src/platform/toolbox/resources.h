@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's resources: menu bars, menus, dialogs and alerts, loaded
 // by type and ID.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one screen and the sink it feeds.
 #include "toolbox/event_queue.h"
 #include "toolbox/toolbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT as 'quit': a self-pipe that the handler writes one byte
 // to per signal, read by a run-loop source like any other. The pipe and the
 // source are made with the screen and kept for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tick clock: 1/60 s from the monotonic clock.
 #include "Events.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Toolbox files share inside the platform layer: the one screen,
 // the input queue it feeds, and conversions between Pascal strings and the
 // UTF-8 text the screen shows.

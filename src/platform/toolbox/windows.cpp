@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window list: front window, hit testing, dragging and titles.
 #include "MacWindows.h"
 #include "corefoundation/cf_object.h"

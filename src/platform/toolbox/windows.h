@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window list, ports and dialog items behind WindowRef, GrafPtr,
 // DialogRef and ControlRef. Only the Toolbox files look inside.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on the headless screen, driven by a scripted user (a
 // RunningProgram with the user and a bounded run of the main loop).
 //

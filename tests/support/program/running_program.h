@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program as main starts it, for the tests and benchmarks that run
 // it on whatever screen their binary has:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless screen: no window system. It keeps what a real screen would
 // show (the menu bar, the windows with their items, alerts, beeps) where a
 // test can read it, waits with poll() on the run loop's descriptors, and asks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless screen as the binary's screen: compiled into each binary that
 // chooses it (plotfeed_use_screen(target headless)), never into a library.
 #include "headless_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QApplication, made from the process's own command line so that the
 // program's main needs no change.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether Qt can reach a window system, decided before any QApplication is
 // made: without one, QApplication's constructor aborts the process.
 #pragma once

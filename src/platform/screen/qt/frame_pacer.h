@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a callback at most once per frame, from the event loop: a burst of
 // requests between two frames becomes one call at the next frame. A request
 // after a quiet spell is served at the loop's next turn, so a lone change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Qt screen hands to the Toolbox, with a note of whether anything
 // was posted, so that Wait can return as soon as input arrived.
 #pragma once

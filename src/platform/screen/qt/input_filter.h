@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one application-wide event filter: presses and keys in our windows
 // become event records for the Toolbox. Nothing here starts a nested loop;
 // the program does that after WaitNextEvent returns.

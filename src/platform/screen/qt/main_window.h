@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small main window: it carries the menu bar and a status line. The
 // program has no document window; this one is not in the Toolbox's list.
 #pragma once

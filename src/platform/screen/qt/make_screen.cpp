@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt screen as the binary's screen: compiled into each binary that
 // chooses it (plotfeed_use_screen(target qt)), never into a library.
 #include "display_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Toolbox's menu bar shown in a QMenuBar, and menu tracking.
 //
 // Actions are made from the model in one place (Build) and brought up to date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nested modal dialogs: alerts and the open-file dialog. Both are Qt's
 // own windows; their input never reaches the program's event queue.
 #include "plain_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks the top-level widgets whose input belongs to the program: the main
 // window and the windows painted from the Toolbox's window list. Alerts, the
 // file chooser and menus are Qt's own and keep their input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts the program shows are literal: a device's product string or a file
 // name that looks like markup, holds '&' or a TAB, or "[*]", shows as it is.
 // Each Qt widget has its own metacharacters; these escape them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window of the Toolbox's list, painted from its dialog items as child
 // widgets at their rectangles.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen for people: Qt 6 Widgets on X11, Wayland or offscreen.
 #pragma once
 

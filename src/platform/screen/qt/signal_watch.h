@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends a nested loop (a menu, an alert, the file chooser) when a signal asks
 // the program to end: the session is going and nobody will answer it.
 #pragma once

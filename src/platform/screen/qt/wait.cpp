@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting in the Qt loop: input, ready descriptors and the deadline each end
 // a wait. No exec() runs, so deferred deletes are flushed here.
 #include "qt_screen.h"
