@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line sender's throughput and memory:
 //   serial: the send loop (as plotfeed-send runs it) writing to an emulated
 //           port whose pty a model of the line drains at 9600, 115200 and

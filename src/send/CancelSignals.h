@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM as a request to stop the job: the handler only notes
 // the signal, and the send loop looks at it between its steps. The handlers
 // are installed without SA_RESTART, so a read or a drain that is waiting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices the two programs can send to: every serial port and supported
 // cutter that the window would list, each with a name to give back on the
 // command line, a label in the window's words and a device URI that keeps

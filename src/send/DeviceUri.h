@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device URIs of the print-server backend, which also serve as device names
 // on the sender's command line:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a job could not be sent, in the same words as the window's alert.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job as the send loop reads it: a file or standard input, streamed in
 // chunks and never loaded whole, as many copies as asked for when the input
 // can be read again from its start.

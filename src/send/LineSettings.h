@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial line settings by name, as the command line and device URIs give
 // them: each maps to the 1-based item of the window's settings submenus,
 // which the serial connection gives its meaning.

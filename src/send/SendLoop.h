@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send loop of the command-line sender and the print-server backend: the
 // job, byte for byte, through the window's connection classes, with the
 // window's device rules and without a screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backend run the way the print server runs it, without the server:
 // job-id user title copies options [file], DEVICE_URI in the environment,
 // status lines on standard error and an exit status the server acts on.

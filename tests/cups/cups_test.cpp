@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backend under a real print server: jobs sent with `lp -o raw` reach an
 // emulated cutter byte for byte and in order; a cancelled job stops at once
 // and leaves the cutter ready; a busy cutter keeps the job queued with the

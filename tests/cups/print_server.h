@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private print server for tests: Debian's cupsd in the foreground on a
 // loopback port, every folder of its own under the test's TMPDIR, and the
 // backend installed in its ServerBin behind a wrapper that puts it under

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line sender and the CUPS backend in the Debian package: where
 # they are, the backend's permission (CUPS runs a backend as root only when
 # others may not execute it), the man page, and CUPS suggested, not needed.

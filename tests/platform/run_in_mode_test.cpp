@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CFRunLoopRunInMode: the run loop turned directly by a program that has no
 // event loop (the command-line sender and the print-server backend).
 #include "CoreFoundation.h"

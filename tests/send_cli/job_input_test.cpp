@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job is read in chunks; copies of a file start again from its top, and
 // each copy's end is a chunk's end (a cutter's zero fill goes after it).
 #include "JobInput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line options by name map to the window's settings items.
 #include "LineSettings.h"
 

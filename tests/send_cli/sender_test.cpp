@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plotfeed-send against emulated devices, run as a child process the way a
 // shell runs it: what reaches the device, the exit status and what it says.
 #include "child_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device URIs come from outside (the print server's configuration, a command
 // line): only the forms below are taken, and nothing in one can name a path.
 #include "DeviceCatalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program of ours as a child process, the way a shell or a print
 // server runs it, with a bound on how long it may take: its output is
 // collected, standard input fed, and a callback runs every few milliseconds

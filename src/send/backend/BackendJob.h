@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One print job as the print server hands it to the backend:
 //   plotfeed job-id user title copies options [file]
 // with the device URI in DEVICE_URI. The job goes byte for byte, as many

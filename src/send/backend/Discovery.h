@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backend's answer when it is run without arguments: one line per
 // device, in the print server's format:
 //   CLASS URI "MAKE AND MODEL" "INFO" "DEVICE ID" "LOCATION"

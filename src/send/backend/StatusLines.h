@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the backend tells the print server, one line each on standard error:
 // "STATE: +reason" and "STATE: -reason" (printer-state-reasons), "INFO:"
 // (the printer's state message, which `lpstat -p` shows), "ERROR:" (the

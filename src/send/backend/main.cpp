@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plotfeed, the print-server backend: without arguments it lists the
 // serial ports and cutters it can send to; run by the server for a job, it
 // sends the job to the device of DEVICE_URI.

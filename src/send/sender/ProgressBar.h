@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress bar on a terminal: bytes sent of the total, the rate and the
 // time left, redrawn on one line at most ten times a second.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plotfeed-send: sends a job file unchanged to a cutter from the command
 // line, on the same serial and USB code as the window.
 #include "CUSBMacOSX.h"
