@@ -14,7 +14,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "0B75:0302, Summa Cut 099F:0100) in its menus, sets the serial line, and\n"
     "sends one file behind a cancellable progress dialog. It does not make cut\n"
     "paths. The package gives the user at the seat access to the two USB\n"
-    "cutters through udev rules.")
+    "cutters through udev rules.\n"
+    "\n"
+    "plotfeed-send sends a job from the command line and scripts, and the CUPS\n"
+    "backend plotfeed lets a print queue share the cutter with other programs\n"
+    "and machines.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -29,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# The backend needs nothing of CUPS to be installed; a print queue needs cupsd.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-daemon")
 
 set(maintainer_scripts ${CMAKE_CURRENT_BINARY_DIR}/debian)
 foreach(script postinst postrm)

@@ -24,6 +24,7 @@ test=(
   umockdev libumockdev-dev
   xvfb xdotool imagemagick x11-utils openbox
   desktop-file-utils appstream lintian groff-base
+  cups-daemon cups-client # a private print server for the backend's tests
 )
 bench=(libbenchmark-dev)
 

@@ -62,6 +62,10 @@ class CSerialMacOSX {
   SInt32 SetPortOptions();
   SInt32 SetHShake();
 
+  // The open descriptor, -1 while closed: for an owner that waits with
+  // poll() until the port can take more instead of offering it bytes on a tick.
+  SInt32 FileDescriptor() const { return fileDescriptor; }
+
   // Appends one SerialPortNameRecord per RS-232 serial port to the handle at
   // *serialPorts (made when null) and returns the number appended.
   static SInt16 FindReadySerialPorts(Handle* serialPorts);

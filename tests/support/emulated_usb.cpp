@@ -69,9 +69,11 @@ struct IoctlData {
 
 }  // namespace
 
-UsbDeviceModel RolandCutter() { return {0x0B75, 0x0302, 7, 1, 2, {{0x01, 2}, {0x82, 2}}}; }
+UsbDeviceModel RolandCutter() { return {0x0B75, 0x0302, 7, 1, 2, {{0x01, 2}, {0x82, 2}}, "Test Cutter", std::nullopt}; }
 
-UsbDeviceModel SummaCutter() { return {0x099F, 0x0100, 0xFF, 0, 0, {{0x83, 2}, {0x02, 2}}}; }
+UsbDeviceModel SummaCutter() {
+  return {0x099F, 0x0100, 0xFF, 0, 0, {{0x83, 2}, {0x02, 2}}, "Test Cutter", std::nullopt};
+}
 
 struct EmulatedCutter::State {
   struct Urb {
@@ -494,6 +496,7 @@ EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
   record += "E: MAJOR=189\nE: MINOR=" + std::to_string(devnum - 1) + "\n";
   record += ids;
   if (model.productName) record += "A: product=" + *model.productName + "\\n\n";
+  if (model.serialNumber) record += "A: serial=" + *model.serialNumber + "\\n\n";
   record += "A: manufacturer=Plotfeed Test\\n\n";
   record += "A: busnum=1\\n\nA: devnum=" + std::to_string(devnum) + "\\n\n";
   record += "A: speed=12\\n\nA: bConfigurationValue=1\\n\nA: bNumConfigurations=1\\n\nA: bNumInterfaces= 1\\n\n";

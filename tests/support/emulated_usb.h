@@ -40,6 +40,7 @@ struct UsbDeviceModel {
   std::uint8_t interfaceProtocol = 0;
   std::vector<UsbEndpoint> endpoints;
   std::optional<std::string> productName = "Test Cutter";  // nullopt: the device has no product string
+  std::optional<std::string> serialNumber;                 // nullopt: the device has no serial number
 };
 
 // The printer-class cutter (0x0B75/0x0302): bulk OUT 0x01, then bulk IN 0x82.

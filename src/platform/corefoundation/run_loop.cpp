@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace platform::cf {
 
@@ -121,4 +122,20 @@ void CFRunLoopRemoveSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRu
 
 Boolean CFRunLoopContainsSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode) {
   return runLoop && CFEqual(mode, kCFRunLoopDefaultMode) && runLoop->Contains(source);
+}
+
+CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean returnAfterSourceHandled) {
+  using namespace std::chrono;
+  platform::cf::RunLoop& loop = platform::cf::CurrentRunLoop();
+  // Only the default mode has sources (see CFRunLoopAddSource).
+  if (!CFEqual(mode, kCFRunLoopDefaultMode) || loop.empty()) return kCFRunLoopRunFinished;
+  const auto deadline =
+      steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(seconds > 0 ? seconds : 0));
+  for (;;) {
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now() + microseconds(999));
+    const bool ran = loop.RunOnce(left.count() > 0 ? left : milliseconds(0));
+    if (ran && returnAfterSourceHandled) return kCFRunLoopRunHandledSource;
+    if (steady_clock::now() >= deadline) return kCFRunLoopRunTimedOut;
+    if (loop.empty()) return kCFRunLoopRunFinished;
+  }
 }

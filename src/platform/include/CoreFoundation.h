@@ -126,6 +126,20 @@ void CFRunLoopAddSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLo
 void CFRunLoopRemoveSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 Boolean CFRunLoopContainsSource(CFRunLoopRef runLoop, CFRunLoopSourceRef source, CFRunLoopMode mode);
 
+// Runs the current thread's run loop in `mode` for at most `seconds`, for
+// programs without an event loop of their own. With returnAfterSourceHandled
+// it returns as soon as one pass has served a source. A signal does not end
+// the wait early: callers that watch a flag set by a handler pass short waits.
+using CFTimeInterval = double;
+using CFRunLoopRunResult = SInt32;
+enum : CFRunLoopRunResult {
+  kCFRunLoopRunFinished = 1,  // the mode has no sources: nothing to wait for
+  kCFRunLoopRunStopped = 2,
+  kCFRunLoopRunTimedOut = 3,       // `seconds` passed
+  kCFRunLoopRunHandledSource = 4,  // a source ran (only with returnAfterSourceHandled)
+};
+CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean returnAfterSourceHandled);
+
 // Preferences: values kept for the user between runs, per application, in a
 // file of this platform (see platform/preferences_file.h for where and how).
 // Values are CFStrings and CFNumbers. Changes stay in memory until

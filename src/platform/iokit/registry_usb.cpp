@@ -17,6 +17,8 @@ CFTypeRef DeviceEntry::CopyProperty(std::string_view key) const {
     value = product;
   } else if (key == "locationID") {
     value = SInt32(location);
+  } else if (key == "USB Serial Number" && serialNumber) {
+    return cf::MakeString(*serialNumber);
   } else {
     return nullptr;
   }
@@ -99,6 +101,7 @@ std::vector<std::shared_ptr<RegistryObject>> MatchUSBDevices(CFDictionaryRef mat
     // The product string is read from the device when it is enumerated;
     // a device that has none has no "product" attribute.
     entry->productName = udev::Attribute(device.get(), "product");
+    entry->serialNumber = udev::Attribute(device.get(), "serial");
     found.push_back(std::move(entry));
   }
   return found;

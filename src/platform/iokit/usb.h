@@ -57,7 +57,8 @@ class DeviceEntry final : public iokit::RegistryObject {
   UInt32 location = 0;
   UInt16 vendor = 0;
   UInt16 product = 0;
-  std::optional<std::string> productName;  // the sysfs "product" string
+  std::optional<std::string> productName;   // the sysfs "product" string
+  std::optional<std::string> serialNumber;  // the sysfs "serial" string
 
   CFTypeRef CopyProperty(std::string_view key) const override;
   bool Name(std::string& name) const override;

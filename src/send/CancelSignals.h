@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SIGINT and SIGTERM as a request to stop the job: the handler only notes
+// the signal, and the send loop looks at it between its steps. The handlers
+// are installed without SA_RESTART, so a read or a drain that is waiting
+// returns (EINTR) and the loop sees the request at once.
+#pragma once
+
+#include "MacTypes.h"
+
+namespace send {
+
+void InstallCancelSignals();
+// The signal that asked to stop (SIGINT or SIGTERM), 0 while none came.
+int CancelSignal();
+inline bool CancelRequested() { return CancelSignal() != 0; }
+
+// A wait of `numTicks` ticks that a cancel ends early, with Delay's
+// arguments: the wait between the attempts to open a busy cutter.
+void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks);
+
+}  // namespace send

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DeviceCatalog.h"
+
+#include "CSerialMacOSX.h"
+#include "CoreFoundation.h"
+#include "IOKitLib.h"
+#include "KnownUSBDevices.h"
+#include "MacMemory.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace send {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UInt16 kVendorRoland = 2933;
+constexpr UInt16 kVendorSummaCut = 2463;
+
+// udev's persistent names for serial ports; absent without a udev daemon.
+constexpr const char* kPersistentSerialFolder = "/dev/serial/by-id";
+
+// Where a chain of symbolic links ends, as a normal path; empty when a link
+// cannot be read or the chain is too long. Follows links by hand:
+// umockdev's preload crashes realpath() on an emulated device node.
+std::string ResolveLinks(fs::path path) {
+  constexpr int kMaxLinks = 16;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return error ? std::string() : path.lexically_normal().string();
+    fs::path target = fs::read_symlink(path, error);
+    if (error) return {};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return {};
+}
+
+std::vector<std::string> PersistentNamesOf(const std::string& node) {
+  std::vector<std::string> names;
+  const std::string target = ResolveLinks(node);
+  if (target.empty()) return names;
+  std::error_code error;
+  for (const auto& link : fs::directory_iterator(kPersistentSerialFolder, error)) {
+    if (ResolveLinks(link.path()) == target) names.push_back(link.path().filename().string());
+  }
+  return names;
+}
+
+void AddSerialPorts(std::vector<CatalogEntry>& entries) {
+  Handle ports = nullptr;
+  const SInt16 count = CSerialMacOSX::FindReadySerialPorts(&ports);
+  for (SInt16 i = 0; i < count && ports; ++i) {
+    CatalogEntry entry;
+    entry.kind = CatalogEntry::Kind::kSerial;
+    entry.serialRecord = reinterpret_cast<const SerialPortNameRecord*>(*ports)[i];
+    entry.ttyName.assign(reinterpret_cast<const char*>(entry.serialRecord.ttyName + 1), entry.serialRecord.ttyName[0]);
+    entry.name = entry.ttyName;
+    entry.label = entry.ttyName;
+    entry.persistentNames = PersistentNamesOf(entry.serialRecord.calloutPath);
+    entries.push_back(std::move(entry));
+  }
+  if (ports) DisposeHandle(ports);
+}
+
+std::optional<SInt64> NumberProperty(io_object_t object, CFStringRef key) {
+  CFTypeRef value = IORegistryEntryCreateCFProperty(object, key, kCFAllocatorDefault, 0);
+  if (!value) return std::nullopt;
+  std::optional<SInt64> result;
+  SInt64 number = 0;
+  if (CFGetTypeID(value) == CFNumberGetTypeID() &&
+      CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt64Type, &number))
+    result = number;
+  CFRelease(value);
+  return result;
+}
+
+std::string StringProperty(io_object_t object, CFStringRef key) {
+  CFTypeRef value = IORegistryEntryCreateCFProperty(object, key, kCFAllocatorDefault, 0);
+  if (!value) return {};
+  char text[256] = "";
+  if (CFGetTypeID(value) != CFStringGetTypeID() ||
+      !CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof text, kCFStringEncodingUTF8))
+    text[0] = '\0';
+  CFRelease(value);
+  return text;
+}
+
+std::string UsbLabel(const USBDeviceInfoRecord& record) {
+  std::string label = record.vendorID == kVendorRoland     ? "Roland"
+                      : record.vendorID == kVendorSummaCut ? "Summa Cut"
+                                                           : "Unknown Device";
+  const size_t length = strnlen(record.deviceName, sizeof record.deviceName - 1);
+  if (length > 0) label += "-" + std::string(record.deviceName, length);
+  return label;
+}
+
+// The same walk and the same rule as the window's discovery (every USB
+// device whose vendor and product equal a known row), reading also what
+// names the device stably.
+void AddCutters(std::vector<CatalogEntry>& entries) {
+  mach_port_t masterPort = 0;
+  if (IOMasterPort(MACH_PORT_NULL, &masterPort) != kIOReturnSuccess) return;
+  io_iterator_t iterator = 0;
+  CFMutableDictionaryRef matching = IOServiceMatching("IOUSBDevice");
+  if (matching && IOServiceGetMatchingServices(masterPort, matching, &iterator) == kIOReturnSuccess) {
+    while (io_object_t object = IOIteratorNext(iterator)) {
+      const auto vendor = NumberProperty(object, CFSTR("idVendor"));
+      const auto product = NumberProperty(object, CFSTR("idProduct"));
+      for (int row = 0; vendor && product && row < kKnownUSBDeviceCount; ++row) {
+        if (kKnownUSBDevices[row].vendorID != *vendor || kKnownUSBDevices[row].productID != *product) continue;
+        CatalogEntry entry;
+        entry.kind = CatalogEntry::Kind::kUsb;
+        entry.usbRecord = kKnownUSBDevices[row];
+        if (IORegistryEntryGetName(object, entry.usbRecord.deviceName) != kIOReturnSuccess)
+          entry.usbRecord.deviceName[0] = '\0';
+        entry.serialNumber = StringProperty(object, CFSTR("USB Serial Number"));
+        // The connection opens the device at this location and no other.
+        if (const auto location = NumberProperty(object, CFSTR("locationID"))) {
+          entry.usbRecord.locationID = UInt32(*location);
+          entry.portPath = PortPathFromLocation(entry.usbRecord.locationID);
+        }
+        entry.label = UsbLabel(entry.usbRecord);
+        entries.push_back(std::move(entry));
+        break;
+      }
+      IOObjectRelease(object);
+    }
+  }
+  if (iterator) IOObjectRelease(iterator);
+  mach_port_deallocate(mach_task_self(), masterPort);
+}
+
+// Command-line names of the cutters: the port path, or the model and a
+// number when the location is unknown.
+void NameCutters(std::vector<CatalogEntry>& entries) {
+  int unplaced = 0;
+  for (CatalogEntry& entry : entries) {
+    if (entry.kind != CatalogEntry::Kind::kUsb) continue;
+    if (!entry.portPath.empty()) {
+      entry.name = "usb:" + entry.portPath;
+    } else {
+      char name[32];
+      std::snprintf(name, sizeof name, "usb:%04x:%04x#%d", entry.usbRecord.vendorID, entry.usbRecord.productID,
+                    ++unplaced);
+      entry.name = name;
+    }
+  }
+}
+
+}  // namespace
+
+std::string PortPathFromLocation(std::uint32_t location) {
+  std::string path = std::to_string(location >> 24) + "-";
+  bool first = true;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    const unsigned port = (location >> shift) & 0xF;
+    if (port == 0) break;
+    if (!first) path += '.';
+    path += std::to_string(port);
+    first = false;
+  }
+  return first ? std::string() : path;
+}
+
+std::string CatalogEntry::Where() const {
+  return kind == Kind::kSerial ? "Serial port " + ttyName : "USB cutter " + label;
+}
+
+std::string CatalogEntry::Uri(const SerialPortInfoRecord& line) const {
+  if (kind == Kind::kSerial) return SerialUri(persistentNames.empty() ? ttyName : persistentNames.front(), line);
+  return UsbUri(usbRecord.vendorID, usbRecord.productID, serialNumber, portPath);
+}
+
+std::vector<CatalogEntry> DiscoverDevices() {
+  std::vector<CatalogEntry> entries;
+  AddSerialPorts(entries);
+  AddCutters(entries);
+  NameCutters(entries);
+  return entries;
+}
+
+const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, const DeviceAddress& address) {
+  for (const CatalogEntry& entry : entries) {
+    if (address.kind == DeviceAddress::Kind::kSerial) {
+      if (entry.kind != CatalogEntry::Kind::kSerial) continue;
+      if (entry.ttyName == address.serialPort) return &entry;
+      for (const std::string& name : entry.persistentNames)
+        if (name == address.serialPort) return &entry;
+    } else {
+      if (entry.kind != CatalogEntry::Kind::kUsb || entry.usbRecord.vendorID != address.vendor ||
+          entry.usbRecord.productID != address.product)
+        continue;
+      if (!address.usbSerial.empty() && entry.serialNumber == address.usbSerial) return &entry;
+      if (!address.usbPort.empty() && entry.portPath == address.usbPort) return &entry;
+    }
+  }
+  return nullptr;
+}
+
+const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const std::string& name) {
+  for (const CatalogEntry& entry : entries)
+    if (entry.name == name) return &entry;
+  // A path: only one that leads to the node of a listed port.
+  if (name.find('/') != std::string::npos) {
+    const std::string target = ResolveLinks(name);
+    for (const CatalogEntry& entry : entries) {
+      if (entry.kind != CatalogEntry::Kind::kSerial) continue;
+      if (name == entry.serialRecord.calloutPath) return &entry;
+      if (!target.empty() && target == ResolveLinks(entry.serialRecord.calloutPath)) return &entry;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace send

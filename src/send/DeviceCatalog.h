@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The devices the two programs can send to: every serial port and supported
+// cutter that the window would list, each with a name to give back on the
+// command line, a label in the window's words and a device URI that keeps
+// naming it after a replug or a reboot where the device allows.
+#pragma once
+
+#include "DeviceUri.h"
+#include "SerialTypes.h"
+#include "USBTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace send {
+
+struct CatalogEntry {
+  enum class Kind { kSerial, kUsb };
+  Kind kind = Kind::kSerial;
+  std::string name;   // for the command line: ttyUSB0, usb:1-2
+  std::string label;  // as the window's menus show it: ttyUSB0, Roland-Test Cutter
+  // Serial: the kernel name and the persistent names (/dev/serial/by-id)
+  // that lead to the same node.
+  std::string ttyName;
+  std::vector<std::string> persistentNames;
+  SerialPortNameRecord serialRecord{};
+  // USB: what the connection is built from, and how to find it again.
+  USBDeviceInfoRecord usbRecord{};
+  std::string serialNumber;
+  std::string portPath;  // 1-1.2; empty when the location is unknown
+
+  // "serial port ttyUSB0", "USB cutter Roland-Test Cutter": the first words
+  // of a failure message, as in the window's alert.
+  std::string Where() const;
+  // The URI of this device (with `line` for a serial port).
+  std::string Uri(const SerialPortInfoRecord& line) const;
+};
+
+// Asks the registry now. Serial ports first, then cutters, each in
+// discovery order.
+std::vector<CatalogEntry> DiscoverDevices();
+
+// The entry a device URI names; null when none is attached now.
+const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, const DeviceAddress& address);
+// The entry a command-line name names: a name from the list, the device node
+// of a listed port or a link to it (/dev/serial/by-id/...). Null when none.
+const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const std::string& name);
+
+// "1-1.2" from an IOKit location (bus in the top byte, a nibble per port).
+std::string PortPathFromLocation(std::uint32_t location);
+
+}  // namespace send

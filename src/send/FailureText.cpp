@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FailureText.h"
+
+#include "SendFailure.h"
+
+#include <cstring>
+
+namespace send {
+
+std::string DescribeOutcome(const SendOutcome& outcome, const std::string& where, const std::string& jobName) {
+  if (outcome.stage == SendOutcome::Stage::kRead)
+    return jobName + ": cannot be read: " + std::strerror(int(outcome.code)) + ".";
+  Str255 line;
+  DescribeSendFailure(outcome.code, where.c_str(), line);
+  return std::string(reinterpret_cast<const char*>(line + 1), line[0]);
+}
+
+}  // namespace send

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The send loop of the command-line sender and the print-server backend: the
+// job, byte for byte, through the window's connection classes, with the
+// window's device rules and without a screen.
+//
+// USB: writes of at most 256 bytes, one in flight; each copy's last write is
+// filled with zero bytes to a multiple of 32. The loop turns the run loop
+// itself until the completion has come, so it goes as fast as the cutter
+// takes the writes. Serial: the port takes what its output queue has room
+// for; when it is full the loop waits in poll() until it has room again, so
+// the line never waits for a tick. The close drains, pauses and puts the old
+// settings back, as in the window.
+//
+// A cancel (the callback turns true) stops at once: a USB write in flight is
+// cancelled and reaped by the close, a serial port is flushed before it is
+// closed.
+#pragma once
+
+#include "JobInput.h"
+#include "MacTypes.h"
+#include "SerialTypes.h"
+#include "USBTypes.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace send {
+
+struct SendHooks {
+  std::function<bool()> cancelled;                   // true: stop now
+  std::function<void()> opened;                      // the device is open; sending starts
+  std::function<void(std::uint64_t sent)> progress;  // bytes of the job the device has taken
+};
+
+struct SendOutcome {
+  enum class Stage {
+    kDone,       // the whole job went (serial: drained)
+    kOpen,       // the device could not be opened; nothing of the job was read
+    kRead,       // the job could not be read (code is the errno)
+    kWrite,      // a write failed or its completion reported a failure
+    kClose,      // everything was written but the close failed (serial: the drain)
+    kCancelled,  // stopped on request
+  };
+  Stage stage = Stage::kDone;
+  SInt32 code = 0;  // the connection's result code, or the read errno
+  std::uint64_t sent = 0;
+};
+
+SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,
+                             const SendHooks& hooks);
+SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const SendHooks& hooks);
+
+}  // namespace send

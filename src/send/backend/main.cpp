@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// plotfeed, the print-server backend: without arguments it lists the
+// serial ports and cutters it can send to; run by the server for a job, it
+// sends the job to the device of DEVICE_URI.
+#include "BackendJob.h"
+#include "CUSBMacOSX.h"
+#include "CancelSignals.h"
+#include "DeviceCatalog.h"
+#include "Discovery.h"
+#include "StatusLines.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  send::InstallCancelSignals();
+  // A busy cutter is tried again after a wait that a cancel ends.
+  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
+  if (argc == 1) {
+    std::fputs(backend::DiscoveryLines(send::DiscoverDevices()).c_str(), stdout);
+    return backend::kBackendOk;
+  }
+  backend::StatusLines status;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return backend::RunJob(args, std::getenv("DEVICE_URI"), status);
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line of plotfeed-send.
+#pragma once
+
+#include "SerialTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sender {
+
+struct SenderOptions {
+  bool help = false;
+  bool version = false;
+  bool list = false;
+  bool quiet = false;
+  std::string device;  // a name from --list, a listed device node, or a plotfeed: URI
+  std::string file;    // "-" for standard input
+  // The line options given, in order, as (name, value); checked against the
+  // device once it is known (they are refused for a cutter).
+  std::vector<std::pair<std::string, std::string>> line;
+};
+
+struct ParsedOptions {
+  std::optional<SenderOptions> options;
+  std::string error;  // why the command line was refused
+};
+
+ParsedOptions ParseSenderOptions(const std::vector<std::string>& args);
+
+std::string Usage(std::string_view self);
+
+}  // namespace sender

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The backend run the way the print server runs it, without the server:
+// job-id user title copies options [file], DEVICE_URI in the environment,
+// status lines on standard error and an exit status the server acts on.
+#include "child_run.h"
+#include "emulated_serial.h"
+#include "emulated_usb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(size_t size) {
+  Bytes job(size);
+  for (size_t i = 0; i < size; ++i) job[i] = std::uint8_t(i * 29 + 5);
+  return job;
+}
+
+Bytes Padded(Bytes job) {
+  job.resize((job.size() + 31) / 32 * 32, 0);
+  return job;
+}
+
+std::string WriteJob(const Bytes& job) {
+  const std::string path = std::string(std::getenv("TMPDIR")) + "/job-file";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
+  return path;
+}
+
+support::ChildRun RunBackend(const std::string& uri, std::vector<std::string> args,
+                             support::ChildOptions options = {}) {
+  std::vector<std::string> argv = {PLOTFEED_BACKEND};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (!uri.empty()) options.environment.push_back({"DEVICE_URI", uri});
+  return support::RunChild(argv, options);
+}
+
+const char kCutterUri[] = "plotfeed:/usb/0b75:0302/port/1-1";
+
+struct CopiesCase {
+  const char* name;
+  std::string copies;
+  bool asFile;
+  int times;  // how often the job reaches the cutter
+};
+
+class BackendCopies : public testing::TestWithParam<CopiesCase> {};
+
+TEST_P(BackendCopies, TheJobGoesAsOftenAsAskedWhenItIsAFile) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const Bytes job = Pattern(1000);
+  std::vector<std::string> args = {"7", "alice", "sign", GetParam().copies, ""};
+  support::ChildOptions options;
+  if (GetParam().asFile)
+    args.push_back(WriteJob(job));
+  else
+    options.input = std::string(job.begin(), job.end());
+  const support::ChildRun run = RunBackend(kCutterUri, args, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Bytes expected;
+  for (int i = 0; i < GetParam().times; ++i) {
+    const Bytes copy = Padded(job);
+    expected.insert(expected.end(), copy.begin(), copy.end());
+  }
+  EXPECT_TRUE(cutter.Bytes() == expected) << cutter.Bytes().size() << " bytes";
+  EXPECT_NE(run.err.find("INFO: Sending the job to Roland-Test Cutter\n"), std::string::npos) << run.err;
+  if (GetParam().asFile) {  // only a file's size is known beforehand
+    EXPECT_NE(run.err.find("ATTR: job-media-progress=100\n"), std::string::npos) << run.err;
+  }
+  EXPECT_NE(run.err.find("INFO: Job sent"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackendCopies,
+                         testing::Values(CopiesCase{"OneCopy", "1", true, 1}, CopiesCase{"ThreeCopies", "3", true, 3},
+                                         CopiesCase{"StandardInputOnce", "2", false, 1}),
+                         [](const testing::TestParamInfo<CopiesCase>& info) { return std::string(info.param.name); });
+
+TEST(Backend, ASerialJobGoesWithTheUrisLineSettings) {
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  const Bytes job = Pattern(5000);
+  Bytes received;
+  support::ChildOptions options;
+  options.onTurn = [&](pid_t) {
+    for (unsigned char byte : port.ReceiveAvailable()) received.push_back(byte);
+  };
+  const support::ChildRun run =
+      RunBackend("plotfeed:/serial/ttyUSB0?baud=115200&parity=none&data-bits=8&stop-bits=1&handshake=none",
+                 {"8", "bob", "t", "1", "", WriteJob(job)}, options);
+  for (unsigned char byte : port.ReceiveAvailable()) received.push_back(byte);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(received == job) << received.size() << " bytes";
+}
+
+struct FailureCase {
+  const char* name;
+  std::string uri;
+  std::vector<std::string> args;  // JOB: the job's file
+  int status;
+  const char* says;
+};
+
+class BackendFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(BackendFailure, TellsTheServerWhy) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string name = GetParam().name;
+  if (name == "StallMidWay") cutter.SetLatency(5ms);
+  const std::string path = WriteJob(Pattern(4000));
+  std::vector<std::string> args;
+  for (const std::string& arg : GetParam().args) args.push_back(arg == "JOB" ? path : arg);
+  support::ChildOptions options;
+  bool armed = false;
+  if (name == "StallMidWay")
+    options.onTurn = [&](pid_t) {
+      if (!armed && cutter.Transfers().size() >= 3) {
+        cutter.ArmFault(support::UsbFault::kStall);
+        armed = true;
+      }
+    };
+  const support::ChildRun run = RunBackend(GetParam().uri, args, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackendFailure,
+    testing::Values(
+        FailureCase{"NoDeviceUri", "", {"1", "u", "t", "1", "", "JOB"}, 1, "ERROR: No device URI"},
+        FailureCase{"BadUri",
+                    "plotfeed:/serial/../../dev/sda",
+                    {"1", "u", "t", "1", "", "JOB"},
+                    1,
+                    "ERROR: Bad device URI: a serial URI names one port"},
+        FailureCase{"BadCopies", kCutterUri, {"1", "u", "t", "many", "", "JOB"}, 1, "ERROR: Bad number of copies"},
+        FailureCase{"WrongArguments", kCutterUri, {"1", "u", "t"}, 1, "Usage: plotfeed job-id user title copies"},
+        FailureCase{"MissingFile",
+                    kCutterUri,
+                    {"1", "u", "t", "1", "", "/nonexistent"},
+                    1,
+                    "ERROR: Cannot open the job's file: No such file or directory"},
+        FailureCase{"StallMidWay", kCutterUri, {"1", "u", "t", "1", "", "JOB"}, 1, "ERROR: The job failed after "}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Backend, SigtermStopsTheJobAndLeavesTheQueueGoing) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.SetLatency(20ms);
+  const std::string path = WriteJob(Pattern(64 * 1024));
+  bool signalled = false;
+  support::ChildOptions options;
+  options.onTurn = [&](pid_t pid) {
+    if (!signalled && cutter.Transfers().size() >= 3) {
+      kill(pid, SIGTERM);
+      signalled = true;
+    }
+  };
+  const support::ChildRun run = RunBackend(kCutterUri, {"9", "u", "t", "1", "", path}, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << "a cancelled job stops nothing: " << run.err;
+  EXPECT_NE(run.err.find("INFO: Job cancelled"), std::string::npos) << run.err;
+  EXPECT_LT(cutter.Bytes().size(), 64u * 1024);
+  EXPECT_EQ(cutter.InFlight(), 0);
+  EXPECT_FALSE(cutter.Claimed());
+}
+
+TEST(Backend, AnAbsentCutterIsWaitedForWithTheReason) {
+  support::EmulatedUsb usb;
+  usb.Add(support::RolandCutter());
+  // The URI names a cutter of another serial number: the backend waits for
+  // it and says why, until it is stopped.
+  const auto start = std::chrono::steady_clock::now();
+  bool signalled = false;
+  support::ChildOptions options;
+  options.onTurn = [&](pid_t pid) {
+    if (!signalled && std::chrono::steady_clock::now() - start > 1500ms) {
+      kill(pid, SIGTERM);
+      signalled = true;
+    }
+  };
+  const support::ChildRun run =
+      RunBackend("plotfeed:/usb/0b75:0302/serial/ELSEWHERE", {"1", "u", "t", "1", "", WriteJob(Pattern(100))}, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("STATE: +connecting-to-device\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("INFO: Waiting for the cutter: USB cutter is not attached"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("STATE: -connecting-to-device\n"), std::string::npos) << run.err;
+}
+
+}  // namespace

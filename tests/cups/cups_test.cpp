@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The backend under a real print server: jobs sent with `lp -o raw` reach an
+// emulated cutter byte for byte and in order; a cancelled job stops at once
+// and leaves the cutter ready; a busy cutter keeps the job queued with the
+// reason on show; discovery lists the emulated devices.
+#include "child_run.h"
+#include "emulated_serial.h"
+#include "emulated_usb.h"
+#include "print_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using cups_test::PrintServer;
+using cups_test::WaitUntil;
+
+Bytes Pattern(size_t size, unsigned seed) {
+  Bytes job(size);
+  for (size_t i = 0; i < size; ++i) job[i] = std::uint8_t(i * 13 + seed);
+  return job;
+}
+
+// What the cutter receives for a job: the job, then zeros to a multiple of 32.
+Bytes Padded(Bytes job) {
+  job.resize((job.size() + 31) / 32 * 32, 0);
+  return job;
+}
+
+std::string WriteJob(const Bytes& job, const std::string& name) {
+  const std::string path = std::string(std::getenv("TMPDIR")) + "/" + name;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
+  return path;
+}
+
+// "request id is cutter-3 (1 file(s))" gives "cutter-3".
+std::string JobId(const std::string& lpOutput) {
+  std::smatch match;
+  return std::regex_search(lpOutput, match, std::regex("request id is (\\S+)")) ? match[1].str() : "";
+}
+
+class CupsBackend : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = PrintServer::WhyNotAvailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  // A running server with the raw queue "cutter" on `uri`.
+  void StartWithQueue(const std::string& uri) {
+    server = std::make_unique<PrintServer>();
+    ASSERT_TRUE(server->Started()) << server->Log();
+    const support::ChildRun added = server->Client({"lpadmin", "-p", "cutter", "-E", "-v", uri, "-m", "raw"});
+    ASSERT_EQ(added.status, 0) << added.out << added.err << server->Log();
+  }
+
+  std::string Print(const std::string& path) {
+    const support::ChildRun printed = server->Client({"lp", "-d", "cutter", "-o", "raw", path});
+    EXPECT_EQ(printed.status, 0) << printed.out << printed.err;
+    return JobId(printed.out);
+  }
+
+  std::string Queue() const { return server->Client({"lpstat", "-o", "cutter"}).out; }
+  std::string PrinterState() const { return server->Client({"lpstat", "-p", "cutter"}).out; }
+  bool QueueEmpty() const { return Queue().empty(); }
+
+  std::unique_ptr<PrintServer> server;
+};
+
+TEST_F(CupsBackend, TwoRawJobsArriveByteForByteAndInOrder) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "RX-100";
+  support::EmulatedCutter& cutter = usb.Add(model);
+  StartWithQueue("plotfeed:/usb/0b75:0302/serial/RX-100");
+
+  const Bytes first = Pattern(5000, 1), second = Pattern(777, 2);
+  Print(WriteJob(first, "first.plt"));
+  Print(WriteJob(second, "second.plt"));
+  Bytes expected = Padded(first);
+  const Bytes tail = Padded(second);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= expected.size() && QueueEmpty(); }, 60s))
+      << cutter.Bytes().size() << " bytes\n"
+      << Queue() << server->Log();
+  EXPECT_TRUE(cutter.Bytes() == expected);
+  EXPECT_FALSE(cutter.Claimed());
+  const std::string completed = server->Client({"lpstat", "-W", "completed", "-o", "cutter"}).out;
+  EXPECT_NE(completed.find("cutter-1"), std::string::npos) << completed;
+  EXPECT_NE(completed.find("cutter-2"), std::string::npos) << completed;
+}
+
+TEST_F(CupsBackend, CancelStopsTheTransferAndTheNextJobArrivesWhole) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.SetLatency(20ms);
+  StartWithQueue("plotfeed:/usb/0b75:0302/port/1-1");
+
+  const Bytes longJob = Pattern(128 * 1024, 3), next = Pattern(1000, 4);
+  const std::string id = Print(WriteJob(longJob, "long.plt"));
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Transfers().size() >= 5; }, 60s)) << server->Log();
+  const support::ChildRun cancelled = server->Client({"cancel", id});
+  ASSERT_EQ(cancelled.status, 0) << cancelled.err;
+  ASSERT_TRUE(WaitUntil([&] { return !cutter.Claimed() && QueueEmpty(); }, 30s)) << Queue() << server->Log();
+  const size_t stoppedAt = cutter.Bytes().size();
+  EXPECT_LT(stoppedAt, longJob.size()) << "the transfer stopped";
+  EXPECT_EQ(cutter.InFlight(), 0);
+
+  cutter.SetLatency(0ms);
+  Print(WriteJob(next, "next.plt"));
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= stoppedAt + Padded(next).size() && QueueEmpty(); }, 60s))
+      << server->Log();
+  const Bytes all = cutter.Bytes();
+  EXPECT_TRUE(std::equal(all.begin(), all.begin() + long(stoppedAt), longJob.begin())) << "a prefix of the job";
+  EXPECT_TRUE(Bytes(all.begin() + long(stoppedAt), all.end()) == Padded(next));
+  const std::string state = PrinterState();
+  EXPECT_NE(state.find("enabled"), std::string::npos) << "the queue was not stopped: " << state;
+}
+
+TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.RefuseClaimsAsBusy(true);
+  StartWithQueue("plotfeed:/usb/0b75:0302/port/1-1");
+
+  const Bytes job = Pattern(3000, 5);
+  const std::string id = Print(WriteJob(job, "job.plt"));
+  ASSERT_TRUE(WaitUntil([&] { return PrinterState().find("Waiting for the cutter") != std::string::npos; }, 60s))
+      << PrinterState() << server->Log();
+  EXPECT_NE(PrinterState().find("USB cutter Roland-Test Cutter is in use by another program"), std::string::npos)
+      << PrinterState();
+  EXPECT_NE(Queue().find(id), std::string::npos) << "the job stays queued";
+  EXPECT_TRUE(cutter.Bytes().empty());
+
+  cutter.RefuseClaimsAsBusy(false);
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= Padded(job).size() && QueueEmpty(); }, 60s))
+      << PrinterState() << server->Log();
+  EXPECT_TRUE(cutter.Bytes() == Padded(job)) << "sent once, whole";
+}
+
+TEST(CupsDiscovery, TheBackendWithoutArgumentsListsTheEmulatedDevices) {
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel roland = support::RolandCutter();
+  roland.serialNumber = "RX \"7\"";
+  usb.Add(roland);
+  usb.Add(support::SummaCutter());
+  const support::ChildRun run = support::RunChild({PLOTFEED_BACKEND});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "serial plotfeed:/serial/ttyUSB0?baud=9600&parity=none&data-bits=8&stop-bits=1&handshake=rtscts "
+            "\"Unknown\" \"Serial port ttyUSB0 (9600 bit/s, 8 data bits, no parity, 1 stop bit, RTS/CTS)\" \"\" "
+            "\"\"\n"
+            "direct plotfeed:/usb/0b75:0302/serial/RX%20%227%22 \"Roland Test Cutter\" \"Roland-Test Cutter (USB "
+            "1-1)\" \"MFG:Roland;MDL:Test Cutter;SN:RX 7;\" \"\"\n"
+            "direct plotfeed:/usb/099f:0100/port/1-2 \"Summa Test Cutter\" \"Summa Cut-Test Cutter (USB 1-2)\" "
+            "\"MFG:Summa;MDL:Test Cutter;\" \"\"\n");
+}
+
+}  // namespace

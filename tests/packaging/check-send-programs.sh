@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The command-line sender and the CUPS backend in the Debian package: where
+# they are, the backend's permission (CUPS runs a backend as root only when
+# others may not execute it), the man page, and CUPS suggested, not needed.
+# Usage: check-send-programs.sh <build dir>
+source "$(dirname "$0")/common.sh"
+build=$1
+need cpack cmake
+need dpkg-deb dpkg
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log" >&2
+  fail "cpack -G DEB failed"
+  finish
+fi
+deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb' | head -n 1)
+listing=$(dpkg-deb -c "$deb")
+
+mode_of() { awk -v path="$1" '$NF == path { print $1 }' <<<"$listing"; }
+
+[[ $(mode_of ./usr/bin/plotfeed-send) == -rwxr-xr-x ]] || fail "no executable /usr/bin/plotfeed-send"
+backend=$(mode_of ./usr/lib/cups/backend/plotfeed)
+case $backend in
+  -rwx------ | -rwxr--r--) ;;
+  "") fail "the package has no /usr/lib/cups/backend/plotfeed" ;;
+  *) fail "the backend's mode is $backend: others may execute it, so CUPS would run it as lp" ;;
+esac
+grep -qE '\./usr/share/man/man1/plotfeed-send\.1(\.gz)?$' <<<"$listing" || fail "no man page for plotfeed-send"
+
+grep -qw cups <<<"$(dpkg-deb -f "$deb" Depends)" && fail "the package depends on CUPS; it should only suggest it"
+grep -q 'cups' <<<"$(dpkg-deb -f "$deb" Suggests)" || fail "the package does not suggest CUPS"
+
+# The backend lists devices without arguments and exits 0, with or without any.
+dpkg-deb -x "$deb" "$scratch/files"
+"$scratch/files/usr/lib/cups/backend/plotfeed" >"$scratch/discovery" 2>&1 || fail "the backend's discovery failed"
+finish

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs a program of ours as a child process, the way a shell or a print
+// server runs it, with a bound on how long it may take: its output is
+// collected, standard input fed, and a callback runs every few milliseconds
+// meanwhile (to drain an emulated port, to send a signal at the right time).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace support {
+
+struct ChildOptions {
+  // Written to the child's standard input, which is then closed. Without
+  // it the child's standard input is /dev/null.
+  std::optional<std::string> input;
+  // The child's standard error is a terminal (a pty) instead of a pipe.
+  bool stderrIsTerminal = false;
+  // Added to (or replacing in) the environment the child inherits.
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::chrono::milliseconds limit{60000};
+  // Runs about every 5 ms while the child lives, with its pid.
+  std::function<void(pid_t)> onTurn;
+};
+
+struct ChildRun {
+  bool finished = false;  // false: killed at the time limit
+  int status = -1;        // the exit code, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+};
+
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+}  // namespace support
