@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serial connection against emulated ports: what reaches the device, the
 // settings each menu item asks for, writing without blocking, flow control.
+#include "child_run.h"
 #include "CSerialMacOSX.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
@@ -460,18 +461,10 @@ TEST_F(SerialConnection, OpensWithoutBecomingTheControllingTerminal) {
     }
     _exit(controlling == 0 ? 0 : 1);
   }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the child did not finish";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the port became the controlling terminal; 2: the open failed";
+  const std::optional<int> status = support::WaitForChild(child, 10s);
+  ASSERT_TRUE(status) << "the child did not finish";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << "1: the port became the controlling terminal; 2: the open failed";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A serial port is ours alone while the connection has it open: a port that
 // another program holds refuses the open without anything flushed, changed or
 // sent, and a program that comes while we send is refused in turn.
+#include "child_run.h"
 #include "CSerialMacOSX.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
@@ -75,17 +76,8 @@ std::optional<bool> MarkedExclusive(const std::string& devnode) {
 // The exit status of a child, or -1 when it did not exit (killed after 10 s).
 int ExitStatus(pid_t child) {
   if (child < 0) return -1;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::optional<int> status = support::WaitForChild(child, 10s);
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // The errno with which a process that is not root fails to open `path` (the

@@ -38,4 +38,8 @@ struct ChildRun {
 
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});
 
+// Waits for a child the test started itself (fork, posix_spawn) for at most
+// `limit`: its wait status, or nullopt when it had to be killed (and reaped).
+std::optional<int> WaitForChild(pid_t child, std::chrono::milliseconds limit);
+
 }  // namespace support

@@ -2,6 +2,7 @@
 // Another process, started with the test's environment (UMOCKDEV_DIR and the
 // preload), reaches the emulated cutters of this one over umockdev's socket:
 // the way a launcher runs the whole program against simulated cutters.
+#include "child_run.h"
 #include "CUSBMacOSX.h"
 #include "emulated_usb.h"
 #include "usb_test_helpers.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -60,19 +62,10 @@ TEST(ChildProcess, WritesOfAnotherProcessReachTheEmulatedCutter) {
   ASSERT_EQ(posix_spawn(&child, self, nullptr, nullptr, argv, environ), 0);
   unsetenv(kChildVariable);
 
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the child did not finish";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::optional<int> status = support::WaitForChild(child, std::chrono::seconds(30));
+  ASSERT_TRUE(status) << "the child did not finish";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
   const auto transfers = cutter.Transfers();
   ASSERT_EQ(transfers.size(), 2u);
   EXPECT_EQ(transfers[0], std::vector<std::uint8_t>(kMessage, kMessage + sizeof kMessage));
