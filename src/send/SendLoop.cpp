@@ -34,6 +34,117 @@ void WaitForRoom(int fd) {
   poll(&ready, 1, kWaitSliceMs);
 }
 
+// The cutter's half of the loop. Two staging buffers: the next chunk is
+// read into one while the write from the other is in flight, and a buffer is
+// never touched while its write is. When a completion finds the next chunk
+// staged, it starts that write at once from inside the completion: libusb
+// reaps once more before it returns from its turn, and the cutter need not
+// wait for that. Still at most one write is in flight.
+class CutterFeed {
+ public:
+  CutterFeed(CUSBMacOSX& connection, JobInput& job, const SendHooks& hooks)
+      : connection_(connection), job_(job), hooks_(hooks) {
+    connection_.afterWriteCompletion = &CutterFeed::WriteCompleted;
+    connection_.afterWriteRefCon = this;
+  }
+
+  // Sends the job until it has all gone, a write or read failed or a cancel
+  // came; sets the outcome's stage and count and returns the failure's code.
+  SInt32 Run(SendOutcome& outcome) {
+    const std::function<bool()> cancel = [this] { return Cancelled(hooks_); };
+    std::uint64_t reported = 0;
+    bool atEnd = false;
+    SInt32 readError = 0;
+    for (;;) {
+      if (sent_ != reported) Report(hooks_, reported = sent_);
+      outcome.sent = sent_;
+      if (Cancelled(hooks_)) {
+        outcome.stage = SendOutcome::Stage::kCancelled;
+        return noErr;
+      }
+      if (writeError_ != noErr) {
+        outcome.stage = SendOutcome::Stage::kWrite;
+        return writeError_;
+      }
+      if (!connection_.writePending) {
+        if (IOReturn status = connection_.LastWriteStatus(); status != kIOReturnSuccess) {
+          outcome.stage = SendOutcome::Stage::kWrite;
+          return status;
+        }
+        if (staged_ >= 0) {
+          StartStaged();
+          continue;
+        }
+        if (atEnd) return noErr;
+        if (readError != 0) {
+          outcome.stage = SendOutcome::Stage::kRead;
+          return readError;
+        }
+      }
+      if (staged_ < 0 && !atEnd && readError == 0) {
+        const int free = inFlight_ == 0 ? 1 : 0;
+        bool endOfCopy = false;
+        const long got = job_.ReadChunk(buffers_[free], kUSBChunkSize, cancel, endOfCopy);
+        if (got > 0) {
+          stagedLength_ = size_t(got);
+          staged_ = free;
+        } else if (got == 0) {
+          atEnd = true;
+        } else {
+          readError = SInt32(-got);
+        }
+        continue;
+      }
+      // A write is in flight and nothing more can be staged: wait for its
+      // completion, which may start the staged chunk itself.
+      CFRunLoopRunInMode(kCFRunLoopDefaultMode, kWaitSlice, true);
+    }
+  }
+
+ private:
+  static void WriteCompleted(void* refCon) {
+    auto* feed = static_cast<CutterFeed*>(refCon);
+    // A failed write is the loop's to report; nothing more is started.
+    if (feed->connection_.LastWriteStatus() != kIOReturnSuccess) return;
+    feed->sent_ += feed->inFlightLength_;
+    feed->inFlight_ = -1;
+    feed->inFlightLength_ = 0;
+    if (feed->staged_ >= 0 && !Cancelled(feed->hooks_)) feed->StartStaged();
+  }
+
+  // Writes the staged chunk; a chunk shorter than a whole one (the end of a
+  // copy) is filled with zero bytes to a multiple of 32.
+  void StartStaged() {
+    const int buffer = staged_;
+    const size_t length = stagedLength_;
+    staged_ = -1;
+    size_t fill = 0;
+    if (length < kUSBChunkSize && length % kUSBFillQuantum != 0) {
+      fill = kUSBFillQuantum - length % kUSBFillQuantum;
+      std::memset(buffers_[buffer] + length, 0, fill);
+    }
+    UInt32 count = UInt32(length + fill);
+    const SInt32 result = connection_.WriteBytes(buffers_[buffer], &count);
+    if (result != noErr) {
+      writeError_ = result;
+      return;
+    }
+    inFlight_ = buffer;
+    inFlightLength_ = length;
+  }
+
+  CUSBMacOSX& connection_;
+  JobInput& job_;
+  const SendHooks& hooks_;
+  unsigned char buffers_[2][kUSBChunkSize] = {};
+  int inFlight_ = -1;  // the buffer whose write is in flight
+  size_t inFlightLength_ = 0;
+  int staged_ = -1;  // the buffer holding the next chunk, ready to go
+  size_t stagedLength_ = 0;
+  std::uint64_t sent_ = 0;  // bytes of the job whose writes completed
+  SInt32 writeError_ = noErr;
+};
+
 }  // namespace
 
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,
@@ -111,62 +222,13 @@ SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const
   }
   if (hooks.opened) hooks.opened();
 
-  // Two staging buffers: the next chunk is read into one while the write
-  // from the other is in flight. A buffer is never touched while its write
-  // is in flight.
-  static unsigned char buffers[2][kUSBChunkSize];
-  int current = 0;
-  std::function<bool()> cancel = [&] { return Cancelled(hooks); };
-  bool endOfCopy = false;
-  long length = job.ReadChunk(buffers[current], kUSBChunkSize, cancel, endOfCopy);
-  SInt32 result = noErr;
-  bool cancelled = false;
-  while (length > 0) {
-    // A cancel that came while the chunk was read: it is not written.
-    if (Cancelled(hooks)) {
-      cancelled = true;
-      break;
-    }
-    size_t fill = 0;
-    if (size_t(length) < kUSBChunkSize && size_t(length) % kUSBFillQuantum != 0) {
-      fill = kUSBFillQuantum - size_t(length) % kUSBFillQuantum;
-      std::memset(buffers[current] + length, 0, fill);
-    }
-    UInt32 count = UInt32(size_t(length) + fill);
-    result = connection.WriteBytes(buffers[current], &count);
-    if (result != noErr) {
-      outcome.stage = SendOutcome::Stage::kWrite;
-      break;
-    }
-    const int next = 1 - current;
-    long nextLength = job.ReadChunk(buffers[next], kUSBChunkSize, cancel, endOfCopy);
-    while (connection.writePending && !Cancelled(hooks)) CFRunLoopRunInMode(kCFRunLoopDefaultMode, kWaitSlice, true);
-    if (Cancelled(hooks)) {
-      cancelled = true;
-      break;
-    }
-    if (IOReturn status = connection.LastWriteStatus(); status != kIOReturnSuccess) {
-      outcome.stage = SendOutcome::Stage::kWrite;
-      result = status;
-      break;
-    }
-    outcome.sent += UInt32(length);
-    Report(hooks, outcome.sent);
-    if (nextLength < 0) {
-      outcome.stage = SendOutcome::Stage::kRead;
-      result = SInt32(-nextLength);
-      break;
-    }
-    current = next;
-    length = nextLength;
-  }
-  if (length < 0 && outcome.sent == 0 && result == noErr) {
-    outcome.stage = SendOutcome::Stage::kRead;
-    result = SInt32(-length);
-  }
-  if (Cancelled(hooks)) cancelled = true;
+  CutterFeed feed(connection, job, hooks);
+  const SInt32 result = feed.Run(outcome);
+  const bool cancelled = outcome.stage == SendOutcome::Stage::kCancelled || Cancelled(hooks);
 
-  // The close cancels a write still in flight and waits until it is reaped.
+  // The close cancels a write still in flight and waits until it is reaped;
+  // that completion is dropped, and no other may reach the feed after this.
+  connection.afterWriteCompletion = nullptr;
   const IOReturn closed = connection.CloseUSBComm();
   if (cancelled) {
     outcome.stage = SendOutcome::Stage::kCancelled;

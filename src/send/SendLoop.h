@@ -4,9 +4,9 @@
 // window's device rules and without a screen.
 //
 // USB: writes of at most 256 bytes, one in flight; each copy's last write is
-// filled with zero bytes to a multiple of 32. The loop turns the run loop
-// itself until the completion has come, so it goes as fast as the cutter
-// takes the writes. Serial: the port takes what its output queue has room
+// filled with zero bytes to a multiple of 32. The next chunk is read while a
+// write is in flight, and its write starts from the completion of the one
+// before, so the loop goes as fast as the cutter takes the writes. Serial: the port takes what its output queue has room
 // for; when it is full the loop waits in poll() until it has room again, so
 // the line never waits for a tick. The close drains, pauses and puts the old
 // settings back, as in the window.

@@ -156,10 +156,13 @@ void WriteCompletion(void* refcon, IOReturn result, void* arg0) {
   if (!connection) return;
   connection->writePending = false;
   connection->lastWriteStatus = result;
+  if (connection->afterWriteCompletion) connection->afterWriteCompletion(connection->afterWriteRefCon);
 }
 
 CUSBMacOSX::CUSBMacOSX(const USBDeviceInfoRecord& info)
     : writePending(false),
+      afterWriteCompletion(nullptr),
+      afterWriteRefCon(nullptr),
       lastWriteStatus(0),
       usbDevice(nullptr),
       usbInterface(nullptr),

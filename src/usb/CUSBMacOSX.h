@@ -41,6 +41,13 @@ class CUSBMacOSX {
 
   bool writePending;  // set from the start of a write until its completion has run
 
+  // When set, the completion calls it with afterWriteRefCon once it has
+  // cleared writePending and stored its status. An owner that has its next
+  // chunk staged may start it from there (still one write in flight) instead
+  // of after the run loop has returned. The window's jobs leave it null.
+  void (*afterWriteCompletion)(void* refCon);
+  void* afterWriteRefCon;
+
  private:
   friend void WriteCompletion(void* refcon, IOReturn result, void* arg0);
 

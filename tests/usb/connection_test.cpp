@@ -108,6 +108,55 @@ TEST_F(Connection, WritesArriveByteForByteOneTransferPerWrite) {
   EXPECT_EQ(connection.CloseUSBComm(), kIOReturnSuccess);
 }
 
+// The owner's completion hook runs after the completion has cleared
+// writePending and stored its status, so the next write may start from it:
+// one write in flight all the same, and every byte arrives in order.
+TEST_F(Connection, TheCompletionHookMayStartTheNextWrite) {
+  EmulatedCutter& cutter = usb_.Add(RolandCutter());
+  cutter.SetLatency(std::chrono::milliseconds(1));
+  CUSBMacOSX connection(RecordFor(RolandCutter()));
+  ASSERT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
+  struct Chain {
+    CUSBMacOSX* connection;
+    EmulatedCutter* cutter;
+    std::vector<std::uint8_t> data;
+    size_t next = 0;
+    int calls = 0, pendingSeen = 0, busySeen = 0;
+    std::uint8_t staging[256];
+    SInt32 Start() {
+      UInt32 count = UInt32(std::min<size_t>(256, data.size() - next));
+      std::memcpy(staging, data.data() + next, count);
+      next += count;
+      return connection->WriteBytes(staging, &count);
+    }
+  } chain{&connection, &cutter, Pattern(9 * 256 + 40, 5), 0, 0, 0, 0, {}};
+  connection.afterWriteRefCon = &chain;
+  connection.afterWriteCompletion = [](void* refCon) {
+    auto* c = static_cast<Chain*>(refCon);
+    ++c->calls;
+    if (c->connection->writePending) ++c->pendingSeen;
+    if (c->cutter->InFlight() != 0) ++c->busySeen;
+    if (c->connection->LastWriteStatus() == kIOReturnSuccess && c->next < c->data.size()) c->Start();
+  };
+  ASSERT_EQ(chain.Start(), 0);
+  ASSERT_TRUE(RunLoopUntil([&] { return !connection.writePending && chain.next == chain.data.size(); }));
+  EXPECT_EQ(chain.calls, 10);
+  EXPECT_EQ(chain.pendingSeen, 0);
+  EXPECT_EQ(chain.busySeen, 0);
+  EXPECT_EQ(cutter.Bytes(), chain.data);
+  EXPECT_EQ(cutter.Transfers().size(), 10u);
+
+  // A failed completion reaches the hook with its status stored.
+  cutter.ArmFault(UsbFault::kStall);
+  chain.data = Pattern(256, 6);
+  chain.next = 0;
+  ASSERT_EQ(chain.Start(), 0);
+  ASSERT_TRUE(RunLoopUntil([&] { return !connection.writePending; }));
+  EXPECT_EQ(chain.calls, 11);
+  EXPECT_EQ(connection.LastWriteStatus(), kIOReturnDeviceError);
+  EXPECT_EQ(connection.CloseUSBComm(), kIOReturnSuccess);
+}
+
 TEST_F(Connection, ZeroLengthWriteIsSentAsAnEmptyTransfer) {
   EmulatedCutter& cutter = usb_.Add(RolandCutter());
   CUSBMacOSX connection(RecordFor(RolandCutter()));
