@@ -12,6 +12,7 @@
 #include "Menus.h"
 #include "QuickDraw.h"
 #include "SerialTypes.h"
+#include "Sound.h"
 #include "TextUtils.h"
 #include "USBTypes.h"
 
@@ -107,8 +108,11 @@ void SimpleApp::InitializeApp() {
   RestoreSettings();
   ShowConnectionStatus();
   WatchDevices();
-  // A cutter that another program holds is waited for with the windows drawn.
+  // A cutter that another program holds is waited for, and a serial port's
+  // close pauses, with the windows drawn; a drain that ran out of time sounds.
   gUSBOpenRetryDelay = &Delay;
+  gSerialClosePause = &Delay;
+  gSerialDrainTimedOutSound = &SysBeep;
 }
 
 // Each item is appended with a fixed placeholder and then given the port's

@@ -6,7 +6,6 @@
 #include "SerialAlarm.h"
 #include "SerialOtherRate.h"
 #include "SerialTesting.h"
-#include "Sound.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +16,8 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -60,13 +61,20 @@ bool SpeedForRate(unsigned rate, speed_t* speed) {
   return false;
 }
 
-// The fixed pause after the drain, in whole ticks (rounded up). Delay keeps
-// the screen drawing and the run loop serving meanwhile and takes no event,
-// so the progress dialog stays painted and no command can start.
+// The pause of a program that has no windows to keep drawing.
+void SleepTicks(UInt32 numTicks, UInt32* finalTicks) {
+  std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t(numTicks) * 1'000'000 / 60));
+  if (finalTicks) *finalTicks = TickCount();
+}
+
+// The fixed pause after the drain, in whole ticks (rounded up). The window
+// program's Delay keeps the screen drawing and the run loop serving meanwhile
+// and takes no event, so the progress dialog stays painted and no command can
+// start.
 void PauseFor(milliseconds pause) {
   if (pause <= milliseconds::zero()) return;
   const auto ticks = (pause.count() * 60 + 999) / 1000;
-  Delay(static_cast<UInt32>(ticks), nullptr);
+  gSerialClosePause(static_cast<UInt32>(ticks), nullptr);
 }
 
 // Whether another program holds the port with TIOCEXCL. Root may open such a
@@ -92,6 +100,9 @@ SInt32 DrainWithinBound(int fileDescriptor) {
 }
 
 }  // namespace
+
+void (*gSerialClosePause)(UInt32 numTicks, UInt32* finalTicks) = &SleepTicks;
+void (*gSerialDrainTimedOutSound)(short duration) = nullptr;
 
 namespace serial_testing {
 
@@ -304,7 +315,7 @@ SInt32 CSerialMacOSX::CloseSerialComm() {
   signal(SIGALRM, SIG_DFL);
   pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 
-  if (result == kIOReturnTimeout) SysBeep(5);
+  if (result == kIOReturnTimeout && gSerialDrainTimedOutSound) gSerialDrainTimedOutSound(5);
   // What did not leave the port is given up, as after a failed drain.
   if (result != noErr) tcflush(fileDescriptor, TCIOFLUSH);
 

@@ -49,7 +49,7 @@ class CSerialMacOSX {
   SInt32 WriteBytes(const void* data, unsigned long* count);
   // Discards everything still queued in both directions. notOpenErr when closed.
   SInt32 FlushSerialComm();
-  // Drains (30 s at most), pauses 3 s with the screen still drawing, restores
+  // Drains (30 s at most), pauses 3 s (gSerialClosePause), restores
   // the settings found at open, gives the port up, closes. 0 at once on a
   // closed port. The first failure wins; kIOReturnTimeout when the drain ran
   // out of time. A signal other than the drain's own timer does not end the
@@ -76,3 +76,12 @@ class CSerialMacOSX {
   char devicePath[255];
   SerialPortInfoRecord portSettings;
 };
+
+// What the close does through the screen in a program that has windows: the
+// 3 s pause, in ticks with Delay's arguments, and the alert sound when the
+// drain ran out of time. By default a plain wait and no sound, as a program
+// without windows needs; the window program puts Delay and SysBeep here, so
+// that its windows go on drawing through the pause and the user hears the
+// alert.
+extern void (*gSerialClosePause)(UInt32 numTicks, UInt32* finalTicks);
+extern void (*gSerialDrainTimedOutSound)(short duration);

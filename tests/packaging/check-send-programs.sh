@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line sender and the CUPS backend in the Debian package: where
 # they are, the backend's permission (CUPS runs a backend as root only when
-# others may not execute it), the man page, and CUPS suggested, not needed.
+# others may not execute it), the man page, CUPS suggested, not needed, and
+# neither program linking a screen or Qt.
 # Usage: check-send-programs.sh <build dir>
 source "$(dirname "$0")/common.sh"
 build=$1
 need cpack cmake
 need dpkg-deb dpkg
+need objdump binutils
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log" >&2
@@ -31,7 +33,15 @@ grep -qE '\./usr/share/man/man1/plotfeed-send\.1(\.gz)?$' <<<"$listing" || fail 
 grep -qw cups <<<"$(dpkg-deb -f "$deb" Depends)" && fail "the package depends on CUPS; it should only suggest it"
 grep -q 'cups' <<<"$(dpkg-deb -f "$deb" Suggests)" || fail "the package does not suggest CUPS"
 
-# The backend lists devices without arguments and exits 0, with or without any.
+# Neither program has a screen: no Qt library, and none of the screens' code.
 dpkg-deb -x "$deb" "$scratch/files"
+for program in usr/bin/plotfeed-send usr/lib/cups/backend/plotfeed; do
+  objdump -p "$scratch/files/$program" | grep -E 'NEEDED +libQt' && fail "/$program needs Qt"
+done
+for program in "$build/bin/plotfeed-send" "$build/bin/cups/plotfeed"; do
+  nm -C "$program" | grep -E 'MakeScreen|TheScreen|HeadlessScreen|QtScreen' && fail "$program holds a screen"
+done
+
+# The backend lists devices without arguments and exits 0, with or without any.
 "$scratch/files/usr/lib/cups/backend/plotfeed" >"$scratch/discovery" 2>&1 || fail "the backend's discovery failed"
 finish

@@ -4,6 +4,7 @@
 #include "CSerialMacOSX.h"
 #include "IOReturn.h"
 #include "SerialTesting.h"
+#include "Sound.h"
 #include "emulated_serial.h"
 #include "line_rate.h"
 #include "serial_test_util.h"
@@ -89,6 +90,8 @@ class SerialClose : public testing::Test {
     ASSERT_TRUE(support::InMockEnvironment()) << "run under libumockdev-preload.so.0";
     serial_testing::SetCloseTimings(30s, 0ms);
     serial_testing::SetDrainProc(&CountingDrain);
+    // The alert sound as the window program has it: the screen's.
+    gSerialDrainTimedOutSound = &SysBeep;
     port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
     record_ = serial_test::NameRecord(port_->devnode());
     // Settings nobody would choose, to see them come back: 1200 bit/s, odd
@@ -105,6 +108,8 @@ class SerialClose : public testing::Test {
     ASSERT_TRUE(SetDeviceSettings(*port_, t));
     before_ = DeviceSettings(*port_);
   }
+
+  void TearDown() override { gSerialDrainTimedOutSound = nullptr; }
 
   // The device's slave end is open while some descriptor holds it: its
   // master then does not report a hang-up.

@@ -5,6 +5,7 @@
 #include "CSerialMacOSX.h"
 #include "IOReturn.h"
 #include "SerialTesting.h"
+#include "Sound.h"
 #include "emulated_serial.h"
 #include "serial_test_util.h"
 #include "testbed.h"
@@ -90,10 +91,15 @@ class DrainSignals : public testing::Test {
     // The screen's signal pipe takes SIGTERM and SIGINT, as in the program.
     platform::screen::headless::Get();
     serial_testing::SetCloseTimings(30s, 0ms);
+    // The alert sound as the window program has it: the screen's.
+    gSerialDrainTimedOutSound = &SysBeep;
     port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
     record_ = serial_test::NameRecord(port_->devnode());
   }
-  void TearDown() override { serial_testing::SetDrainProc(nullptr); }
+  void TearDown() override {
+    serial_testing::SetDrainProc(nullptr);
+    gSerialDrainTimedOutSound = nullptr;
+  }
 
   // Opens, queues `bytes`, closes; the close's result.
   SInt32 SendAndClose(const std::vector<unsigned char>& bytes) {
