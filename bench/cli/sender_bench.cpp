@@ -9,7 +9,8 @@
 //           after 1 ms, beside a plain libusb writer with one 256-byte
 //           transfer in flight;
 //   memory: the binary's peak resident set for a 1 GiB job sent to a serial
-//           port whose far end is read as fast as it can be.
+//           port whose far end is read as fast as it can be, and for a 4 MiB
+//           job to the emulated cutter.
 // Options: --runs N (default 3), --quick (smaller jobs, no 1 GiB job),
 // --only serial|usb|memory.
 #include "JobInput.h"
@@ -25,7 +26,6 @@
 #include <fcntl.h>
 #include <libusb.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,22 @@ void BenchSerial(const Options& options, const std::string& dir) {
   serial_testing::SetDrainProc(nullptr);
 }
 
+// --- A child's peak memory -------------------------------------------------
+
+// The peak resident set of a running plotfeed-send: the VmHWM of its own
+// image, read on each of the child runner's turns while the child lives. The
+// last reading is kept: the mark only rises. (ru_maxrss of a child would also
+// count the image it was spawned from, this benchmark with everything the
+// emulated devices have recorded.)
+std::function<void(pid_t)> SampleHighWater(double& mib) {
+  return [&mib](pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!std::getline(comm, name) || name != "plotfeed-send") return;  // not yet past its exec
+    if (const double peak = bench::PeakRssMiB(pid); peak > 0) mib = peak;
+  };
+}
+
 // --- USB -------------------------------------------------------------------
 
 // One 256-byte bulk transfer in flight at a time, the next submitted from the
@@ -192,7 +210,7 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
   record.interfaceClass = 7;
   record.vendorID = 0x0B75;
   record.productID = 0x0302;
-  std::vector<double> plain, plainAfter, binary, loop, binaryShare, loopShare, loopAfterShare;
+  std::vector<double> plain, plainAfter, binary, loop, binaryShare, loopShare, loopAfterShare, resident;
   auto check = [&](const char* who) {
     const auto bytes = cutter.Bytes();
     if (bytes.size() < data.size() || !std::equal(data.begin(), data.end(), bytes.end() - long(data.size())))
@@ -205,10 +223,14 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
     check("plain writer, after the event call");
 
     const auto start = Clock::now();
-    const support::ChildRun sent = support::RunChild({PLOTFEED_SEND, "--quiet", "usb:1-1", path});
+    double peakMiB = 0;
+    support::ChildOptions child;
+    child.onTurn = SampleHighWater(peakMiB);
+    const support::ChildRun sent = support::RunChild({PLOTFEED_SEND, "--quiet", "usb:1-1", path}, child);
     const double b = bench::Seconds(Clock::now() - start);
     if (sent.status != 0) Fail("plotfeed-send failed: " + sent.err);
     check("plotfeed-send");
+    resident.push_back(peakMiB);
 
     const int fd = open(path.c_str(), O_RDONLY);
     send::JobInput job(fd);
@@ -239,11 +261,13 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
               bench::Format(bench::Summarize(loop), 1).c_str(), bench::Format(bench::Summarize(loopShare), 1).c_str());
   std::printf("  the send loop / plain after the event call:    %s %%\n",
               bench::Format(bench::Summarize(loopAfterShare), 1).c_str());
+  std::printf("  peak resident set of plotfeed-send (MiB):      %s\n",
+              bench::Format(bench::Summarize(resident), 1).c_str());
 }
 
 // --- Memory ----------------------------------------------------------------
 
-void BenchMemory(const std::string& dir, support::EmulatedSerialPort& port) {
+void BenchMemory(const std::string& dir, support::EmulatedSerialPort& port, support::EmulatedCutter& cutter) {
   const std::string path = dir + "/big.job";
   const off_t size = off_t(1) << 30;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -263,23 +287,39 @@ void BenchMemory(const std::string& dir, support::EmulatedSerialPort& port) {
     }
   });
   const auto start = Clock::now();
+  double peakMiB = 0;
   support::ChildOptions child;
   child.limit = 600s;
+  child.onTurn = SampleHighWater(peakMiB);
   const support::ChildRun sent =
       support::RunChild({PLOTFEED_SEND, "--quiet", "--baud", "230400", "--handshake", "none", "ttyUSB0", path}, child);
   const double seconds = bench::Seconds(Clock::now() - start);
   stop = true;
   reader.join();
   if (sent.status != 0) Fail("the 1 GiB job failed: " + sent.err);
-  // The largest resident set of any child waited for: every child of this
-  // program is a plotfeed-send, and this one had the largest job.
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
   std::printf("\nmemory: a 1 GiB job through plotfeed-send to a pty read at full speed\n");
-  std::printf(
-      "  peak resident set of plotfeed-send: %.1f MiB (getrusage of the children); %llu bytes arrived in %.1f s\n",
-      usage.ru_maxrss / 1024.0, static_cast<unsigned long long>(received.load()), seconds);
+  std::printf("  peak resident set of plotfeed-send: %.1f MiB (its VmHWM); %llu bytes arrived in %.1f s\n",
+              peakMiB, static_cast<unsigned long long>(received.load()), seconds);
   unlink(path.c_str());
+
+  // The cutter's side: sixteen times the USB throughput job, at no latency.
+  const std::string usbPath = dir + "/big-usb.job";
+  const off_t usbSize = off_t(4) << 20;
+  const int usbFd = open(usbPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (usbFd < 0 || ftruncate(usbFd, usbSize) != 0) Fail("cannot make the 4 MiB job");
+  close(usbFd);
+  cutter.SetLatency(0us);
+  double usbPeakMiB = 0;
+  support::ChildOptions usbChild;
+  usbChild.limit = 600s;
+  usbChild.onTurn = SampleHighWater(usbPeakMiB);
+  const auto usbStart = Clock::now();
+  const support::ChildRun usbSent = support::RunChild({PLOTFEED_SEND, "--quiet", "usb:1-1", usbPath}, usbChild);
+  const double usbSeconds = bench::Seconds(Clock::now() - usbStart);
+  if (usbSent.status != 0) Fail("the 4 MiB USB job failed: " + usbSent.err);
+  std::printf("  the same for a 4 MiB job to the emulated cutter: %.1f MiB in %.1f s\n", usbPeakMiB,
+              usbSeconds);
+  unlink(usbPath.c_str());
 }
 
 }  // namespace
@@ -314,7 +354,7 @@ int main(int argc, char** argv) {
   auto wanted = [&](const char* part) { return options.only.empty() || options.only == part; };
   if (wanted("serial")) BenchSerial(options, dir);
   if (wanted("usb")) BenchUsb(options, dir, cutter, context);
-  if (wanted("memory") && !options.quick) BenchMemory(dir, bigPort);
+  if (wanted("memory") && !options.quick) BenchMemory(dir, bigPort, cutter);
   libusb_exit(context);
   std::filesystem::remove_all(dir);
   return 0;

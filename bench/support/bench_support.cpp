@@ -153,8 +153,8 @@ long ContextSwitches() {
 
 namespace {
 
-double StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
+double StatusKiB(const std::string& process, const char* field) {
+  std::ifstream status("/proc/" + process + "/status");
   std::string line;
   const std::string key = std::string(field) + ":";
   while (std::getline(status, line)) {
@@ -165,8 +165,9 @@ double StatusKiB(const char* field) {
 
 }  // namespace
 
-double PeakRssMiB() { return StatusKiB("VmHWM") / 1024; }
-double CurrentRssMiB() { return StatusKiB("VmRSS") / 1024; }
+double PeakRssMiB() { return StatusKiB("self", "VmHWM") / 1024; }
+double CurrentRssMiB() { return StatusKiB("self", "VmRSS") / 1024; }
+double PeakRssMiB(pid_t pid) { return StatusKiB(std::to_string(pid), "VmHWM") / 1024; }
 
 std::string MakeJobFile(const std::string& dir, const std::string& name, std::size_t size) {
   const std::string path = dir + "/" + name;

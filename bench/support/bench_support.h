@@ -4,6 +4,8 @@
 // CPU time and memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -79,6 +81,8 @@ long ContextSwitches();
 // Peak and current resident set of this process in MiB (VmHWM, VmRSS).
 double PeakRssMiB();
 double CurrentRssMiB();
+// The same peak of another process of this user; 0 once it has gone.
+double PeakRssMiB(pid_t pid);
 
 // A file of `size` bytes with every byte value, in a varied order so that a
 // byte lost or doubled shows in a comparison.
