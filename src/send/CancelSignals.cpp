@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 
 namespace send {
 namespace {
@@ -31,12 +32,19 @@ void InstallCancelSignals() {
 
 int CancelSignal() { return sCancelSignal; }
 
+void WaitUnlessCancelled(std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + wait;
+  // poll() returns early on a signal; one that comes just before it is
+  // seen within a slice.
+  while (!CancelRequested() && Clock::now() < until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    poll(nullptr, 0, int(std::min<long long>(left.count(), 100)));
+  }
+}
+
 void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks) {
-  using namespace std::chrono;
-  const auto until = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(numTicks / 60.0));
-  // poll() returns early on a signal; the loop then sees the cancel.
-  while (!CancelRequested() && steady_clock::now() < until)
-    poll(nullptr, 0, int(std::max<long long>(1, duration_cast<milliseconds>(until - steady_clock::now()).count())));
+  WaitUnlessCancelled(std::chrono::milliseconds((std::uint64_t(numTicks) * 1000 + 59) / 60));
   if (finalTicks) *finalTicks = TickCount();
 }
 

@@ -7,6 +7,8 @@
 
 #include "MacTypes.h"
 
+#include <chrono>
+
 namespace send {
 
 void InstallCancelSignals();
@@ -14,8 +16,10 @@ void InstallCancelSignals();
 int CancelSignal();
 inline bool CancelRequested() { return CancelSignal() != 0; }
 
-// A wait of `numTicks` ticks that a cancel ends early, with Delay's
-// arguments: the wait between the attempts to open a busy cutter.
+// Waits `wait`, less when a cancel comes.
+void WaitUnlessCancelled(std::chrono::milliseconds wait);
+// The same in ticks, with Delay's arguments: the wait between the attempts
+// to open a busy cutter.
 void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks);
 
 }  // namespace send

@@ -34,6 +34,20 @@ void WaitForRoom(int fd) {
   poll(&ready, 1, kWaitSliceMs);
 }
 
+// The outcome once the device is closed: a cancel wins, then the failure
+// that ended the job (its stage already set), then the close's own.
+void Conclude(SendOutcome& outcome, bool cancelled, SInt32 result, SInt32 closed) {
+  if (cancelled) {
+    outcome.stage = SendOutcome::Stage::kCancelled;
+    outcome.code = 0;
+  } else if (result != noErr) {
+    outcome.code = result;
+  } else if (closed != noErr) {
+    outcome.stage = SendOutcome::Stage::kClose;
+    outcome.code = closed;
+  }
+}
+
 // The cutter's half of the loop. Two staging buffers: the next chunk is
 // read into one while the write from the other is in flight, and a buffer is
 // never touched while its write is. When a completion finds the next chunk
@@ -197,15 +211,7 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
 
   if (cancelled) connection.FlushSerialComm();
   const SInt32 closed = connection.CloseSerialComm();
-  if (cancelled || Cancelled(hooks)) {
-    outcome.stage = SendOutcome::Stage::kCancelled;
-    outcome.code = 0;
-  } else if (result != noErr) {
-    outcome.code = result;
-  } else if (closed != noErr) {
-    outcome.stage = SendOutcome::Stage::kClose;
-    outcome.code = closed;
-  }
+  Conclude(outcome, cancelled || Cancelled(hooks), result, closed);
   return outcome;
 }
 
@@ -230,15 +236,7 @@ SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const
   // that completion is dropped, and no other may reach the feed after this.
   connection.afterWriteCompletion = nullptr;
   const IOReturn closed = connection.CloseUSBComm();
-  if (cancelled) {
-    outcome.stage = SendOutcome::Stage::kCancelled;
-    outcome.code = 0;
-  } else if (result != noErr) {
-    outcome.code = result;
-  } else if (closed != kIOReturnSuccess) {
-    outcome.stage = SendOutcome::Stage::kClose;
-    outcome.code = closed;
-  }
+  Conclude(outcome, cancelled, result, closed);
   return outcome;
 }
 

@@ -9,7 +9,6 @@
 #include "LineSettings.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,15 +30,6 @@ std::string SizeText(std::uint64_t bytes) {
   else
     std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
   return text;
-}
-
-// Sleeps `wait`, less when a cancel comes.
-void WaitOrCancel(std::chrono::milliseconds wait) {
-  const auto until = Clock::now() + wait;
-  while (!send::CancelRequested() && Clock::now() < until) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-    poll(nullptr, 0, int(std::min<long long>(left.count(), 100)));
-  }
 }
 
 // Progress for the server: the share done as an attribute and a line of
@@ -156,7 +146,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
       if (fd != STDIN_FILENO) close(fd);
       return kBackendRetry;
     }
-    WaitOrCancel(timings.retryInterval);
+    send::WaitUnlessCancelled(timings.retryInterval);
   }
   if (fd != STDIN_FILENO) close(fd);
 
