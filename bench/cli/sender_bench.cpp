@@ -21,6 +21,7 @@
 #include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
+#include "plain_usb_writer.h"
 #include "testbed.h"
 
 #include <fcntl.h>
@@ -140,66 +141,6 @@ std::function<void(pid_t)> SampleHighWater(double& mib) {
 
 // --- USB -------------------------------------------------------------------
 
-// One 256-byte bulk transfer in flight at a time, the next submitted from the
-// completion of the last: the fastest a writer with that rule can go. With
-// `fromCallback` false the next one is submitted after the event call that
-// delivered the completion has returned, as any writer that waits on a run
-// loop does: libusb then reaps once more before it returns, which on the
-// emulated cutter is one more round trip over umockdev's socket.
-double PlainUsbSeconds(libusb_context* context, const std::vector<unsigned char>& data, bool fromCallback) {
-  const auto start = Clock::now();
-  libusb_device_handle* handle = libusb_open_device_with_vid_pid(context, 0x0B75, 0x0302);
-  if (!handle || libusb_claim_interface(handle, 0) != 0) Fail("the plain writer cannot open the cutter");
-  struct Writer {
-    const std::vector<unsigned char>* data;
-    bool fromCallback;
-    std::size_t offset = 0;
-    bool done = false, failed = false, completed = false;
-    unsigned char buffer[256];
-    void Next(libusb_transfer* t) {
-      const std::size_t n = std::min<std::size_t>(256, data->size() - offset);
-      std::memcpy(buffer, data->data() + offset, n);
-      t->length = int(n);
-      if (libusb_submit_transfer(t) != 0) failed = done = true;
-    }
-  } writer{&data, fromCallback, 0, false, false, false, {}};
-  libusb_transfer* transfer = libusb_alloc_transfer(0);
-  libusb_fill_bulk_transfer(
-      transfer, handle, 0x01, writer.buffer, 0,
-      [](libusb_transfer* t) {
-        auto* w = static_cast<Writer*>(t->user_data);
-        if (t->status != LIBUSB_TRANSFER_COMPLETED) {
-          w->failed = w->done = true;
-          return;
-        }
-        w->offset += std::size_t(t->actual_length);
-        if (w->offset >= w->data->size()) {
-          w->done = true;
-          return;
-        }
-        if (w->fromCallback)
-          w->Next(t);
-        else
-          w->completed = true;
-      },
-      &writer, 5000);
-  writer.Next(transfer);
-  int completed = 0;
-  while (!writer.done) {
-    timeval tv{1, 0};
-    libusb_handle_events_timeout_completed(context, &tv, &completed);
-    if (writer.completed) {
-      writer.completed = false;
-      writer.Next(transfer);
-    }
-  }
-  libusb_free_transfer(transfer);
-  libusb_release_interface(handle, 0);
-  libusb_close(handle);
-  if (writer.failed) Fail("a plain USB transfer failed");
-  return bench::Seconds(Clock::now() - start);
-}
-
 void BenchUsb(const Options& options, const std::string& dir, support::EmulatedCutter& cutter,
               libusb_context* context) {
   cutter.SetLatency(1ms);
@@ -217,9 +158,9 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
       Fail(std::string(who) + ": the job arrived changed");
   };
   for (int run = 0; run < options.runs; ++run) {
-    const double p = PlainUsbSeconds(context, data, true);
+    const double p = bench::WritePlainUsb(context, data, 256, true).seconds;
     check("plain writer");
-    const double pa = PlainUsbSeconds(context, data, false);
+    const double pa = bench::WritePlainUsb(context, data, 256, false).seconds;
     check("plain writer, after the event call");
 
     const auto start = Clock::now();

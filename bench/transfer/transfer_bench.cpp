@@ -17,6 +17,7 @@
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "event_call_probe.h"
+#include "plain_usb_writer.h"
 #include "program_driver.h"
 #include "SerialTesting.h"
 #include "SimpleApp.h"
@@ -190,82 +191,11 @@ void BenchSerial(const Options& options, const std::string& dir, ProgramDriver& 
 
 // --- USB -------------------------------------------------------------------
 
-// Writes the file with one transfer of `chunk` bytes in flight at a time, the
-// next submitted from the completion of the last; timed from open to close,
-// as the program's job is.
-// `fromCallback` false: the next transfer is submitted only after the event
-// call that delivered the completion has returned, as the program's job does.
-struct UsbRun {
-  double seconds;
-  double cpu;  // the main thread's CPU time (user + system)
-};
-
-UsbRun PlainUsb(libusb_context* context, const support::EmulatedCutter& cutter, const std::vector<unsigned char>& data,
-                std::size_t chunk, bool fromCallback = true) {
+// The plain writer (bench/support), with the bytes the cutter got checked.
+bench::UsbRun PlainUsb(libusb_context* context, const support::EmulatedCutter& cutter,
+                            const std::vector<unsigned char>& data, std::size_t chunk, bool fromCallback = true) {
   const std::size_t before = cutter.Bytes().size();
-  const double cpu = bench::ThreadCpuSeconds();
-  const auto start = Clock::now();
-  libusb_device_handle* handle = libusb_open_device_with_vid_pid(context, 0x0B75, 0x0302);
-  if (!handle) Fail("the plain writer cannot open the cutter");
-  if (libusb_claim_interface(handle, 0) != 0) Fail("the plain writer cannot claim the interface");
-
-  struct Writer {
-    const std::vector<unsigned char>* data;
-    std::size_t chunk;
-    bool fromCallback;
-    std::size_t offset = 0;
-    bool done = false;
-    bool failed = false;
-    bool completed = false;
-    std::vector<unsigned char> buffer;
-  } writer{&data, chunk, fromCallback, 0, false, false, false, {}};
-  writer.buffer.resize(chunk);
-  libusb_transfer* transfer = libusb_alloc_transfer(0);
-  auto submitNext = [](libusb_transfer* t) {
-    auto* w = static_cast<Writer*>(t->user_data);
-    const std::size_t n = std::min(w->chunk, w->data->size() - w->offset);
-    std::memcpy(w->buffer.data(), w->data->data() + w->offset, n);
-    t->length = int(n);
-    if (libusb_submit_transfer(t) != 0) w->failed = w->done = true;
-  };
-  libusb_fill_bulk_transfer(
-      transfer, handle, 0x01, writer.buffer.data(), 0,
-      [](libusb_transfer* t) {
-        auto* w = static_cast<Writer*>(t->user_data);
-        if (t->status != LIBUSB_TRANSFER_COMPLETED) {
-          w->failed = w->done = true;
-          return;
-        }
-        w->offset += std::size_t(t->actual_length);
-        if (w->offset >= w->data->size()) {
-          w->done = true;
-          return;
-        }
-        if (!w->fromCallback) {
-          w->completed = true;
-          return;
-        }
-        const std::size_t n = std::min(w->chunk, w->data->size() - w->offset);
-        std::memcpy(w->buffer.data(), w->data->data() + w->offset, n);
-        t->length = int(n);
-        if (libusb_submit_transfer(t) != 0) w->failed = w->done = true;
-      },
-      &writer, 5000);
-  submitNext(transfer);
-  int done = 0;
-  while (!writer.done) {
-    timeval tv{1, 0};
-    libusb_handle_events_timeout_completed(context, &tv, &done);
-    if (writer.completed) {
-      writer.completed = false;
-      submitNext(transfer);
-    }
-  }
-  libusb_free_transfer(transfer);
-  libusb_release_interface(handle, 0);
-  libusb_close(handle);
-  const UsbRun run{bench::Seconds(Clock::now() - start), bench::ThreadCpuSeconds() - cpu};
-  if (writer.failed) Fail("a plain USB transfer failed");
+  const bench::UsbRun run = bench::WritePlainUsb(context, data, chunk, fromCallback);
   const auto bytes = cutter.Bytes();
   if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
     Fail("the plain USB writer's bytes arrived changed");
@@ -290,7 +220,7 @@ double EmulatedIoctlMicroseconds(libusb_context* context) {
 }
 
 struct ProgramUsbRun {
-  UsbRun run;
+  bench::UsbRun run;
   bench::EventCallCounts waits;
 };
 
