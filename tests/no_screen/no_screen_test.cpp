@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A program on the platform alone, with no screen linked: it finds an
-// emulated serial port and an emulated cutter in the registry and writes to
-// each, with the calls the connections make. Its code is written against the
-// public headers; only the run loop's single pass comes from the platform's
-// own interface.
+// A program on the platform with the null screen, as the command-line sender
+// and the print server's backend are: it finds an emulated serial port and an
+// emulated cutter in the registry and writes to each, with the calls the
+// connections make, and the Toolbox's waits work with nothing shown. Its
+// code is written against the public headers; only the run loop's single
+// pass comes from the platform's own interface.
 #include "CoreFoundation.h"
 #include "IOCFPlugIn.h"
 #include "IOKitLib.h"
 #include "IOUSBLib.h"
+#include "Events.h"
 #include "MacMemory.h"
+#include "MacWindows.h"
+#include "Sound.h"
 #include "corefoundation/run_loop.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -96,7 +100,18 @@ struct Completion {
   }
 };
 
-TEST(NoScreen, WritesToAnEmulatedCutterThroughThePlugIns) {
+// One turn of waiting for the write's completion: the run loop's own pass,
+// or WaitNextEvent, which waits through the null screen.
+struct Waiter {
+  const char* name;
+  void (*once)();
+};
+
+void PrintTo(const Waiter& waiter, std::ostream* out) { *out << waiter.name; }
+
+class NoScreenCutter : public ::testing::TestWithParam<Waiter> {};
+
+TEST_P(NoScreenCutter, WritesToAnEmulatedCutterThroughThePlugIns) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
 
@@ -143,8 +158,7 @@ TEST(NoScreen, WritesToAnEmulatedCutterThroughThePlugIns) {
       (*interface)->WritePipeAsync(interface, 1, *job, UInt32(GetHandleSize(job)), &Completion::Done, &completion),
       kIOReturnSuccess);
   const auto giveUp = std::chrono::steady_clock::now() + 5s;
-  while (completion.calls == 0 && std::chrono::steady_clock::now() < giveUp)
-    platform::cf::CurrentRunLoop().RunOnce(50ms);
+  while (completion.calls == 0 && std::chrono::steady_clock::now() < giveUp) GetParam().once();
   CFRunLoopRemoveSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
 
   EXPECT_EQ(completion.calls, 1);
@@ -157,6 +171,34 @@ TEST(NoScreen, WritesToAnEmulatedCutterThroughThePlugIns) {
   (*device)->USBDeviceClose(device);
   (*device)->Release(device);
   DisposeHandle(job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, NoScreenCutter,
+                         ::testing::Values(Waiter{"RunLoopPass", [] { platform::cf::CurrentRunLoop().RunOnce(50ms); }},
+                                           Waiter{"WaitNextEvent",
+                                                  [] {
+                                                    EventRecord event{};
+                                                    WaitNextEvent(everyEvent, &event, 3, nullptr);
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Waiter>& info) { return std::string(info.param.name); });
+
+// The calls that wait, beep or ask about windows, with nothing to show them
+// on: they return, and they wait as long as they were asked to.
+TEST(NullScreen, WaitsAndShowsNothing) {
+  EXPECT_FALSE(CanShowWindows(0, nullptr));
+
+  const UInt32 before = TickCount();
+  UInt32 after = 0;
+  Delay(3, &after);
+  EXPECT_GE(after - before, 3u);
+
+  EventRecord event{};
+  event.what = mouseDown;
+  EXPECT_FALSE(WaitNextEvent(everyEvent, &event, 2, nullptr));
+  EXPECT_EQ(event.what, nullEvent);
+  EXPECT_GE(TickCount() - after, 2u);
+
+  SysBeep(1);
 }
 
 }  // namespace

@@ -33,13 +33,15 @@ grep -qE '\./usr/share/man/man1/plotfeed-send\.1(\.gz)?$' <<<"$listing" || fail 
 grep -qw cups <<<"$(dpkg-deb -f "$deb" Depends)" && fail "the package depends on CUPS; it should only suggest it"
 grep -q 'cups' <<<"$(dpkg-deb -f "$deb" Suggests)" || fail "the package does not suggest CUPS"
 
-# Neither program has a screen: no Qt library, and none of the screens' code.
+# Neither program has a window system: no Qt library, and of the screens'
+# code only the null screen.
 dpkg-deb -x "$deb" "$scratch/files"
 for program in usr/bin/plotfeed-send usr/lib/cups/backend/plotfeed; do
   objdump -p "$scratch/files/$program" | grep -E 'NEEDED +libQt' && fail "/$program needs Qt"
 done
 for program in "$build/bin/plotfeed-send" "$build/bin/cups/plotfeed"; do
-  nm -C "$program" | grep -E 'MakeScreen|TheScreen|HeadlessScreen|QtScreen' && fail "$program holds a screen"
+  nm -C "$program" | grep -E 'HeadlessScreen|QtScreen|platform::screen::qt::' && fail "$program holds a window system's screen"
+  grep -q 'platform::screen::null::NullScreen::Wait' <<<"$(nm -C "$program")" || fail "$program has not the null screen"
 done
 
 # The backend lists devices without arguments and exits 0, with or without any.

@@ -3,6 +3,8 @@
 // layer looks inside them.
 #pragma once
 
+#include "../private_header.h"
+
 #include "CoreFoundation.h"
 
 #include <atomic>

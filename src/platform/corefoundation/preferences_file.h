@@ -14,6 +14,8 @@
 // unusable.
 #pragma once
 
+#include "../private_header.h"
+
 #include "MacTypes.h"
 
 #include <map>

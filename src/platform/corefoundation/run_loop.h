@@ -9,6 +9,8 @@
 // RunOnce is the whole cycle for callers that have no screen.
 #pragma once
 
+#include "../private_header.h"
+
 #include "corefoundation/cf_object.h"
 
 #include <poll.h>

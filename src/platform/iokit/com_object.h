@@ -7,6 +7,8 @@
 // is made with one reference and deletes itself when the last one goes.
 #pragma once
 
+#include "../private_header.h"
+
 #include "IOCFPlugIn.h"
 
 #include <atomic>

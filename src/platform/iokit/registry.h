@@ -4,6 +4,8 @@
 // file of its own that reads udev and yields the matching objects.
 #pragma once
 
+#include "../private_header.h"
+
 #include "IOKitLib.h"
 
 #include <memory>

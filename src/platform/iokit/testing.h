@@ -3,6 +3,8 @@
 // these; each is a plain function in platform::testing that reads one thing.
 #pragma once
 
+#include "../private_header.h"
+
 #include <cstddef>
 
 namespace platform::testing {

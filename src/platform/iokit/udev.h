@@ -2,6 +2,8 @@
 // Owners for libudev objects, and the few reads the registry makes of them.
 #pragma once
 
+#include "../private_header.h"
+
 #include <libudev.h>
 
 #include <memory>

@@ -7,6 +7,8 @@
 // the writes in flight. Interface references share that Device.
 #pragma once
 
+#include "../private_header.h"
+
 #include "IOUSBLib.h"
 #include "iokit/registry.h"
 

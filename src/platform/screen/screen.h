@@ -16,6 +16,8 @@
 //   are its content area. The menu bar is not a window.
 #pragma once
 
+#include "../private_header.h"
+
 #include "Events.h"
 #include "MacTypes.h"
 

@@ -8,6 +8,8 @@
 // process is dropped, as the original system drops it).
 #pragma once
 
+#include "../private_header.h"
+
 #include "AppleEvents.h"
 #include "Events.h"
 

@@ -2,6 +2,8 @@
 // The files the user chose, as the platform keeps them behind each FSRef.
 #pragma once
 
+#include "../private_header.h"
+
 #include "Files.h"
 
 #include <optional>

@@ -2,6 +2,8 @@
 // The menu list behind MenuRef. Only the Toolbox files look inside.
 #pragma once
 
+#include "../private_header.h"
+
 #include "Menus.h"
 #include "screen/screen.h"
 

@@ -2,6 +2,8 @@
 // Reads the resource text format (resources/README.md) into a resource set.
 #pragma once
 
+#include "../private_header.h"
+
 #include "toolbox/resources.h"
 
 #include <optional>

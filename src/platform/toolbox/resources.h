@@ -7,6 +7,8 @@
 // library registers its text at start-up. Tests may install their own set.
 #pragma once
 
+#include "../private_header.h"
+
 #include "MacTypes.h"
 #include "screen/screen.h"
 

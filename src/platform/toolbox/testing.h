@@ -3,6 +3,8 @@
 // is a plain function in platform::testing that arms or reads one thing.
 #pragma once
 
+#include "../private_header.h"
+
 #include "MacTypes.h"
 #include "toolbox/resources.h"
 

@@ -4,6 +4,8 @@
 // UTF-8 text the screen shows.
 #pragma once
 
+#include "../private_header.h"
+
 #include "MacTypes.h"
 #include "screen/screen.h"
 

@@ -3,6 +3,8 @@
 // DialogRef and ControlRef. Only the Toolbox files look inside.
 #pragma once
 
+#include "../private_header.h"
+
 #include "Controls.h"
 #include "Dialogs.h"
 #include "MacWindows.h"

@@ -5,6 +5,8 @@
 // a User (the scripted user of the tests) whatever a person would decide.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "screen/screen.h"
 
 #include <optional>

@@ -3,6 +3,8 @@
 // program's main needs no change.
 #pragma once
 
+#include "../../private_header.h"
+
 #include <QApplication>
 
 #include <memory>

@@ -3,6 +3,8 @@
 // made: without one, QApplication's constructor aborts the process.
 #pragma once
 
+#include "../../private_header.h"
+
 #include <optional>
 #include <string_view>
 

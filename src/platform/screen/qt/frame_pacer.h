@@ -5,6 +5,8 @@
 // shows at once; the caller never waits for it.
 #pragma once
 
+#include "../../private_header.h"
+
 #include <QTimer>
 
 #include <chrono>

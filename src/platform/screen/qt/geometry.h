@@ -2,6 +2,8 @@
 // Conversions between Toolbox points and rectangles and Qt's.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "MacTypes.h"
 
 #include <QPoint>

@@ -3,6 +3,8 @@
 // was posted, so that Wait can return as soon as input arrived.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "screen/screen.h"
 
 #include <string>

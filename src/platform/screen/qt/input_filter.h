@@ -4,6 +4,8 @@
 // the program does that after WaitNextEvent returns.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "input_channel.h"
 
 #include <QObject>

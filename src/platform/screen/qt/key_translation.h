@@ -2,6 +2,8 @@
 // Turns Qt input into Toolbox event records.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "Events.h"
 
 #include <QKeyEvent>

@@ -3,6 +3,8 @@
 // program has no document window; this one is not in the Toolbox's list.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "input_channel.h"
 
 #include <QMainWindow>

@@ -7,6 +7,8 @@
 // key reaches the program as a keyDown with the Command bit.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "input_channel.h"
 
 #include <QObject>

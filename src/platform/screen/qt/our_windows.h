@@ -4,6 +4,8 @@
 // file chooser and menus are Qt's own and keep their input.
 #pragma once
 
+#include "../../private_header.h"
+
 #include <QWidget>
 
 namespace platform::screen::qt {

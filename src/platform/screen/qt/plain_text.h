@@ -4,6 +4,8 @@
 // Each Qt widget has its own metacharacters; these escape them.
 #pragma once
 
+#include "../../private_header.h"
+
 #include <QString>
 
 #include <string>

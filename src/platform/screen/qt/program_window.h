@@ -3,6 +3,8 @@
 // widgets at their rectangles.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "frame_pacer.h"
 #include "input_channel.h"
 

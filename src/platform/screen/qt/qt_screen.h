@@ -2,6 +2,8 @@
 // The screen for people: Qt 6 Widgets on X11, Wayland or offscreen.
 #pragma once
 
+#include "../../private_header.h"
+
 #include "application.h"
 #include "input_channel.h"
 #include "input_filter.h"

@@ -3,6 +3,8 @@
 // the program to end: the session is going and nobody will answer it.
 #pragma once
 
+#include "../../private_header.h"
+
 #include <QSocketNotifier>
 
 #include <functional>
