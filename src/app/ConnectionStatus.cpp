@@ -5,40 +5,19 @@
 #include <cstring>
 
 #include "CoreFoundation.h"
+#include "LineSettingTable.h"
 #include "MacWindows.h"
 #include "Menus.h"
 #include "SimpleApp.h"
 
 namespace {
 
-// What the settings submenus' items mean on the line; an item out of range
-// reads as the table's fallback, as the serial connection takes it.
-const char* HandshakeText(SInt8 item) {
-  switch (item) {
-    case 1:
-      return "RTS/CTS";
-    case 2:
-      return "XON/XOFF";
-    case 3:
-      return "no handshake";
-    default:
-      return "handshake as the port has it";
-  }
-}
-
-long BaudRate(SInt8 item) {
-  static const long kRates[] = {50,   75,   110,   134,   150,   200,   300,   600,   1200,   1800,  2400,
-                                4800, 9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200, 230400};
-  if (item < 1 || item > SInt8(sizeof(kRates) / sizeof(kRates[0]))) return 9600;
-  return kRates[item - 1];
-}
-
-int DataBits(SInt8 item) { return item >= 1 && item <= 3 ? 4 + item : 8; }
-
-const char* ParityText(SInt8 item) {
-  if (item == 2) return "odd";
-  if (item == 3) return "even";
-  return "no";
+// What the settings submenus' items mean on the line, in the table's words;
+// an item out of range reads as the table's fallback, as the serial
+// connection takes it.
+const char* LineWords(LineSettingKind kind, SInt8 item) {
+  const LineSettingRow* row = LineSettingInEffect(kind, item);
+  return row != nullptr ? row->words : "handshake as the port has it";
 }
 
 // The text of item `index` + 1 of a list menu, as a C string; false when the
@@ -62,11 +41,11 @@ void SimpleApp::ShowConnectionStatus() {
   char status[768];
   int used;
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
-    used = std::snprintf(status, sizeof(status),
-                         "Serial port: %s \u00b7 %ld baud, %d data bits, %s parity, %d stop bit%s, %s\n", port,
-                         BaudRate(serialSettings.baudRate), DataBits(serialSettings.dataBits),
-                         ParityText(serialSettings.parity), serialSettings.stopBits == 2 ? 2 : 1,
-                         serialSettings.stopBits == 2 ? "s" : "", HandshakeText(serialSettings.handshake));
+    used = std::snprintf(
+        status, sizeof(status), "Serial port: %s \u00b7 %s, %s, %s, %s, %s\n", port,
+        LineWords(kBaudRateSetting, serialSettings.baudRate), LineWords(kDataBitsSetting, serialSettings.dataBits),
+        LineWords(kParitySetting, serialSettings.parity), LineWords(kStopBitsSetting, serialSettings.stopBits),
+        LineWords(kHandshakeSetting, serialSettings.handshake));
   } else {
     used = std::snprintf(status, sizeof(status),
                          "No serial port found: connect the cutter's serial cable or USB serial adapter\n");

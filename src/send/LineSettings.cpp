@@ -1,103 +1,75 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineSettings.h"
 
-#include <algorithm>
-#include <iterator>
+#include "LineSettingTable.h"
 
 namespace send {
 namespace {
 
-struct Choice {
-  std::string_view text;
-  SInt8 item;
-};
-
-// The rows of each settings submenu, in item order.
-constexpr Choice kBaudRates[] = {
-    {"50", 1},     {"75", 2},     {"110", 3},    {"134", 4},    {"150", 5},    {"200", 6},     {"300", 7},
-    {"600", 8},    {"1200", 9},   {"1800", 10},  {"2400", 11},  {"4800", 12},  {"9600", 13},   {"14400", 14},
-    {"19200", 15}, {"28800", 16}, {"38400", 17}, {"57600", 18}, {"76800", 19}, {"115200", 20}, {"230400", 21}};
-constexpr Choice kParities[] = {{"none", 1}, {"odd", 2}, {"even", 3}};
-constexpr Choice kDataBits[] = {{"5", 1}, {"6", 2}, {"7", 3}, {"8", 4}};
-constexpr Choice kStopBits[] = {{"1", 1}, {"2", 2}};
-constexpr Choice kHandshakes[] = {{"rtscts", 1}, {"xonxoff", 2}, {"none", 3}};
-
-struct Option {
-  std::string_view name;
-  const Choice* begin;
-  const Choice* end;
-  SInt8 SerialPortInfoRecord::*field;
-};
-
-const Option kOptions[] = {
-    {"baud", std::begin(kBaudRates), std::end(kBaudRates), &SerialPortInfoRecord::baudRate},
-    {"parity", std::begin(kParities), std::end(kParities), &SerialPortInfoRecord::parity},
-    {"data-bits", std::begin(kDataBits), std::end(kDataBits), &SerialPortInfoRecord::dataBits},
-    {"stop-bits", std::begin(kStopBits), std::end(kStopBits), &SerialPortInfoRecord::stopBits},
-    {"handshake", std::begin(kHandshakes), std::end(kHandshakes), &SerialPortInfoRecord::handshake},
-};
-
-const Option* FindOption(std::string_view name) {
-  for (const Option& option : kOptions)
-    if (option.name == name) return &option;
+const LineSettingKindInfo* FindKind(std::string_view name) {
+  for (const LineSettingKindInfo& kind : LineSettingKinds())
+    if (name == kind.name) return &kind;
   return nullptr;
 }
 
-// The text of an item; an item outside the rows is shown as the row the
-// connection falls back to (the one a default-valued field names).
-std::string_view TextFor(const Option& option, SInt8 item, SInt8 fallback) {
-  for (const Choice* c = option.begin; c != option.end; ++c)
-    if (c->item == item) return c->text;
-  for (const Choice* c = option.begin; c != option.end; ++c)
-    if (c->item == fallback) return c->text;
-  return option.begin->text;
-}
-
-std::string Field(const SerialPortInfoRecord& settings, std::string_view name) {
-  const Option& option = *FindOption(name);
-  return std::string(TextFor(option, settings.*option.field, kDefaultLineSettings.*option.field));
+// The row an item is taken as: an item outside the rows is shown as the row
+// the connection falls back to, and a handshake item outside them (left as
+// the port has it) as the start value.
+const LineSettingRow& RowFor(const SerialPortInfoRecord& settings, const LineSettingKindInfo& kind) {
+  const LineSettingRow* row = LineSettingInEffect(kind.kind, settings.*kind.field);
+  return row != nullptr ? *row : *FindLineSetting(kind.kind, kind.startItem);
 }
 
 }  // namespace
 
-bool IsLineOption(std::string_view name) { return FindOption(name) != nullptr; }
+bool IsLineOption(std::string_view name) { return FindKind(name) != nullptr; }
 
 bool SetLineOption(SerialPortInfoRecord& settings, std::string_view name, std::string_view value, std::string& error) {
-  const Option* option = FindOption(name);
-  if (!option) {
+  const LineSettingKindInfo* kind = FindKind(name);
+  if (!kind) {
     error = "unknown line setting \"" + std::string(name) + "\"";
     return false;
   }
-  for (const Choice* c = option->begin; c != option->end; ++c) {
-    if (c->text == value) {
-      settings.*option->field = c->item;
-      return true;
-    }
+  if (const LineSettingRow* row = FindLineSettingByName(kind->kind, value)) {
+    settings.*kind->field = row->item;
+    return true;
   }
   error = "invalid " + std::string(name) + " \"" + std::string(value) + "\" (one of:";
-  for (const Choice* c = option->begin; c != option->end; ++c) error += " " + std::string(c->text);
+  for (const std::string& offered : LineOptionValues(name)) error += " " + offered;
   error += ")";
   return false;
 }
 
+std::vector<std::string> LineOptionValues(std::string_view name) {
+  std::vector<std::string> values;
+  if (const LineSettingKindInfo* kind = FindKind(name))
+    for (const LineSettingRow& row : LineSettingRows())
+      if (row.kind == kind->kind) values.emplace_back(row.name);
+  return values;
+}
+
+std::string LineOptionStart(std::string_view name) {
+  const LineSettingKindInfo* kind = FindKind(name);
+  return kind != nullptr ? FindLineSetting(kind->kind, kind->startItem)->name : "";
+}
+
 std::string LineSettingsQuery(const SerialPortInfoRecord& settings) {
   std::string query;
-  for (const Option& option : kOptions) {
+  for (const LineSettingKindInfo& kind : LineSettingKinds()) {
     if (!query.empty()) query += '&';
-    query += std::string(option.name) + "=" + Field(settings, option.name);
+    query += std::string(kind.name) + "=" + RowFor(settings, kind).name;
   }
   return query;
 }
 
 std::string DescribeLineSettings(const SerialPortInfoRecord& settings) {
-  const std::string parity = Field(settings, "parity");
-  const std::string handshake = Field(settings, "handshake");
-  const std::string stop = Field(settings, "stop-bits");
-  return Field(settings, "baud") + " bit/s, " + Field(settings, "data-bits") + " data bits, " +
-         (parity == "none" ? "no" : parity) + " parity, " + stop + (stop == "1" ? " stop bit, " : " stop bits, ") +
-         (handshake == "rtscts"    ? "RTS/CTS"
-          : handshake == "xonxoff" ? "XON/XOFF"
-                                   : "no handshake");
+  std::string words;
+  for (LineSettingKind kind :
+       {kBaudRateSetting, kDataBitsSetting, kParitySetting, kStopBitsSetting, kHandshakeSetting}) {
+    if (!words.empty()) words += ", ";
+    words += RowFor(settings, LineSettingKindOf(kind)).words;
+  }
+  return words;
 }
 
 }  // namespace send

@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "IOReturn.h"
 #include "SerialAlarm.h"
+#include "LineSettingTable.h"
 #include "SerialOtherRate.h"
 #include "SerialTesting.h"
 
@@ -30,17 +31,9 @@ milliseconds sDrainTimeout = kDrainTimeout;
 milliseconds sClosePause = kClosePause;
 serial_testing::DrainProc sDrain = &tcdrain;
 
-// The line rate of each item of the Baud Rate menu.
-constexpr unsigned kBaudRates[] = {50,   75,   110,   134,   150,   200,   300,   600,   1200,   1800,  2400,
-                                   4800, 9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200, 230400};
-constexpr unsigned kFallbackBaudRate = 9600;
-
-static_assert(sizeof(kBaudRates) / sizeof(kBaudRates[0]) == kLastBaudItem - kFirstBaudItem + 1);
-static_assert(kBaudRates[kDefaultBaudItem - 1] == 9600);
-
-unsigned BaudRateForItem(int item) {
-  return item >= kFirstBaudItem && item <= kLastBaudItem ? kBaudRates[item - 1] : kFallbackBaudRate;
-}
+// The line rate of an item of the Baud Rate menu; one outside the menu
+// gives the table's fallback rate.
+unsigned BaudRateForItem(SInt8 item) { return unsigned(LineSettingInEffect(kBaudRateSetting, item)->value); }
 
 // Linux names a rate by a B constant; rates it has none for are set through
 // SetOtherRate. False when `rate` has no constant.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names the program and the serial connection give the settings
 // submenus' items, against the menus the resources define.
+#include "LineSettingTable.h"
 #include "SerialTypes.h"
 #include "SimpleApp.h"
 #include "toolbox/resources.h"
@@ -47,6 +48,24 @@ TEST(SettingsItems, NamesAgreeWithTheResourceMenus) {
       EXPECT_EQ(menu->items.size(), size_t(n.item)) << "menu " << n.menu;
     }
   }
+}
+
+// Each row of the line settings' one list is its submenu's item, and each
+// submenu holds exactly the rows of its kind: the resources take the items
+// from the list when the build writes them.
+TEST(SettingsItems, EveryRowOfTheLineSettingsIsItsMenusItem) {
+  const short menuOf[] = {kBaudRateMenuID, kParityMenuID, kDataBitsMenuID, kStopBitsMenuID, kHandshakeMenuID};
+  size_t rowsOf[std::size(menuOf)] = {};
+  const auto& resources = platform::resources::Current();
+  for (const LineSettingRow& row : LineSettingRows()) {
+    const auto* menu = resources.FindMenu(menuOf[row.kind]);
+    ASSERT_NE(menu, nullptr) << "menu " << menuOf[row.kind];
+    ++rowsOf[row.kind];
+    ASSERT_LE(size_t(row.item), menu->items.size()) << row.name;
+    EXPECT_EQ(menu->items[size_t(row.item) - 1].text, row.menuText) << "menu " << menuOf[row.kind];
+  }
+  for (size_t kind = 0; kind < std::size(menuOf); ++kind)
+    EXPECT_EQ(resources.FindMenu(menuOf[kind])->items.size(), rowsOf[kind]) << "menu " << menuOf[kind];
 }
 
 }  // namespace

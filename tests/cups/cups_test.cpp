@@ -157,7 +157,7 @@ TEST(CupsDiscovery, TheBackendWithoutArgumentsListsTheEmulatedDevices) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "serial plotfeed:/serial/ttyUSB0?baud=9600&parity=none&data-bits=8&stop-bits=1&handshake=rtscts "
-            "\"Unknown\" \"Serial port ttyUSB0 (9600 bit/s, 8 data bits, no parity, 1 stop bit, RTS/CTS)\" \"\" "
+            "\"Unknown\" \"Serial port ttyUSB0 (9600 baud, 8 data bits, no parity, 1 stop bit, RTS/CTS)\" \"\" "
             "\"\"\n"
             "direct plotfeed:/usb/0b75:0302/serial/RX%20%227%22 \"Roland Test Cutter\" \"Roland-Test Cutter (USB "
             "1-1)\" \"MFG:Roland;MDL:Test Cutter;SN:RX 7;\" \"\"\n"

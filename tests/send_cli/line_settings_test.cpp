@@ -65,7 +65,7 @@ TEST(LineSettings, DefaultsAreTheWindowsStartValues) {
   EXPECT_EQ(send::LineSettingsQuery(send::kDefaultLineSettings),
             "baud=9600&parity=none&data-bits=8&stop-bits=1&handshake=rtscts");
   EXPECT_EQ(send::DescribeLineSettings(send::kDefaultLineSettings),
-            "9600 bit/s, 8 data bits, no parity, 1 stop bit, RTS/CTS");
+            "9600 baud, 8 data bits, no parity, 1 stop bit, RTS/CTS");
 }
 
 }  // namespace

@@ -80,6 +80,35 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   return parsed;
 }
 
+namespace {
+
+// "--baud N", then the values the table offers and the start value, wrapped
+// under the column of the options' texts.
+std::string LineOptionHelp(std::string_view name, std::string_view argument) {
+  constexpr std::size_t kTextColumn = 26;
+  constexpr std::size_t kWidth = 80;
+  // "none, odd or even"
+  const std::vector<std::string> values = send::LineOptionValues(name);
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+  text += " (default " + send::LineOptionStart(name) + ")";
+  std::string lead = "      --" + std::string(name) + " " + std::string(argument);
+  lead.resize(kTextColumn, ' ');
+  std::string help;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.size();
+    if (end - from > kWidth - kTextColumn) end = text.rfind(' ', from + kWidth - kTextColumn);
+    help += lead + text.substr(from, end - from) + "\n";
+    lead.assign(kTextColumn, ' ');
+    from = end + 1;
+  }
+  return help;
+}
+
+}  // namespace
+
 std::string Usage(std::string_view self) {
   const std::string s(self);
   return "Usage: " + s +
@@ -91,14 +120,9 @@ std::string Usage(std::string_view self) {
          "serial port or USB.\n"
          "\n"
          "  -l, --list              list the serial ports and cutters: the name to give as\n"
-         "                          DEVICE, the kind and the label\n"
-         "      --baud N            50 75 110 134 150 200 300 600 1200 1800 2400 4800 9600\n"
-         "                          14400 19200 28800 38400 57600 76800 115200 230400\n"
-         "                          (default 9600)\n"
-         "      --parity P          none, odd or even (default none)\n"
-         "      --data-bits N       5, 6, 7 or 8 (default 8)\n"
-         "      --stop-bits N       1 or 2 (default 1)\n"
-         "      --handshake H       rtscts, xonxoff or none (default rtscts)\n"
+         "                          DEVICE, the kind and the label\n" +
+         LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
+         LineOptionHelp("stop-bits", "N") + LineOptionHelp("handshake", "H") +
          "  -q, --quiet             no progress bar\n"
          "  -h, --help              show this help\n"
          "  -V, --version           show the version\n"
