@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings kept between runs: the five line settings, the chosen port
+// The settings kept between runs: the five line settings (by the names that
+// URIs and the command line give them: baud = 28800), the chosen port
 // (by its device path) and cutter (by location, vendor and product), and the
 // folder of the last file sent. Saved when the user changes them; restored
 // at start-up only where they still make sense, so that a start with nothing
 // saved is the plain start.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "CoreFoundation.h"
 #include "Files.h"
+#include "LineSettingTable.h"
 #include "MacMemory.h"
 #include "Menus.h"
 #include "SerialTypes.h"
@@ -17,20 +21,6 @@
 namespace {
 
 CFStringRef ApplicationID() { return CFSTR("plotfeed"); }
-
-// The setting fields and the submenus whose items they hold.
-struct LineSetting {
-  const char* key;
-  SInt16 menuID;
-  SInt8 SerialPortInfoRecord::*field;
-};
-const LineSetting kLineSettings[] = {
-    {"handshake", kHandshakeMenuID, &SerialPortInfoRecord::handshake},
-    {"baudRate", kBaudRateMenuID, &SerialPortInfoRecord::baudRate},
-    {"parity", kParityMenuID, &SerialPortInfoRecord::parity},
-    {"dataBits", kDataBitsMenuID, &SerialPortInfoRecord::dataBits},
-    {"stopBits", kStopBitsMenuID, &SerialPortInfoRecord::stopBits},
-};
 
 // The saved number of `key`, when there is one that fits in a long.
 bool CopyNumber(const char* key, long* value) {
@@ -66,6 +56,68 @@ void SetText(const char* key, const char* text) {
   CFRelease(string);
 }
 
+void Remove(const char* key) { CFPreferencesSetAppValue(CFStringMakeConstantString(key), nullptr, ApplicationID()); }
+
+// Where earlier versions kept each line setting: its item number, under a
+// key of its own. Still read when the setting has no value by name, and
+// removed at the next save.
+const char* ItemNumberKey(LineSettingKind kind) {
+  switch (kind) {
+    case kBaudRateSetting:
+      return "baudRate";
+    case kParitySetting:
+      return "parity";
+    case kDataBitsSetting:
+      return "dataBits";
+    case kStopBitsSetting:
+      return "stopBits";
+    case kHandshakeSetting:
+      return "handshake";
+  }
+  return "";
+}
+
+// Whether the setting's key is the one earlier versions kept its item number
+// under (the handshake's and the parity's are): a number there is an item.
+bool KeyWasItemNumber(const LineSettingKindInfo& kind) { return std::strcmp(ItemNumberKey(kind.kind), kind.name) == 0; }
+
+// The item number an earlier version saved for the setting, when it names a
+// row; else 0.
+SInt8 SavedItemNumber(const LineSettingKindInfo& kind) {
+  long item;
+  if (CopyNumber(ItemNumberKey(kind.kind), &item) && item >= 1 && item <= 0x7F &&
+      FindLineSetting(kind.kind, SInt8(item)) != nullptr)
+    return SInt8(item);
+  return 0;
+}
+
+// The saved item of one line setting: its value by name (a rate or a count
+// as a number, the others as text), or the item number an earlier version
+// wrote; 0 when nothing saved names a row.
+SInt8 SavedLineItem(const LineSettingKindInfo& kind) {
+  char name[32];
+  long number;
+  const LineSettingRow* row = nullptr;
+  if (CopyText(kind.name, name, sizeof name))
+    row = FindLineSettingByName(kind.kind, name);
+  else if (!KeyWasItemNumber(kind) && CopyNumber(kind.name, &number))
+    row = FindLineSettingByName(kind.kind, std::to_string(number));
+  else
+    return SavedItemNumber(kind);
+  return row != nullptr ? row->item : 0;
+}
+
+// Writes the setting's value by name, in the words of URIs: a rate or a
+// count as a number (baud = 28800), a word as text (handshake = "rtscts").
+void SetLineValue(const LineSettingKindInfo& kind, const LineSettingRow& row) {
+  const bool digits = row.name[0] != '\0' && std::strspn(row.name, "0123456789") == std::strlen(row.name);
+  if (digits)
+    SetNumber(kind.name, std::atol(row.name));
+  else
+    SetText(kind.name, row.name);
+  if (!KeyWasItemNumber(kind)) Remove(ItemNumberKey(kind.kind));
+}
+
 SInt16 EntriesInList(Handle list, Size recordSize) {
   if (list == nullptr) return 0;
   Size entries = GetHandleSize(list) / recordSize;
@@ -86,11 +138,9 @@ void SimpleApp::RestoreSettings() {
   // Reads the file as it is now.
   CFPreferencesAppSynchronize(ApplicationID());
 
-  for (const LineSetting& setting : kLineSettings) {
-    long item;
-    MenuRef menu = GetMenuHandle(setting.menuID);
-    if (menu == nullptr || !CopyNumber(setting.key, &item)) continue;
-    if (item >= 1 && item <= long(CountMenuItems(menu))) serialSettings.*setting.field = SInt8(item);
+  for (const LineSettingKindInfo& kind : LineSettingKinds()) {
+    const SInt8 item = SavedLineItem(kind);
+    if (item != 0) serialSettings.*kind.field = item;
   }
 
   // A saved port or cutter counts only when discovery found it again; else
@@ -127,7 +177,10 @@ void SimpleApp::RestoreSettings() {
 }
 
 void SimpleApp::SaveSettings(SInt16 changedMenuID) {
-  for (const LineSetting& setting : kLineSettings) SetNumber(setting.key, serialSettings.*setting.field);
+  for (const LineSettingKindInfo& kind : LineSettingKinds()) {
+    // An item outside the rows (none the menus offer) is not written.
+    if (const LineSettingRow* row = FindLineSetting(kind.kind, serialSettings.*kind.field)) SetLineValue(kind, *row);
+  }
 
   // A port or cutter is kept only once the user chose it: the first one
   // listed, chosen by the program, is no choice to take to the next start.

@@ -142,7 +142,7 @@ TEST_F(SavedSettings, ADamagedFileGivesThePlainStartAndIsReplacedAtTheNextChange
   program.user().ChooseMenuItem(kBaudRateMenuID, 17);
   ASSERT_TRUE(program.Run({Click(kSettingsMenuID)}));
   const std::string text = ReadSettings();
-  EXPECT_NE(text.find("baudRate = 17\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("baud = 38400\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("garbage"), std::string::npos) << text;
 }
 
@@ -155,9 +155,31 @@ TEST_F(SavedSettings, ALineSettingChosenAloneKeepsNoDevice) {
     ASSERT_TRUE(program.Run({Click(kSettingsMenuID)}));
   }
   const std::string text = ReadSettings();
-  EXPECT_NE(text.find("baudRate = 17\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("baud = 38400\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("serialPort"), std::string::npos) << text;
   EXPECT_EQ(text.find("usbLocation"), std::string::npos) << text;
+}
+
+// A file that an earlier version wrote, with item numbers, reads as it did,
+// and the next choice writes every line setting by name, as URIs give them.
+TEST_F(SavedSettings, ItemNumbersOfAnEarlierVersionAreRewrittenAsValuesAtTheNextChoice) {
+  WriteSettings("handshake = 2\nbaudRate = 16\nparity = 3\ndataBits = 3\nstopBits = 2\n");
+  const Settings old{2, 16, 3, 3, 2, 0, 0};
+  EXPECT_EQ(StartAndLook(), old);
+
+  EmptyListMenus();
+  {
+    Program program;
+    program.user().ChooseMenuItem(kParityMenuID, 2);
+    ASSERT_TRUE(program.Run({Click(kSettingsMenuID)}));
+  }
+  const std::string text = ReadSettings();
+  for (const char* line :
+       {"baud = 28800\n", "data-bits = 7\n", "handshake = \"xonxoff\"\n", "parity = \"odd\"\n", "stop-bits = 2\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  for (const char* gone : {"baudRate", "dataBits", "stopBits"})
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone << " in\n" << text;
+  EXPECT_EQ(StartAndLook(), (Settings{2, 16, 2, 3, 2, 0, 0}));
 }
 
 struct SavedCase {
@@ -183,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                   kPlainStart},
         SavedCase{"SomeValidSomeNot", "handshake = 3\nbaudRate = 22\nstopBits = 2\n", Settings{3, 13, 1, 4, 2, 0, 0}},
         SavedCase{"WrongTypes", "handshake = \"2\"\nserialPort = 5\nusbLocation = \"x\"\n", kPlainStart},
+        SavedCase{"ValuesByName",
+                  "baud = 28800\nhandshake = \"none\"\nparity = \"even\"\ndata-bits = 7\nstop-bits = 2\n",
+                  Settings{3, 16, 3, 3, 2, 0, 0}},
+        SavedCase{"ValuesNotOffered",
+                  "baud = 12345\nhandshake = \"dtrdsr\"\nparity = \"mark\"\ndata-bits = 9\nstop-bits = \"1.5\"\n",
+                  kPlainStart},
+        SavedCase{"AValueBeforeTheOldItemNumber", "baud = 2400\nbaudRate = 17\nstop-bits = 2\nstopBits = 1\n",
+                  Settings{1, 11, 1, 4, 2, 0, 0}},
         SavedCase{"PortNotThere", "serialPort = \"/dev/ttyUSB7\"\n", kPlainStart},
         SavedCase{"PortGivenByName", "serialPort = \"ttyUSB1\"\n", kPlainStart},
         SavedCase{"PortThere", "serialPort = \"/dev/ttyUSB1\"\n", Settings{1, 13, 1, 4, 1, 1, 0}},
