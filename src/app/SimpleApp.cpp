@@ -8,6 +8,7 @@
 #include "CSerialMacOSX.h"
 #include "CUSBMacOSX.h"
 #include "Events.h"
+#include "KnownUSBDevices.h"
 #include "MacMemory.h"
 #include "Menus.h"
 #include "QuickDraw.h"
@@ -35,30 +36,10 @@ struct PascalLiteral {
 constexpr PascalLiteral kPortPlaceholder("some text");
 constexpr PascalLiteral kDevicePlaceholder("Unknown Device");
 
-constexpr UInt16 kVendorRoland = 2933;    // 0x0B75
-constexpr UInt16 kVendorSummaCut = 2463;  // 0x099F
-
 // The number of whole records a list handle holds.
 SInt16 EntriesInList(Handle list, Size recordSize) {
   Size entries = GetHandleSize(list) / recordSize;
   return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
-}
-
-// The menu label of a USB device: the vendor's name, then "-" and the
-// registry name when there is one. The name is read only up to its 127
-// characters, so a name that lost its NUL cannot run past the record.
-void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
-  const char* vendor = "Unknown Device";
-  if (device.vendorID == kVendorRoland)
-    vendor = "Roland";
-  else if (device.vendorID == kVendorSummaCut)
-    vendor = "Summa Cut";
-  std::strcpy(label, vendor);
-  size_t nameLength = strnlen(device.deviceName, sizeof(device.deviceName) - 1);
-  if (nameLength > 0) {
-    std::strcat(label, "-");
-    std::strncat(label, device.deviceName, nameLength);
-  }
 }
 
 }  // namespace

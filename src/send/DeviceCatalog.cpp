@@ -2,6 +2,7 @@
 #include "DeviceCatalog.h"
 
 #include "CSerialMacOSX.h"
+#include "CUSBMacOSX.h"
 #include "CoreFoundation.h"
 #include "IOKitLib.h"
 #include "KnownUSBDevices.h"
@@ -15,9 +16,6 @@ namespace send {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr UInt16 kVendorRoland = 2933;
-constexpr UInt16 kVendorSummaCut = 2463;
 
 // udev's persistent names for serial ports; absent without a udev daemon.
 constexpr const char* kPersistentSerialFolder = "/dev/serial/by-id";
@@ -64,72 +62,24 @@ void AddSerialPorts(std::vector<CatalogEntry>& entries) {
   if (ports) DisposeHandle(ports);
 }
 
-std::optional<SInt64> NumberProperty(io_object_t object, CFStringRef key) {
-  CFTypeRef value = IORegistryEntryCreateCFProperty(object, key, kCFAllocatorDefault, 0);
-  if (!value) return std::nullopt;
-  std::optional<SInt64> result;
-  SInt64 number = 0;
-  if (CFGetTypeID(value) == CFNumberGetTypeID() &&
-      CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt64Type, &number))
-    result = number;
-  CFRelease(value);
-  return result;
-}
-
-std::string StringProperty(io_object_t object, CFStringRef key) {
-  CFTypeRef value = IORegistryEntryCreateCFProperty(object, key, kCFAllocatorDefault, 0);
-  if (!value) return {};
-  char text[256] = "";
-  if (CFGetTypeID(value) != CFStringGetTypeID() ||
-      !CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof text, kCFStringEncodingUTF8))
-    text[0] = '\0';
-  CFRelease(value);
-  return text;
-}
-
-std::string UsbLabel(const USBDeviceInfoRecord& record) {
-  std::string label = record.vendorID == kVendorRoland     ? "Roland"
-                      : record.vendorID == kVendorSummaCut ? "Summa Cut"
-                                                           : "Unknown Device";
-  const size_t length = strnlen(record.deviceName, sizeof record.deviceName - 1);
-  if (length > 0) label += "-" + std::string(record.deviceName, length);
-  return label;
-}
-
-// The same walk and the same rule as the window's discovery (every USB
-// device whose vendor and product equal a known row), reading also what
-// names the device stably.
+// The cutters from the window's own discovery, with the names that find
+// each one again: its serial number and its port path.
 void AddCutters(std::vector<CatalogEntry>& entries) {
-  mach_port_t masterPort = 0;
-  if (IOMasterPort(MACH_PORT_NULL, &masterPort) != kIOReturnSuccess) return;
-  io_iterator_t iterator = 0;
-  CFMutableDictionaryRef matching = IOServiceMatching("IOUSBDevice");
-  if (matching && IOServiceGetMatchingServices(masterPort, matching, &iterator) == kIOReturnSuccess) {
-    while (io_object_t object = IOIteratorNext(iterator)) {
-      const auto vendor = NumberProperty(object, CFSTR("idVendor"));
-      const auto product = NumberProperty(object, CFSTR("idProduct"));
-      for (int row = 0; vendor && product && row < kKnownUSBDeviceCount; ++row) {
-        if (kKnownUSBDevices[row].vendorID != *vendor || kKnownUSBDevices[row].productID != *product) continue;
-        CatalogEntry entry;
-        entry.kind = CatalogEntry::Kind::kUsb;
-        entry.usbRecord = kKnownUSBDevices[row];
-        if (IORegistryEntryGetName(object, entry.usbRecord.deviceName) != kIOReturnSuccess)
-          entry.usbRecord.deviceName[0] = '\0';
-        entry.serialNumber = StringProperty(object, CFSTR("USB Serial Number"));
-        // The connection opens the device at this location and no other.
-        if (const auto location = NumberProperty(object, CFSTR("locationID"))) {
-          entry.usbRecord.locationID = UInt32(*location);
-          entry.portPath = PortPathFromLocation(entry.usbRecord.locationID);
-        }
-        entry.label = UsbLabel(entry.usbRecord);
-        entries.push_back(std::move(entry));
-        break;
-      }
-      IOObjectRelease(object);
-    }
+  Handle devices = nullptr;
+  const SInt16 count = CUSBMacOSX::FindReadyUSBPorts(&devices);
+  for (SInt16 i = 0; i < count && devices; ++i) {
+    CatalogEntry entry;
+    entry.kind = CatalogEntry::Kind::kUsb;
+    entry.usbRecord = reinterpret_cast<const USBDeviceInfoRecord*>(*devices)[i];
+    entry.serialNumber.assign(entry.usbRecord.serialNumber,
+                              strnlen(entry.usbRecord.serialNumber, sizeof entry.usbRecord.serialNumber - 1));
+    entry.portPath = PortPathFromLocation(entry.usbRecord.locationID);
+    char label[256];
+    BuildUSBDeviceLabel(entry.usbRecord, label);
+    entry.label = label;
+    entries.push_back(std::move(entry));
   }
-  if (iterator) IOObjectRelease(iterator);
-  mach_port_deallocate(mach_task_self(), masterPort);
+  if (devices) DisposeHandle(devices);
 }
 
 // Command-line names of the cutters: the port path, or the model and a

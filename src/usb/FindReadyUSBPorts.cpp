@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Discovery of the attached supported cutters.
+// Discovery of the attached supported cutters: the one walk that the window,
+// the command-line sender and the print server's backend all list from.
 #include "CUSBMacOSX.h"
+#include "CoreFoundation.h"
 #include "KnownUSBDevices.h"
 
 namespace {
@@ -13,10 +15,21 @@ int MatchKnownUSBDevice(IOUSBDeviceInterface** device) {
   UInt16 product = 0;
   if ((*device)->GetDeviceVendor(device, &vendor) != kIOReturnSuccess) return kNoMatch;
   if ((*device)->GetDeviceProduct(device, &product) != kIOReturnSuccess) return kNoMatch;
-  for (int row = 0; row < kKnownUSBDeviceCount; ++row) {
-    if (kKnownUSBDevices[row].vendorID == vendor && kKnownUSBDevices[row].productID == product) return row;
-  }
-  return kNoMatch;
+  const KnownUSBDevice* row = FindKnownUSBDevice(vendor, product);
+  return row != nullptr ? int(row - kKnownUSBDevices) : kNoMatch;
+}
+
+// The device's serial number into the record's field; empty when it has none
+// or one that does not fit.
+void CopySerialNumber(io_service_t object, USBDeviceInfoRecord* entry) {
+  entry->serialNumber[0] = '\0';
+  CFTypeRef value = IORegistryEntryCreateCFProperty(object, CFSTR("USB Serial Number"), kCFAllocatorDefault, 0);
+  if (value == nullptr) return;
+  if (CFGetTypeID(value) != CFStringGetTypeID() ||
+      !CFStringGetCString(static_cast<CFStringRef>(value), entry->serialNumber, sizeof entry->serialNumber,
+                          kCFStringEncodingUTF8))
+    entry->serialNumber[0] = '\0';
+  CFRelease(value);
 }
 
 }  // namespace
@@ -55,11 +68,12 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
             HLockHi(*devices);
             const Size index = GetHandleSize(*devices) / Size(sizeof(USBDeviceInfoRecord)) - 1;
             auto* entry = reinterpret_cast<USBDeviceInfoRecord*>(**devices) + index;
-            *entry = kKnownUSBDevices[row];
+            *entry = kKnownUSBDevices[row].record;
             if (IORegistryEntryGetName(object, entry->deviceName) != kIOReturnSuccess) entry->deviceName[0] = '\0';
             // Two cutters of one model differ only here: the connection opens
             // the device at this location and no other.
             if ((*device)->GetLocationID(device, &entry->locationID) != kIOReturnSuccess) entry->locationID = 0;
+            CopySerialNumber(object, entry);
             HUnlock(*devices);
           }
         }

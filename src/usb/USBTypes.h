@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record that names one supported USB cutter: the row of the known
-// devices it matched, its registry name, and where it is attached.
+// devices it matched, its registry name, where it is attached, and the
+// serial number that names it wherever it is plugged in.
 #pragma once
 
 #include "IOKitLib.h"
@@ -16,4 +17,7 @@ struct USBDeviceInfoRecord {
   // opens only the device found there. 0: any location (the known devices'
   // rows carry 0).
   UInt32 locationID;
+  // The device's serial number string, NUL-terminated; empty when it has
+  // none (or one longer than the field, which names nothing reliably).
+  char serialNumber[64] = {};
 };

@@ -85,6 +85,28 @@ TEST(FindReadyUSBPorts, EachEntryKeepsTheLocationOfItsDevice) {
   DisposeHandle(list);
 }
 
+// The serial number names a cutter wherever it is plugged in; one that has
+// none, or one too long for the record to keep whole, is kept as empty.
+TEST(FindReadyUSBPorts, EachEntryKeepsTheSerialNumberOfItsDevice) {
+  EmulatedUsb usb;
+  const std::string tooLong(64, 'S');
+  UsbDeviceModel numbered = RolandCutter();
+  numbered.serialNumber = "GS24-0042";
+  UsbDeviceModel overlong = SummaCutter();
+  overlong.serialNumber = tooLong;
+  usb.Add(numbered);
+  usb.Add(RolandCutter());
+  usb.Add(overlong);
+  Handle list = nullptr;
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 3);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_STREQ(entries[0].serialNumber, "GS24-0042");
+  EXPECT_STREQ(entries[1].serialNumber, "");
+  EXPECT_STREQ(entries[2].serialNumber, "");
+  DisposeHandle(list);
+}
+
 TEST(FindReadyUSBPorts, OneRowsVendorWithTheOtherRowsProductIsNotListed) {
   EmulatedUsb usb;
   UsbDeviceModel crossed = RolandCutter();

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Discovery.h"
 
+#include "KnownUSBDevices.h"
 #include "LineSettings.h"
 
 #include <cstring>
 
 namespace backend {
 namespace {
-
-constexpr UInt16 kVendorRoland = 2933;
-constexpr UInt16 kVendorSummaCut = 2463;
 
 // A quoted field may hold neither a quote nor a backslash nor a control
 // character; a device ID value no ':' or ';' either. Device strings come
@@ -36,9 +34,8 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
            " \"\" \"\"";
   }
   const USBDeviceInfoRecord& record = entry.usbRecord;
-  const std::string make = record.vendorID == kVendorRoland     ? "Roland"
-                           : record.vendorID == kVendorSummaCut ? "Summa"
-                                                                : "Unknown";
+  const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);
+  const std::string make = row != nullptr ? row->make : "Unknown";
   const std::string model(record.deviceName, strnlen(record.deviceName, sizeof record.deviceName - 1));
   std::string deviceId = "MFG:" + Clean(make, ":;") + ";";
   if (!model.empty()) deviceId += "MDL:" + Clean(model, ":;") + ";";
