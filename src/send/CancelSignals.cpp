@@ -28,6 +28,7 @@ void InstallCancelSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a waiting call returns EINTR
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 int CancelSignal() { return sCancelSignal; }

@@ -2,6 +2,7 @@
 #include "SenderOptions.h"
 
 #include "LineSettings.h"
+#include "WatchOptions.h"
 
 namespace sender {
 
@@ -26,6 +27,10 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
       options.list = true;
     } else if (arg == "--quiet" || arg == "-q") {
       options.quiet = true;
+    } else if (arg == "--watch") {
+      options.watch = true;
+    } else if (IsWatchOption(arg)) {
+      if (!TakeWatchOption(args, i, options, parsed.error)) return parsed;
     } else if (arg.rfind("--", 0) == 0) {
       std::string name = arg.substr(2);
       std::string value;
@@ -58,6 +63,8 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
     parsed.options = options;
     return parsed;
   }
+  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
+    return CheckWatchOperands(std::move(parsed), std::move(options), operands);
   if (options.list) {
     if (!operands.empty() || !options.line.empty()) {
       parsed.error = "--list takes no device, file or line option";
@@ -116,6 +123,12 @@ std::string Usage(std::string_view self) {
          "       " +
          s +
          " --list\n"
+         "       " +
+         s +
+         " [OPTION]... --watch FOLDER DEVICE\n"
+         "       " +
+         s +
+         " --watch-config FILE\n"
          "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
          "serial port or USB.\n"
          "\n"
@@ -123,7 +136,13 @@ std::string Usage(std::string_view self) {
          "                          DEVICE, the kind and the label\n" +
          LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
          LineOptionHelp("stop-bits", "N") + LineOptionHelp("handshake", "H") +
-         "  -q, --quiet             no progress bar\n"
+         "      --watch             send every job saved into FOLDER, one at a time, and\n"
+         "                          move it into FOLDER/sent or FOLDER/failed\n"
+         "      --watch-config FILE the same, with FOLDER, TARGET and the line options\n"
+         "                          read from FILE\n"
+         "      --after-failure A   when a job failed after bytes went: stop or continue\n"
+         "                          (default stop)\n"
+         "  -q, --quiet             no progress bar; with --watch, no log lines\n"
          "  -h, --help              show this help\n"
          "  -V, --version           show the version\n"
          "\n"
@@ -131,7 +150,9 @@ std::string Usage(std::string_view self) {
          "or a plotfeed: device URI. The line options apply to serial ports only.\n"
          "\n"
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
-         "2 for a wrong command line, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+         "2 for a wrong command line, 130 or 143 when stopped by SIGINT or SIGTERM.\n"
+         "A watch ends with 0 when a signal stops it between jobs, 128 + the signal\n"
+         "when it stopped a job, 1 when a job failed or the folder cannot be used.\n";
 }
 
 }  // namespace sender

@@ -21,6 +21,12 @@ struct SenderOptions {
   // The line options given, in order, as (name, value); checked against the
   // device once it is known (they are refused for a cutter).
   std::vector<std::pair<std::string, std::string>> line;
+  // The hot folder: --watch FOLDER DEVICE, or --watch-config FILE naming
+  // both (then `folder` and `device` are read from the file).
+  bool watch = false;
+  std::string folder;
+  std::string watchConfig;
+  bool afterFailureContinue = false;  // --after-failure continue
 };
 
 struct ParsedOptions {

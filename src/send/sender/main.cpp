@@ -11,6 +11,7 @@
 #include "SendFailure.h"
 #include "SendLoop.h"
 #include "SenderOptions.h"
+#include "Watcher.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   // A busy cutter is tried again after a wait that a cancel ends.
   gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
   if (options.list) return ListDevices();
+  if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
   const send::CatalogEntry* device = nullptr;

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WatchOptions.h"
+
+#include "LineSettings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace sender {
+namespace {
+
+constexpr const char* kConfigOption = "--watch-config";
+constexpr const char* kAfterFailureOption = "--after-failure";
+
+bool SetAfterFailure(SenderOptions& options, const std::string& value, std::string& error) {
+  if (value == "stop") {
+    options.afterFailureContinue = false;
+  } else if (value == "continue") {
+    options.afterFailureContinue = true;
+  } else {
+    error = "invalid after-failure \"" + value + "\" (stop or continue)";
+    return false;
+  }
+  return true;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t from = 0, to = text.size();
+  while (from < to && std::isspace(static_cast<unsigned char>(text[from]))) ++from;
+  while (to > from && std::isspace(static_cast<unsigned char>(text[to - 1]))) --to;
+  return text.substr(from, to - from);
+}
+
+// BAUD -> baud, DATA_BITS -> data-bits.
+std::string OptionName(const std::string& key) {
+  std::string name;
+  for (char c : key) name += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool IsUpperCase(const std::string& key) {
+  for (char c : key)
+    if (std::islower(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsWatchOption(const std::string& arg) {
+  for (const std::string option : {kConfigOption, kAfterFailureOption})
+    if (arg == option || arg.rfind(option + "=", 0) == 0) return true;
+  return false;
+}
+
+bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOptions& options, std::string& error) {
+  const std::string& arg = args[i];
+  const size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  std::string value;
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    error = "option '" + name + "' needs a value";
+    return false;
+  }
+  if (name == kAfterFailureOption) return SetAfterFailure(options, value, error);
+  if (value.empty()) {
+    error = "option '" + name + "' needs a file";
+    return false;
+  }
+  options.watchConfig = value;
+  return true;
+}
+
+ParsedOptions CheckWatchOperands(ParsedOptions parsed, SenderOptions options, const std::vector<std::string>& operands) {
+  if (options.list) {
+    parsed.error = "--list cannot be given with a watch";
+    return parsed;
+  }
+  if (!options.watchConfig.empty()) {
+    if (options.watch || !operands.empty() || !options.line.empty()) {
+      parsed.error = "--watch-config takes no folder, device or line option: the file names them";
+      return parsed;
+    }
+    parsed.options = options;
+    return parsed;
+  }
+  if (!options.watch) {
+    parsed.error = "--after-failure applies to --watch only";
+    return parsed;
+  }
+  if (operands.size() != 2) {
+    parsed.error = operands.size() < 2 ? "--watch needs a folder and a device" : "too many arguments";
+    return parsed;
+  }
+  options.folder = operands[0];
+  options.device = operands[1];
+  if (options.folder.empty() || options.device.empty()) {
+    parsed.error = options.folder.empty() ? "the folder name is empty" : "the device name is empty";
+    return parsed;
+  }
+  parsed.options = options;
+  return parsed;
+}
+
+bool ReadWatchConfig(const std::string& path, SenderOptions& options, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    const std::string line = Trimmed(text);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      error = where + "not KEY=VALUE";
+      return false;
+    }
+    const std::string key = Trimmed(line.substr(0, equals));
+    std::string value = Trimmed(line.substr(equals + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    if (key == "FOLDER") {
+      // Only the one convenience a unit file needs; no variables, no globs.
+      if (value.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+          error = where + "~/ stands for the home folder, and HOME is not set";
+          return false;
+        }
+        value = std::string(home) + value.substr(1);
+      }
+      options.folder = value;
+    } else if (key == "TARGET") {
+      options.device = value;
+    } else if (key == "AFTER_FAILURE") {
+      if (!SetAfterFailure(options, value, error)) {
+        error = where + error;
+        return false;
+      }
+    } else if (key == "QUIET") {
+      if (value != "yes" && value != "no") {
+        error = where + "QUIET is yes or no";
+        return false;
+      }
+      options.quiet = options.quiet || value == "yes";
+    } else if (const std::string name = OptionName(key); IsUpperCase(key) && send::IsLineOption(name)) {
+      SerialPortInfoRecord check = send::kDefaultLineSettings;
+      if (!send::SetLineOption(check, name, value, error)) {
+        error = where + error;
+        return false;
+      }
+      options.line.emplace_back(name, value);
+    } else {
+      error = where + "unknown key \"" + key + "\"";
+      return false;
+    }
+  }
+  if (options.folder.empty() || options.device.empty()) {
+    error = path + ": " + (options.folder.empty() ? "FOLDER" : "TARGET") + " is not given";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sender
