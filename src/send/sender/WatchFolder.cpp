@@ -145,6 +145,13 @@ void HotFolder::Scan() {
 }
 
 bool HotFolder::TakeEvents(std::string& error) {
+  // A folder removed while it is open here is only reported (IN_DELETE_SELF)
+  // once the last descriptor to it is closed: its link count tells at once.
+  struct stat self {};
+  if (fstat(folder_, &self) != 0 || self.st_nlink == 0) {
+    error = "the folder " + Quoted(path_) + " was removed or moved away while it was watched";
+    return false;
+  }
   alignas(inotify_event) char buffer[16384];
   for (;;) {
     const ssize_t got = read(inotify_, buffer, sizeof buffer);

@@ -274,12 +274,14 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   if (outcome.stage == send::SendOutcome::Stage::kOpen) {
     // Nothing of the job was read: it waits for the device.
     close(fd);
-    target_.Forget();
+    const std::string why = send::DescribeOutcome(outcome, device->Where(), JobWords(name));
     if (!ClearJournal(folder_.folder(), error)) {
       status_ = Fail(error);
       return Step::kEnd;
     }
-    if (!send::CancelRequested()) Waiting(send::DescribeOutcome(outcome, device->Where(), JobWords(name)));
+    // An unplugged device fails to open before the list knows it has gone.
+    target_.Forget();
+    if (!send::CancelRequested()) Waiting(target_.Find() ? why : "not attached");
     return Step::kRetry;
   }
   if (waiting_) {
@@ -312,7 +314,7 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   }
   const bool whole = reason.empty();
   if (!whole && outcome.stage != send::SendOutcome::Stage::kCancelled)
-    reason += "\n" + count + " went to the " + device->Where() + " before it stopped.";
+    reason += "\n" + count + " had been sent.";
   if (!Record(job, whole, reason + "\n")) {
     status_ = kExitFailed;
     return Step::kEnd;
@@ -323,12 +325,12 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     return Step::kEnd;
   }
   if (!whole) {
-    target_.Forget();
     std::cerr << kSelf << ": " << reason << "\n";
     if (!options_.afterFailureContinue) {
       status_ = kExitFailed;
       return Step::kEnd;
     }
+    target_.Forget();  // `device` is not used after this
   }
   return Step::kNext;
 }

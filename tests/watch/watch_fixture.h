@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A hot folder in the test's TMPDIR and a watcher run on it as a child
+// process, in a thread of its own so that the test can save jobs, unplug
+// devices and send signals meanwhile. Every wait is bounded.
+#pragma once
+
+#include "child_run.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace watchtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// `size` bytes that differ from job to job with `seed`.
+Bytes JobBytes(size_t size, unsigned seed);
+Bytes Joined(const std::vector<Bytes>& jobs);
+
+// A new, empty folder under TMPDIR.
+std::string MakeFolder(const std::string& name);
+void WriteFile(const std::string& path, const Bytes& bytes);
+Bytes ReadFile(const std::string& path);
+std::string ReadText(const std::string& path);
+// The names in `folder`, sorted, without . and ..; empty when it is gone.
+std::vector<std::string> Names(const std::string& folder);
+// The modification time `seconds` ago.
+void SetAge(const std::string& path, int seconds);
+
+// Polls `done` every 10 ms until it is true or `limit` passed.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// The lines of `out` that have `word` as their second field.
+std::vector<std::string> LinesWith(const std::string& out, const std::string& word);
+
+class Watch {
+ public:
+  explicit Watch(std::vector<std::string> args, support::ChildOptions options = {});
+  ~Watch();
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  // Sends `signal` and waits for the watcher to end.
+  support::ChildRun Stop(int signal);
+  // Waits for the watcher to end by itself.
+  support::ChildRun Wait();
+  bool Running() const { return !ended_; }
+
+ private:
+  std::atomic<pid_t> pid_{0};
+  std::atomic<bool> ended_{false};
+  support::ChildRun run_;
+  std::thread thread_;
+};
+
+}  // namespace watchtest

@@ -1,0 +1,573 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// plotfeed-send --watch on a real folder with real inotify, against emulated
+// cutters and serial ports: every job saved into the folder reaches the
+// device whole and once, in order, and ends in sent/ or failed/.
+#include "emulated_serial.h"
+#include "emulated_usb.h"
+#include "testbed.h"
+#include "watch_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace watchtest;
+using Names_ = std::vector<std::string>;
+
+bool Has(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  return lstat((folder + "/" + name).c_str(), &info) == 0;
+}
+
+size_t Count(const std::string& folder) { return Names(folder).size(); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Sizes that are whole USB writes, so that the cutter's bytes are the jobs'
+// bytes with no filling between them.
+constexpr size_t kSmall = 512;
+
+// --- The order ---------------------------------------------------------------
+
+TEST(WatchOrder, OldestFirstThenAsEachBecomesCompleteAndOnlyCompleteNames) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  const std::string outside = MakeFolder("elsewhere");
+  // There at the start, in an order that is not the names' order.
+  const Bytes old = JobBytes(kSmall, 1), middle = JobBytes(kSmall, 2), recent = JobBytes(kSmall, 3);
+  WriteFile(folder + "/b-old.plt", old);
+  WriteFile(folder + "/c-middle.plt", middle);
+  WriteFile(folder + "/a-recent.plt", recent);
+  SetAge(folder + "/b-old.plt", 300);
+  SetAge(folder + "/c-middle.plt", 200);
+  SetAge(folder + "/a-recent.plt", 100);
+  // Names that wait: hidden, or still under a temporary name.
+  const Bytes partial = JobBytes(kSmall, 4);
+  for (const char* name : {".hidden.plt", "upload.plt.part", "save.tmp", "backup.plt~"})
+    WriteFile(folder + "/" + name, partial);
+
+  Watch watch({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 3; }));
+
+  // A job written slowly stays unsent while it is open; one moved in
+  // meanwhile goes first.
+  const Bytes slow = JobBytes(kSmall, 5), moved = JobBytes(kSmall, 6);
+  const int writer = open((folder + "/slow.plt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, slow.data(), kSmall / 2), ssize_t(kSmall / 2));
+  WriteFile(outside + "/moved.plt", moved);
+  ASSERT_EQ(rename((outside + "/moved.plt").c_str(), (folder + "/moved.plt").c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "moved.plt"); }));
+  std::this_thread::sleep_for(300ms);  // room for a wrong send of the open file
+  EXPECT_TRUE(Has(folder, "slow.plt")) << "a file open for writing is not a job yet";
+  ASSERT_EQ(write(writer, slow.data() + kSmall / 2, kSmall / 2), ssize_t(kSmall / 2));
+  close(writer);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "slow.plt"); }));
+
+  // A temporary name renamed to a plain one becomes a job.
+  ASSERT_EQ(rename((folder + "/upload.plt.part").c_str(), (folder + "/upload.plt").c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "upload.plt"); }));
+
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == Joined({old, middle, recent, moved, slow, partial}));
+  EXPECT_EQ(Names(folder), (Names_{".hidden.plt", "backup.plt~", "failed", "save.tmp", "sent"}));
+  EXPECT_EQ(Names(folder + "/sent"),
+            (Names_{"a-recent.plt", "b-old.plt", "c-middle.plt", "moved.plt", "slow.plt", "upload.plt"}));
+  EXPECT_TRUE(ReadFile(folder + "/sent/slow.plt") == slow);
+  const auto sent = LinesWith(run.out, "sent");
+  ASSERT_EQ(sent.size(), 6u) << run.out;
+  EXPECT_TRUE(Contains(sent[0], " sent 512/512 ") && Contains(sent[0], "s b-old.plt")) << sent[0];
+  EXPECT_TRUE(Contains(sent[3], "s moved.plt")) << sent[3];
+  EXPECT_TRUE(Contains(sent[4], "s slow.plt")) << sent[4];
+}
+
+TEST(WatchOrder, TheSameNameSavedAgainIsANewJobAndKeepsTheFirstInSent) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "sent"); }));
+  const Bytes first = JobBytes(kSmall, 1), second = JobBytes(kSmall * 2, 2);
+  WriteFile(folder + "/sign.plt", first);
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 1; }));
+  WriteFile(folder + "/sign.plt", second);
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 2; }));
+  const support::ChildRun run = watch.Stop(SIGINT);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == Joined({first, second}));
+  const Names_ sent = Names(folder + "/sent");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(ReadFile(folder + "/sent/sign.plt") == first);
+  const std::string renamed = sent[0] == "sign.plt" ? sent[1] : sent[0];
+  // 20270103-091600-sign.plt
+  EXPECT_EQ(renamed.size(), std::string("YYYYMMDD-HHMMSS-sign.plt").size()) << renamed;
+  EXPECT_EQ(renamed.substr(15), "-sign.plt");
+  EXPECT_TRUE(ReadFile(folder + "/sent/" + renamed) == second);
+}
+
+// --- Once, also across a restart ---------------------------------------------
+
+TEST(WatchOnce, AStartAgainSendsNothingTwice) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  const Bytes a = JobBytes(kSmall, 1), b = JobBytes(kSmall, 2), c = JobBytes(kSmall, 3);
+  WriteFile(folder + "/a.plt", a);
+  SetAge(folder + "/a.plt", 10);
+  WriteFile(folder + "/b.plt", b);
+  {
+    Watch first({"--watch", folder, "usb:1-1"});
+    ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 2; }));
+    EXPECT_EQ(first.Stop(SIGTERM).status, 0);
+  }
+  Watch second({"--watch", folder, "usb:1-1"});
+  WriteFile(folder + "/c.plt", c);
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 3; }));
+  const support::ChildRun run = second.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == Joined({a, b, c}));
+  EXPECT_EQ(LinesWith(run.out, "sent").size(), 1u) << run.out;
+}
+
+TEST(WatchOnce, AJobUnderWayWhenTheWatcherDiedIsMovedToFailedNotSentAgain) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.HoldEveryWrite(true);  // the cutter takes nothing: the job stays under way
+  const std::string folder = MakeFolder("hot");
+  const Bytes big = JobBytes(64 * 1024, 1);
+  WriteFile(folder + "/big.plt", big);
+  {
+    Watch first({"--watch", folder, "usb:1-1"});
+    ASSERT_TRUE(WaitUntil([&] { return cutter.SubmittedWrites() >= 1; }));
+    EXPECT_EQ(first.Stop(SIGKILL).status, 128 + SIGKILL);  // no chance to tidy up
+  }
+  EXPECT_TRUE(Has(folder, "big.plt"));
+  const int writesBefore = cutter.SubmittedWrites();
+  cutter.HoldEveryWrite(false);
+
+  Watch second({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/failed", "big.plt"); }));
+  const Bytes next = JobBytes(kSmall, 2);
+  WriteFile(folder + "/next.plt", next);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "next.plt"); }));
+  const support::ChildRun run = second.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(cutter.SubmittedWrites(), writesBefore + 2) << "only next.plt's two writes went";
+  EXPECT_TRUE(cutter.Bytes() == next);
+  EXPECT_TRUE(ReadFile(folder + "/failed/big.plt") == big);
+  EXPECT_TRUE(Contains(ReadText(folder + "/failed/big.plt.reason"),
+                       "File \xE2\x80\x9C" "big.plt\xE2\x80\x9D: the watcher stopped while it was being sent; the "
+                       "cutter may hold part of it"));
+  EXPECT_EQ(LinesWith(run.out, "interrupted").size(), 1u) << run.out;
+  EXPECT_FALSE(Has(folder, ".plotfeed-watch")) << "the journal is cleared once the job is moved";
+}
+
+// --- The device away -----------------------------------------------------------
+
+// The port as udev names it for good (/dev/serial/by-id), whatever the
+// kernel name it gets at each plug.
+void LinkById(const std::string& id, const std::string& kernelName) {
+  gchar* root = umockdev_testbed_get_root_dir(support::Testbed());
+  const std::string folder = std::string(root) + "/dev/serial/by-id";
+  g_free(root);
+  std::filesystem::create_directories(folder);
+  unlink((folder + "/" + id).c_str());
+  ASSERT_EQ(symlink(("../../" + kernelName).c_str(), (folder + "/" + id).c_str()), 0);
+}
+
+std::vector<unsigned char> Received(support::EmulatedSerialPort& port, size_t count) {
+  std::vector<unsigned char> got;
+  WaitUntil([&] {
+    for (unsigned char byte : port.ReceiveAvailable()) got.push_back(byte);
+    return got.size() >= count;
+  });
+  return got;
+}
+
+TEST(WatchDeviceAway, AnUnpluggedPortIsWaitedForAndTheJobGoesWhenItIsBack) {
+  const std::string id = "usb-Shop_Cutter_A600-if00-port0";
+  auto port = std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  LinkById(id, "ttyUSB0");
+  const std::string folder = MakeFolder("hot");
+  const std::string target = "plotfeed:/serial/" + id + "?baud=115200";
+  Watch watch({"--watch", folder, target});
+  const Bytes first = JobBytes(1000, 1), second = JobBytes(1500, 2);
+  WriteFile(folder + "/first.plt", first);
+  EXPECT_TRUE(Received(*port, first.size()) == std::vector<unsigned char>(first.begin(), first.end()));
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "first.plt"); }));
+
+  port.reset();  // unplugged
+  WriteFile(folder + "/second.plt", second);
+  std::this_thread::sleep_for(2500ms);  // a few of its looks for the port
+  EXPECT_TRUE(Has(folder, "second.plt"));
+  EXPECT_EQ(Count(folder + "/failed"), 0u) << "a missing port is waited for, not a failure";
+
+  // Back, under another kernel name.
+  port = std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB1");
+  LinkById(id, "ttyUSB1");
+  EXPECT_TRUE(Received(*port, second.size()) == std::vector<unsigned char>(second.begin(), second.end()));
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "second.plt"); }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto waits = LinesWith(run.out, "waiting");
+  ASSERT_EQ(waits.size(), 1u) << "said once: " << run.out << run.err;
+  EXPECT_TRUE(Contains(waits[0], " waiting " + target + ": not attached")) << waits[0];
+  EXPECT_EQ(LinesWith(run.out, "ready").size(), 1u) << run.out;
+  EXPECT_TRUE(port->ReceiveAvailable().empty()) << "nothing more went";
+}
+
+TEST(WatchDeviceAway, ACutterHeldByAnotherProgramIsWaitedForBeforeTheFirstByte) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "R-7";
+  support::EmulatedCutter& cutter = usb.Add(model);
+  cutter.RefuseClaimsAsBusy(true);
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "plotfeed:/usb/0b75:0302/serial/R-7"});
+  const Bytes job = JobBytes(kSmall, 1);
+  WriteFile(folder + "/job.plt", job);
+  // Two rounds of the open's attempts, each ended as busy.
+  ASSERT_TRUE(WaitUntil([&] { return cutter.ClaimAttempts() >= 6; }, 30s));
+  EXPECT_TRUE(Has(folder, "job.plt"));
+  cutter.RefuseClaimsAsBusy(false);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "job.plt"); }, 30s));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == job);
+  const auto waits = LinesWith(run.out, "waiting");
+  ASSERT_EQ(waits.size(), 1u) << run.out;
+  EXPECT_TRUE(Contains(waits[0], " waiting plotfeed:/usb/0b75:0302/serial/R-7: USB cutter Roland-Test Cutter")) << waits[0];
+  EXPECT_EQ(Count(folder + "/failed"), 0u);
+}
+
+// --- Signals -------------------------------------------------------------------
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool duringJob;
+  int status;
+};
+
+class WatchSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(WatchSignal, EndsTheWatchAndAJobUnderWayGoesToFailedWithTheCount) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.SetLatency(20ms);
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+  const Bytes job = JobBytes(64 * 1024, 1);
+  if (GetParam().duringJob) {
+    WriteFile(folder + "/job.plt", job);
+    ASSERT_TRUE(WaitUntil([&] { return cutter.Transfers().size() >= 4; }));
+  }
+  const support::ChildRun run = watch.Stop(GetParam().signal);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_FALSE(cutter.Claimed()) << "the cutter is given back";
+  EXPECT_EQ(cutter.InFlight(), 0);
+  if (!GetParam().duringJob) {
+    EXPECT_EQ(cutter.SubmittedWrites(), 0);
+    return;
+  }
+  const Bytes received = cutter.Bytes();
+  EXPECT_LT(received.size(), job.size());
+  EXPECT_TRUE(std::equal(received.begin(), received.end(), job.begin()));
+  EXPECT_TRUE(ReadFile(folder + "/failed/job.plt") == job);
+  const std::string reason = ReadText(folder + "/failed/job.plt.reason");
+  EXPECT_TRUE(Contains(reason, std::string("stopped by ") + GetParam().name + " after " +
+                                   std::to_string(received.size()) + " of 65536 bytes."))
+      << reason;
+  EXPECT_EQ(LinesWith(run.out, "stopped").size(), 1u) << run.out;
+  EXPECT_FALSE(Has(folder, ".plotfeed-watch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchSignal,
+                         testing::Values(SignalCase{"SIGTERM", SIGTERM, true, 143},
+                                         SignalCase{"SIGINT", SIGINT, true, 130},
+                                         SignalCase{"SIGHUP", SIGHUP, true, 129},
+                                         SignalCase{"SIGTERM", SIGTERM, false, 0},
+                                         SignalCase{"SIGHUP", SIGHUP, false, 0}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           return std::string(info.param.name) + (info.param.duringJob ? "DuringAJob" : "WhenIdle");
+                         });
+
+// --- Jobs that fail --------------------------------------------------------------
+
+enum class Change { kGrows, kShrinks, kRewritten };
+
+struct ChangeCase {
+  const char* name;
+  Change change;
+};
+
+class WatchChangedJob : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(WatchChangedJob, FailsStopsTheWatchAndIsNotSentAgain) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.SetLatency(20ms);
+  const std::string folder = MakeFolder("hot");
+  const Bytes job = JobBytes(40 * 1024, 1), later = JobBytes(kSmall, 2);
+  WriteFile(folder + "/j40k", job);
+  SetAge(folder + "/j40k", 10);
+  WriteFile(folder + "/later.plt", later);
+  Watch watch({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Transfers().size() >= 8; }));
+  const std::string path = folder + "/j40k";
+  switch (GetParam().change) {
+    case Change::kGrows: {
+      const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_EQ(write(fd, job.data(), 1000), 1000);
+      close(fd);
+      break;
+    }
+    case Change::kShrinks:
+      ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+      break;
+    case Change::kRewritten: {
+      const int fd = open(path.c_str(), O_WRONLY);
+      ASSERT_EQ(pwrite(fd, later.data(), later.size(), 30000), ssize_t(later.size()));
+      close(fd);
+      break;
+    }
+  }
+  const support::ChildRun run = watch.Wait();
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Has(folder + "/failed", "j40k"));
+  const std::string reason = ReadText(folder + "/failed/j40k.reason");
+  EXPECT_TRUE(Contains(reason, "File \xE2\x80\x9Cj40k\xE2\x80\x9D changed while it was being sent: the cutter has "))
+      << reason;
+  EXPECT_TRUE(Contains(run.err, "changed while it was being sent")) << run.err;
+  EXPECT_TRUE(Has(folder, "later.plt")) << "the watch stopped: the next job waits";
+  const Bytes received = cutter.Bytes();
+  EXPECT_LE(received.size(), job.size() + 1000 + 32) << "what the file held, and the last write's filling";
+  EXPECT_EQ(LinesWith(run.out, "failed").size(), 1u) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchChangedJob,
+                         testing::Values(ChangeCase{"Grows", Change::kGrows}, ChangeCase{"Shrinks", Change::kShrinks},
+                                         ChangeCase{"Rewritten", Change::kRewritten}),
+                         [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST(WatchFailedJob, AfterFailureContinueGoesOnWithTheNextJob) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.ArmFault(support::UsbFault::kStall);
+  const std::string folder = MakeFolder("hot");
+  const Bytes bad = JobBytes(kSmall, 1), good = JobBytes(kSmall, 2);
+  WriteFile(folder + "/bad.plt", bad);
+  SetAge(folder + "/bad.plt", 10);
+  WriteFile(folder + "/good.plt", good);
+  Watch watch({"--after-failure", "continue", "--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "good.plt"); }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadFile(folder + "/failed/bad.plt") == bad);
+  const std::string reason = ReadText(folder + "/failed/bad.plt.reason");
+  EXPECT_EQ(reason.rfind("USB cutter Roland-Test Cutter: ", 0), 0u) << reason;
+  EXPECT_TRUE(Contains(reason, " of 512 bytes had been sent.")) << reason;
+  EXPECT_TRUE(std::equal(good.begin(), good.end(), cutter.Bytes().end() - std::ptrdiff_t(good.size())));
+}
+
+TEST(WatchFailedJob, ByDefaultTheWatchEndsWithOneAndTheReason) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.ArmFault(support::UsbFault::kFail);
+  const std::string folder = MakeFolder("hot");
+  WriteFile(folder + "/bad.plt", JobBytes(kSmall, 1));
+  Watch watch({"--watch", folder, "usb:1-1"});
+  const support::ChildRun run = watch.Wait();
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "plotfeed-send: USB cutter Roland-Test Cutter: ")) << run.err;
+  EXPECT_TRUE(Has(folder + "/failed", "bad.plt.reason"));
+}
+
+// --- What is not a job -------------------------------------------------------------
+
+TEST(WatchNotAJob, AFifoALinkAndAnEmptyFileGoToFailedUnreadAndTheWatchGoesOn) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  // A FIFO opened for reading would wait for a writer for ever.
+  ASSERT_EQ(mkfifo((folder + "/pipe.plt").c_str(), 0644), 0);
+  SetAge(folder + "/pipe.plt", 20);
+  WriteFile(folder + "/empty.plt", {});
+  SetAge(folder + "/empty.plt", 10);
+  Watch watch({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/failed") == 4; }));
+  // One that appears while watched, pointing out of the folder.
+  ASSERT_EQ(symlink("/etc/passwd", (folder + "/secret.plt").c_str()), 0);
+  const Bytes job = JobBytes(kSmall, 1);
+  WriteFile(folder + "/job.plt", job);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "job.plt"); }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == job) << "only the job went";
+  EXPECT_EQ(Names(folder + "/failed"), (Names_{"empty.plt", "empty.plt.reason", "pipe.plt", "pipe.plt.reason",
+                                               "secret.plt", "secret.plt.reason"}));
+  struct stat info {};
+  ASSERT_EQ(lstat((folder + "/failed/secret.plt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link itself is moved";
+  EXPECT_TRUE(Contains(ReadText(folder + "/failed/pipe.plt.reason"), "is a FIFO"));
+  EXPECT_TRUE(Contains(ReadText(folder + "/failed/secret.plt.reason"), "is a symbolic link"));
+  EXPECT_EQ(ReadText(folder + "/failed/empty.plt.reason"),
+            "File \xE2\x80\x9C" "empty.plt\xE2\x80\x9D is empty: nothing was sent.\n");
+  EXPECT_EQ(LinesWith(run.out, "empty").size(), 1u) << run.out;
+  EXPECT_EQ(LinesWith(run.out, "refused").size(), 2u) << run.out;
+}
+
+// --- Folder faults -------------------------------------------------------------------
+
+struct FolderCase {
+  const char* name;
+  const char* says;
+};
+
+class WatchFolderFault : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(WatchFolderFault, ExitsOneWithTheReasonAndSendsNothing) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string name = GetParam().name;
+  std::string folder = MakeFolder("hot");
+  WriteFile(folder + "/job.plt", JobBytes(kSmall, 1));
+  if (name == "Missing") folder += "/nothing-here";
+  if (name == "NotAFolder") folder += "/job.plt";
+  if (name == "SentIsAFile") WriteFile(folder + "/sent", {});
+  if (name == "FailedIsALink") {
+    ASSERT_EQ(symlink("/tmp", (folder + "/failed").c_str()), 0);
+  }
+  if (name == "Unreadable" || name == "SentNotWritable") {
+    if (geteuid() == 0) {
+      GTEST_SKIP() << "root reads and writes folders whatever their mode";
+    }
+    if (name == "Unreadable") chmod(folder.c_str(), 0300);
+    if (name == "SentNotWritable") mkdir((folder + "/sent").c_str(), 0555);
+  }
+  Watch watch({"--watch", folder, "usb:1-1"});
+  const support::ChildRun run = watch.Wait();
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, GetParam().says)) << run.err;
+  EXPECT_EQ(cutter.SubmittedWrites(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchFolderFault,
+                         testing::Values(FolderCase{"Missing", "cannot open the folder"},
+                                         FolderCase{"NotAFolder", "is not a folder"},
+                                         FolderCase{"Unreadable", "cannot read the folder"},
+                                         FolderCase{"SentIsAFile", "/sent\xE2\x80\x9D is not a folder"},
+                                         FolderCase{"FailedIsALink", "/failed\xE2\x80\x9D is not a folder"},
+                                         FolderCase{"SentNotWritable", "cannot put files into the folder"}),
+                         [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+struct GoneCase {
+  const char* name;
+  bool moved;
+};
+
+class WatchFolderGone : public testing::TestWithParam<GoneCase> {};
+
+TEST_P(WatchFolderGone, EndsWithOneInsteadOfWatchingNothing) {
+  support::EmulatedUsb usb;
+  usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "sent") && Has(folder, "failed"); }));
+  std::this_thread::sleep_for(200ms);  // past the first scan
+  if (GetParam().moved) {
+    ASSERT_EQ(rename(folder.c_str(), (folder + "-old").c_str()), 0);
+  } else {
+    ASSERT_EQ(rmdir((folder + "/sent").c_str()), 0);
+    ASSERT_EQ(rmdir((folder + "/failed").c_str()), 0);
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+  }
+  const support::ChildRun run = watch.Wait();
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "was removed or moved away while it was watched")) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchFolderGone,
+                         testing::Values(GoneCase{"Removed", false}, GoneCase{"MovedAway", true}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+TEST(WatchFolderBusy, ASecondWatcherOnTheSameFolderIsRefused) {
+  support::EmulatedUsb usb;
+  usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  Watch first({"--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+  std::this_thread::sleep_for(100ms);
+  Watch second({"--watch", folder, "usb:1-1"});
+  const support::ChildRun refused = second.Wait();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Contains(refused.err, "is watched by another plotfeed-send already")) << refused.err;
+  EXPECT_EQ(first.Stop(SIGTERM).status, 0);
+}
+
+// --- Many at once ------------------------------------------------------------------------
+
+TEST(WatchMany, AThousandJobsSavedAtOnceGoInOrderEachOnce) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  constexpr int kJobs = 1000;
+  Watch watch({"--quiet", "--watch", folder, "usb:1-1"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+  std::vector<Bytes> jobs;
+  for (int i = 0; i < kJobs; ++i) {
+    jobs.push_back(JobBytes(256, unsigned(i)));
+    char name[32];
+    std::snprintf(name, sizeof name, "/job-%04d", kJobs - i);  // names in the other order
+    WriteFile(folder + name, jobs.back());
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == size_t(kJobs); }, 120s));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "") << "--quiet";
+  EXPECT_EQ(cutter.Transfers().size(), size_t(kJobs));
+  EXPECT_TRUE(cutter.Bytes() == Joined(jobs)) << "in the order they were saved";
+}
+
+// --- The config file of the systemd unit ------------------------------------------------
+
+TEST(WatchConfig, TheUnitsConfigFileNamesFolderTargetAndQuiet) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  const std::string config = MakeFolder("config") + "/watch-shop.conf";
+  const std::string text = "# the shop's cutter\nFOLDER=\"" + folder + "\"\nTARGET = usb:1-1\nQUIET=yes\n";
+  WriteFile(config, Bytes(text.begin(), text.end()));
+  Watch watch({"--watch-config", config});
+  const Bytes job = JobBytes(kSmall, 1);
+  WriteFile(folder + "/job.plt", job);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "job.plt"); }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(cutter.Bytes() == job);
+}
+
+}  // namespace
