@@ -29,6 +29,8 @@ case $backend in
   *) fail "the backend's mode is $backend: others may execute it, so CUPS would run it as lp" ;;
 esac
 grep -qE '\./usr/share/man/man1/plotfeed-send\.1(\.gz)?$' <<<"$listing" || fail "no man page for plotfeed-send"
+[[ $(mode_of ./usr/lib/systemd/user/plotfeed-watch@.service) == -rw-r--r-- ]] ||
+  fail "no systemd user unit /usr/lib/systemd/user/plotfeed-watch@.service"
 
 grep -qw cups <<<"$(dpkg-deb -f "$deb" Depends)" && fail "the package depends on CUPS; it should only suggest it"
 grep -q 'cups' <<<"$(dpkg-deb -f "$deb" Suggests)" || fail "the package does not suggest CUPS"
@@ -43,6 +45,11 @@ for program in "$build/bin/plotfeed-send" "$build/bin/cups/plotfeed"; do
   nm -C "$program" | grep -E 'HeadlessScreen|QtScreen|platform::screen::qt::' && fail "$program holds a window system's screen"
   grep -q 'platform::screen::null::NullScreen::Wait' <<<"$(nm -C "$program")" || fail "$program has not the null screen"
 done
+
+# The unit starts the packaged sender on the instance's config file.
+unit=$scratch/files/usr/lib/systemd/user/plotfeed-watch@.service
+grep -qx 'ExecStart=plotfeed-send --watch-config %h/.config/plotfeed/watch-%i.conf' "$unit" ||
+  fail "the unit does not start plotfeed-send on ~/.config/plotfeed/watch-%i.conf"
 
 # The backend lists devices without arguments and exits 0, with or without any.
 "$scratch/files/usr/lib/cups/backend/plotfeed" >"$scratch/discovery" 2>&1 || fail "the backend's discovery failed"
