@@ -255,6 +255,21 @@ TEST(WatchDeviceAway, ACutterHeldByAnotherProgramIsWaitedForBeforeTheFirstByte) 
   EXPECT_EQ(Count(folder + "/failed"), 0u);
 }
 
+TEST(WatchDeviceAway, AStopWhileWaitingLeavesTheJobForTheNextWatch) {
+  const std::string folder = MakeFolder("hot");
+  const Bytes job = JobBytes(kSmall, 1);
+  WriteFile(folder + "/job.plt", job);
+  Watch watch({"--watch", folder, "ttyUSB7"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+  std::this_thread::sleep_for(1500ms);  // into its wait for the port
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadFile(folder + "/job.plt") == job);
+  EXPECT_EQ(Count(folder + "/failed"), 0u);
+  EXPECT_FALSE(Has(folder, ".plotfeed-watch"));
+  EXPECT_EQ(LinesWith(run.out, "waiting").size(), 1u) << run.out;
+}
+
 // --- Signals -------------------------------------------------------------------
 
 struct SignalCase {

@@ -261,6 +261,12 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     status_ = Fail(error + "; nothing was sent");
     return Step::kEnd;
   }
+  if (send::CancelRequested()) {
+    // Stopped before it started: the job waits for the next watch.
+    close(fd);
+    if (!ClearJournal(folder_.folder(), error)) status_ = Fail(error);
+    return Step::kRetry;
+  }
   send::JobInput input(fd);
   send::SendHooks hooks;
   hooks.cancelled = [] { return send::CancelRequested(); };
