@@ -85,7 +85,9 @@ std::vector<std::string> LinesWith(const std::string& out, const std::string& wo
   std::string line;
   while (std::getline(in, line)) {
     const size_t space = line.find(' ');
-    if (space != std::string::npos && line.compare(space + 1, word.size() + 1, word + " ") == 0)
+    const std::string probe = std::string(" ") + kReadyProbe;
+    const bool isProbe = line.size() >= probe.size() && line.compare(line.size() - probe.size(), probe.size(), probe) == 0;
+    if (!isProbe && space != std::string::npos && line.compare(space + 1, word.size() + 1, word + " ") == 0)
       lines.push_back(line);
   }
   return lines;
@@ -103,6 +105,20 @@ Watch::Watch(std::vector<std::string> args, support::ChildOptions options) {
     run_ = support::RunChild(args, options);
     ended_ = true;
   });
+}
+
+Watch::Watch(std::vector<std::string> args, std::string folder)
+    : Watch((WriteFile(folder + "/" + kReadyProbe, {}), SetAge(folder + "/" + kReadyProbe, -86400), std::move(args))) {
+  folder_ = std::move(folder);
+}
+
+bool Watch::WaitUntilWatching() {
+  const std::string probe = folder_ + "/failed/" + kReadyProbe;
+  if (!WaitUntil([&] { return access((probe + ".reason").c_str(), F_OK) == 0 && access(probe.c_str(), F_OK) == 0; }))
+    return false;
+  unlink(probe.c_str());
+  unlink((probe + ".reason").c_str());
+  return true;
 }
 
 Watch::~Watch() {

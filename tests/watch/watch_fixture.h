@@ -37,12 +37,23 @@ void SetAge(const std::string& path, int seconds);
 // Polls `done` every 10 ms until it is true or `limit` passed.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// The lines of `out` that have `word` as their second field.
+// The lines of `out` that have `word` as their second field, without the
+// ready probe's.
 std::vector<std::string> LinesWith(const std::string& out, const std::string& word);
+
+// The empty file a watch started with `folder` finds there.
+inline constexpr const char* kReadyProbe = "zz-ready-probe";
 
 class Watch {
  public:
   explicit Watch(std::vector<std::string> args, support::ChildOptions options = {});
+  // The same with an empty file, newer than anything else, put into
+  // `folder` first: the watcher moves it to failed/ once it has taken in
+  // all that was there at the start, and from then on each new file reaches
+  // it through inotify, however it is written.
+  Watch(std::vector<std::string> args, std::string folder);
+  // Waits for that, then takes the probe away again.
+  bool WaitUntilWatching();
   ~Watch();
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
@@ -54,6 +65,7 @@ class Watch {
   bool Running() const { return !ended_; }
 
  private:
+  std::string folder_;
   std::atomic<pid_t> pid_{0};
   std::atomic<bool> ended_{false};
   support::ChildRun run_;

@@ -60,7 +60,8 @@ TEST(WatchOrder, OldestFirstThenAsEachBecomesCompleteAndOnlyCompleteNames) {
   for (const char* name : {".hidden.plt", "upload.plt.part", "save.tmp", "backup.plt~"})
     WriteFile(folder + "/" + name, partial);
 
-  Watch watch({"--watch", folder, "usb:1-1"});
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 3; }));
 
   // A job written slowly stays unsent while it is open; one moved in
@@ -100,8 +101,8 @@ TEST(WatchOrder, TheSameNameSavedAgainIsANewJobAndKeepsTheFirstInSent) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   const std::string folder = MakeFolder("hot");
-  Watch watch({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "sent"); }));
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   const Bytes first = JobBytes(kSmall, 1), second = JobBytes(kSmall * 2, 2);
   WriteFile(folder + "/sign.plt", first);
   ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 1; }));
@@ -135,7 +136,8 @@ TEST(WatchOnce, AStartAgainSendsNothingTwice) {
     ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 2; }));
     EXPECT_EQ(first.Stop(SIGTERM).status, 0);
   }
-  Watch second({"--watch", folder, "usb:1-1"});
+  Watch second({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(second.WaitUntilWatching());
   WriteFile(folder + "/c.plt", c);
   ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == 3; }));
   const support::ChildRun run = second.Stop(SIGTERM);
@@ -160,8 +162,9 @@ TEST(WatchOnce, AJobUnderWayWhenTheWatcherDiedIsMovedToFailedNotSentAgain) {
   const int writesBefore = cutter.SubmittedWrites();
   cutter.HoldEveryWrite(false);
 
-  Watch second({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/failed", "big.plt"); }));
+  Watch second({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(second.WaitUntilWatching());
+  EXPECT_TRUE(Has(folder + "/failed", "big.plt")) << "dealt with before anything else";
   const Bytes next = JobBytes(kSmall, 2);
   WriteFile(folder + "/next.plt", next);
   ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "next.plt"); }));
@@ -205,7 +208,8 @@ TEST(WatchDeviceAway, AnUnpluggedPortIsWaitedForAndTheJobGoesWhenItIsBack) {
   LinkById(id, "ttyUSB0");
   const std::string folder = MakeFolder("hot");
   const std::string target = "plotfeed:/serial/" + id + "?baud=115200";
-  Watch watch({"--watch", folder, target});
+  Watch watch({"--watch", folder, target}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   const Bytes first = JobBytes(1000, 1), second = JobBytes(1500, 2);
   WriteFile(folder + "/first.plt", first);
   EXPECT_TRUE(Received(*port, first.size()) == std::vector<unsigned char>(first.begin(), first.end()));
@@ -238,7 +242,8 @@ TEST(WatchDeviceAway, ACutterHeldByAnotherProgramIsWaitedForBeforeTheFirstByte) 
   support::EmulatedCutter& cutter = usb.Add(model);
   cutter.RefuseClaimsAsBusy(true);
   const std::string folder = MakeFolder("hot");
-  Watch watch({"--watch", folder, "plotfeed:/usb/0b75:0302/serial/R-7"});
+  Watch watch({"--watch", folder, "plotfeed:/usb/0b75:0302/serial/R-7"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   const Bytes job = JobBytes(kSmall, 1);
   WriteFile(folder + "/job.plt", job);
   // Two rounds of the open's attempts, each ended as busy.
@@ -286,8 +291,8 @@ TEST_P(WatchSignal, EndsTheWatchAndAJobUnderWayGoesToFailedWithTheCount) {
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   cutter.SetLatency(20ms);
   const std::string folder = MakeFolder("hot");
-  Watch watch({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   const Bytes job = JobBytes(64 * 1024, 1);
   if (GetParam().duringJob) {
     WriteFile(folder + "/job.plt", job);
@@ -428,8 +433,9 @@ TEST(WatchNotAJob, AFifoALinkAndAnEmptyFileGoToFailedUnreadAndTheWatchGoesOn) {
   SetAge(folder + "/pipe.plt", 20);
   WriteFile(folder + "/empty.plt", {});
   SetAge(folder + "/empty.plt", 10);
-  Watch watch({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/failed") == 4; }));
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  EXPECT_EQ(Count(folder + "/failed"), 4u) << "the FIFO and the empty file, each with its reason";
   // One that appears while watched, pointing out of the folder.
   ASSERT_EQ(symlink("/etc/passwd", (folder + "/secret.plt").c_str()), 0);
   const Bytes job = JobBytes(kSmall, 1);
@@ -491,7 +497,7 @@ TEST_P(WatchFolderFault, ExitsOneWithTheReasonAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, WatchFolderFault,
                          testing::Values(FolderCase{"Missing", "cannot open the folder"},
                                          FolderCase{"NotAFolder", "is not a folder"},
-                                         FolderCase{"Unreadable", "cannot read the folder"},
+                                         FolderCase{"Unreadable", "Permission denied"},
                                          FolderCase{"SentIsAFile", "/sent\xE2\x80\x9D is not a folder"},
                                          FolderCase{"FailedIsALink", "/failed\xE2\x80\x9D is not a folder"},
                                          FolderCase{"SentNotWritable", "cannot put files into the folder"}),
@@ -508,9 +514,8 @@ TEST_P(WatchFolderGone, EndsWithOneInsteadOfWatchingNothing) {
   support::EmulatedUsb usb;
   usb.Add(support::RolandCutter());
   const std::string folder = MakeFolder("hot");
-  Watch watch({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "sent") && Has(folder, "failed"); }));
-  std::this_thread::sleep_for(200ms);  // past the first scan
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   if (GetParam().moved) {
     ASSERT_EQ(rename(folder.c_str(), (folder + "-old").c_str()), 0);
   } else {
@@ -532,9 +537,8 @@ TEST(WatchFolderBusy, ASecondWatcherOnTheSameFolderIsRefused) {
   support::EmulatedUsb usb;
   usb.Add(support::RolandCutter());
   const std::string folder = MakeFolder("hot");
-  Watch first({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
-  std::this_thread::sleep_for(100ms);
+  Watch first({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(first.WaitUntilWatching());
   Watch second({"--watch", folder, "usb:1-1"});
   const support::ChildRun refused = second.Wait();
   EXPECT_EQ(refused.status, 1);
@@ -549,8 +553,8 @@ TEST(WatchMany, AThousandJobsSavedAtOnceGoInOrderEachOnce) {
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   const std::string folder = MakeFolder("hot");
   constexpr int kJobs = 1000;
-  Watch watch({"--quiet", "--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+  Watch watch({"--quiet", "--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   std::vector<Bytes> jobs;
   for (int i = 0; i < kJobs; ++i) {
     jobs.push_back(JobBytes(256, unsigned(i)));
@@ -575,7 +579,8 @@ TEST(WatchConfig, TheUnitsConfigFileNamesFolderTargetAndQuiet) {
   const std::string config = MakeFolder("config") + "/watch-shop.conf";
   const std::string text = "# the shop's cutter\nFOLDER=\"" + folder + "\"\nTARGET = usb:1-1\nQUIET=yes\n";
   WriteFile(config, Bytes(text.begin(), text.end()));
-  Watch watch({"--watch-config", config});
+  Watch watch({"--watch-config", config}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
   const Bytes job = JobBytes(kSmall, 1);
   WriteFile(folder + "/job.plt", job);
   ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "job.plt"); }));
