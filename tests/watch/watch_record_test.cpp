@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,26 @@ TEST(WatchRecordMove, AnOrphanReasonIsNotOverwritten) {
   ASSERT_TRUE(moved) << error;
   EXPECT_NE(*moved, "job.plt");
   EXPECT_EQ(f.Read("to/job.plt.reason"), "an earlier job's reason");
+}
+
+TEST(WatchRecordMove, ALongNameIsShortenedToLeaveRoomForTheReasonAndThePrefix) {
+  Folders f;
+  // 255 bytes, the longest a name can be, with two-byte characters.
+  std::string name;
+  while (name.size() < 245) name += "\xC3\xA9";  // é
+  name += "-sign.plt";
+  name.resize(255, 'x');
+  f.Write(name, "job");
+  std::string error;
+  const auto moved = sender::MoveJob(f.from, name, f.to, std::string("why\n"), error);
+  ASSERT_TRUE(moved) << error;
+  EXPECT_LE(moved->size() + 7, size_t(NAME_MAX));
+  EXPECT_EQ(moved->substr(0, 2), "\xC3\xA9");
+  EXPECT_EQ(f.Read("to/" + *moved), "job");
+  EXPECT_EQ(f.Read("to/" + *moved + ".reason"), "why\n");
+  // Whole characters only.
+  const std::string middle = moved->substr(0, moved->find('~'));
+  EXPECT_EQ(middle.size() % 2, 0u) << *moved;
 }
 
 TEST(WatchRecordJournal, KeepsTheJobUnderWayAndIgnoresWhatItDidNotWrite) {

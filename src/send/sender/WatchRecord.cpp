@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -62,6 +63,20 @@ std::string TimePrefix() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
+}
+
+// `name` cut to `room` bytes, when it is longer, by leaving out part of its
+// middle (the start and the extension stay), never inside a UTF-8 character.
+std::string Fitted(const std::string& name, size_t room) {
+  if (name.size() <= room) return name;
+  auto isContinuation = [&](size_t at) { return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80; };
+  const std::string mark = "~";
+  size_t tail = std::min<size_t>(24, (room - mark.size()) / 2);
+  size_t tailFrom = name.size() - tail;
+  while (isContinuation(tailFrom)) ++tailFrom;
+  size_t head = room - mark.size() - (name.size() - tailFrom);
+  while (head > 0 && isContinuation(head)) --head;
+  return name.substr(0, head) + mark + name.substr(tailFrom);
 }
 
 bool Exists(int folder, const std::string& name) {
@@ -140,13 +155,11 @@ std::optional<std::string> MoveJob(int from, const std::string& name, int to, co
                                    std::string& error) {
   const std::string prefix = TimePrefix();
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string target = attempt == 0   ? name
-                               : attempt == 1 ? prefix + "-" + name
-                                              : prefix + "-" + std::to_string(attempt) + "-" + name;
-    if (target.size() + (reason ? 7 : 0) > NAME_MAX) {
-      error = "the name is too long for a time prefix";
-      return std::nullopt;
-    }
+    const std::string lead = attempt == 0   ? ""
+                             : attempt == 1 ? prefix + "-"
+                                            : prefix + "-" + std::to_string(attempt) + "-";
+    // Room for the prefix and ".reason" within a name's 255 bytes.
+    const std::string target = lead + Fitted(name, NAME_MAX - lead.size() - (reason ? 7 : 0));
     const std::string reasonName = target + ".reason";
     if (reason) {
       if (Exists(to, target)) continue;

@@ -168,7 +168,9 @@ bool Watcher::Record(const JobIdentity& job, bool whole, const std::string& reas
       std::uint64_t(now.st_dev) != job.device || std::uint64_t(now.st_ino) != job.inode) {
     // Removed, or replaced by a new job of the same name that waits for
     // its own turn: nothing to move.
-    return ClearJournal(folder_.folder(), error) || (Fail(error), false);
+    if (ClearJournal(folder_.folder(), error)) return true;
+    Fail(error);
+    return false;
   }
   const auto moved = whole ? MoveJob(folder_.folder(), job.name, folder_.sent(), std::nullopt, error)
                            : MoveJob(folder_.folder(), job.name, folder_.failed(), reason, error);
@@ -232,7 +234,8 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     if (errno == ENOENT) return Step::kNext;
     Str255 text;
     DescribeSendFailure(errno, JobWords(name).c_str(), text, kSendFailureFile);
-    return Refuse(name, "refused", std::string(reinterpret_cast<const char*>(text + 1), text[0]), 0);
+    return Refuse(name, "refused", std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+                  std::uint64_t(info.st_size));
   }
   struct stat before {};
   if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_ino != info.st_ino ||
