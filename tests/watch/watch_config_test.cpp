@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"BadRate", "FOLDER=/a\nTARGET=b\nBAUD=12345\n", "watch-test.conf:3: invalid baud", "", ""},
         ConfigCase{"NotKeyValue", "FOLDER /a\n", "watch-test.conf:1: not KEY=VALUE", "", ""},
         ConfigCase{"NoTarget", "FOLDER=/a\n", "TARGET is not given", "", ""},
-        ConfigCase{"BadAfterFailure", "FOLDER=/a\nTARGET=b\nAFTER_FAILURE=maybe\n", "invalid after-failure", "",
-                   ""}),
+        ConfigCase{"BadAfterFailure", "FOLDER=/a\nTARGET=b\nAFTER_FAILURE=maybe\n", "invalid after-failure", "", ""}),
     [](const testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 TEST(WatchConfigFile, LineOptionsAndSwitchesBecomeOptions) {

@@ -86,7 +86,8 @@ std::vector<std::string> LinesWith(const std::string& out, const std::string& wo
   while (std::getline(in, line)) {
     const size_t space = line.find(' ');
     const std::string probe = std::string(" ") + kReadyProbe;
-    const bool isProbe = line.size() >= probe.size() && line.compare(line.size() - probe.size(), probe.size(), probe) == 0;
+    const bool isProbe =
+        line.size() >= probe.size() && line.compare(line.size() - probe.size(), probe.size(), probe) == 0;
     if (!isProbe && space != std::string::npos && line.compare(space + 1, word.size() + 1, word + " ") == 0)
       lines.push_back(line);
   }

@@ -174,7 +174,8 @@ TEST(WatchOnce, AJobUnderWayWhenTheWatcherDiedIsMovedToFailedNotSentAgain) {
   EXPECT_TRUE(cutter.Bytes() == next);
   EXPECT_TRUE(ReadFile(folder + "/failed/big.plt") == big);
   EXPECT_TRUE(Contains(ReadText(folder + "/failed/big.plt.reason"),
-                       "File \xE2\x80\x9C" "big.plt\xE2\x80\x9D: the watcher stopped while it was being sent; the "
+                       "File \xE2\x80\x9C"
+                       "big.plt\xE2\x80\x9D: the watcher stopped while it was being sent; the "
                        "cutter may hold part of it"));
   EXPECT_EQ(LinesWith(run.out, "interrupted").size(), 1u) << run.out;
   EXPECT_FALSE(Has(folder, ".plotfeed-watch")) << "the journal is cleared once the job is moved";
@@ -256,7 +257,8 @@ TEST(WatchDeviceAway, ACutterHeldByAnotherProgramIsWaitedForBeforeTheFirstByte) 
   EXPECT_TRUE(cutter.Bytes() == job);
   const auto waits = LinesWith(run.out, "waiting");
   ASSERT_EQ(waits.size(), 1u) << run.out;
-  EXPECT_TRUE(Contains(waits[0], " waiting plotfeed:/usb/0b75:0302/serial/R-7: USB cutter Roland-Test Cutter")) << waits[0];
+  EXPECT_TRUE(Contains(waits[0], " waiting plotfeed:/usb/0b75:0302/serial/R-7: USB cutter Roland-Test Cutter"))
+      << waits[0];
   EXPECT_EQ(Count(folder + "/failed"), 0u);
 }
 
@@ -452,7 +454,8 @@ TEST(WatchNotAJob, AFifoALinkAndAnEmptyFileGoToFailedUnreadAndTheWatchGoesOn) {
   EXPECT_TRUE(Contains(ReadText(folder + "/failed/pipe.plt.reason"), "is a FIFO"));
   EXPECT_TRUE(Contains(ReadText(folder + "/failed/secret.plt.reason"), "is a symbolic link"));
   EXPECT_EQ(ReadText(folder + "/failed/empty.plt.reason"),
-            "File \xE2\x80\x9C" "empty.plt\xE2\x80\x9D is empty: nothing was sent.\n");
+            "File \xE2\x80\x9C"
+            "empty.plt\xE2\x80\x9D is empty: nothing was sent.\n");
   EXPECT_EQ(LinesWith(run.out, "empty").size(), 1u) << run.out;
   EXPECT_EQ(LinesWith(run.out, "refused").size(), 2u) << run.out;
 }

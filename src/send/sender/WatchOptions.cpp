@@ -77,7 +77,8 @@ bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOpti
   return true;
 }
 
-ParsedOptions CheckWatchOperands(ParsedOptions parsed, SenderOptions options, const std::vector<std::string>& operands) {
+ParsedOptions CheckWatchOperands(ParsedOptions parsed, SenderOptions options,
+                                 const std::vector<std::string>& operands) {
   if (options.list) {
     parsed.error = "--list cannot be given with a watch";
     return parsed;

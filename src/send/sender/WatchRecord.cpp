@@ -69,7 +69,9 @@ std::string TimePrefix() {
 // middle (the start and the extension stay), never inside a UTF-8 character.
 std::string Fitted(const std::string& name, size_t room) {
   if (name.size() <= room) return name;
-  auto isContinuation = [&](size_t at) { return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80; };
+  auto isContinuation = [&](size_t at) {
+    return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
+  };
   const std::string mark = "~";
   size_t tail = std::min<size_t>(24, (room - mark.size()) / 2);
   size_t tailFrom = name.size() - tail;
@@ -109,8 +111,8 @@ bool WriteJournal(int folder, const JournalEntry& entry, std::string& error) {
        << (entry.state == JournalEntry::State::kSent ? "sent" : "sending") << " " << job.device << " " << job.inode
        << " " << job.size << " " << job.mtimeSeconds << " " << job.mtimeNanoseconds << "\n"
        << job.name;
-  if (!WriteNewFile(folder, kJournalNew, text.str(), true) || renameat(folder, kJournalNew, folder, kJournalName) != 0 ||
-      fsync(folder) != 0) {
+  if (!WriteNewFile(folder, kJournalNew, text.str(), true) ||
+      renameat(folder, kJournalNew, folder, kJournalName) != 0 || fsync(folder) != 0) {
     error = std::string("cannot write the journal ") + kJournalName + ": " + std::strerror(errno);
     return false;
   }

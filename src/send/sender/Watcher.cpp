@@ -274,10 +274,9 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   send::SendHooks hooks;
   hooks.cancelled = [] { return send::CancelRequested(); };
   const auto started = Clock::now();
-  const send::SendOutcome outcome =
-      device->kind == send::CatalogEntry::Kind::kSerial
-          ? send::SendToSerialPort(device->serialRecord, target_.line(), input, hooks)
-          : send::SendToCutter(device->usbRecord, input, hooks);
+  const send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
+                                        ? send::SendToSerialPort(device->serialRecord, target_.line(), input, hooks)
+                                        : send::SendToCutter(device->usbRecord, input, hooks);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
   if (outcome.stage == send::SendOutcome::Stage::kOpen) {
@@ -312,18 +311,17 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
     word = "stopped";
     reason = JobWords(name) + ": stopped by " + SignalName(send::CancelSignal()) + " after " + count + ".";
-  } else if (changed && (outcome.stage == send::SendOutcome::Stage::kDone ||
-                         outcome.stage == send::SendOutcome::Stage::kRead)) {
+  } else if (changed &&
+             (outcome.stage == send::SendOutcome::Stage::kDone || outcome.stage == send::SendOutcome::Stage::kRead)) {
     word = "failed";
-    reason = JobWords(name) + " changed while it was being sent: the cutter has " + FormatBytes(outcome.sent) +
-             " of it.";
+    reason =
+        JobWords(name) + " changed while it was being sent: the cutter has " + FormatBytes(outcome.sent) + " of it.";
   } else if (outcome.stage != send::SendOutcome::Stage::kDone) {
     word = "failed";
     reason = send::DescribeOutcome(outcome, device->Where(), JobWords(name));
   }
   const bool whole = reason.empty();
-  if (!whole && outcome.stage != send::SendOutcome::Stage::kCancelled)
-    reason += "\n" + count + " had been sent.";
+  if (!whole && outcome.stage != send::SendOutcome::Stage::kCancelled) reason += "\n" + count + " had been sent.";
   if (!Record(job, whole, reason + "\n")) {
     status_ = kExitFailed;
     return Step::kEnd;
