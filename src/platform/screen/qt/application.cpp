@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 
 #include <fstream>
 #include <iterator>
@@ -61,6 +63,14 @@ Application::Application() : words_(CommandLine()) {
       QIcon::fromTheme(QStringLiteral(PLOTFEED_COMMAND_NAME), QIcon(QString::fromLatin1(kIconResource))));
   // The program quits through its quit event, never because a window closed.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's translations come from qt6-translations-l10n; without them, or for a
+  // language they lack, Qt's texts stay English. The program's own texts are
+  // English either way.
+  auto translator = std::make_unique<QTranslator>();
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator.get()))
+    qt_texts_ = std::move(translator);
 }
 
 Application::~Application() = default;
