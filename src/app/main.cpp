@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plotfeed: sends a prepared cutter job file, unchanged, to a cutting plotter.
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,12 @@ bool AnswerInfoOption(int argc, char* argv[], int* status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Standard input, output and error are open before anything else is, or
+  // the display connection or a device could take one of their numbers and
+  // get what is written there.
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return EXIT_FAILURE;
+  }
   int status = EXIT_SUCCESS;
   if (AnswerInfoOption(argc, argv, &status)) return std::fflush(stdout) == 0 ? status : EXIT_FAILURE;
 
