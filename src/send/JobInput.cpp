@@ -4,15 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace send {
 namespace {
 
-// How many bytes may be read between two looks at a regular file: one fstat
-// per 16 of the cutter's 256-byte reads, one per serial chunk, and a change
-// stops the job within this much of it.
-constexpr std::uint64_t kLookEvery = 4096;
+// A watched file's block: one read and one fstat for 64 of the cutter's
+// 256-byte chunks or 4 serial ones.
+constexpr size_t kBlockSize = 16 * 1024;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -37,6 +38,7 @@ JobInput::JobInput(int fd, int copies) : fd_(fd), copiesLeft_(copies < 1 ? 1 : c
     if (here >= 0 && start_->size >= here) {
       copySize_ = std::uint64_t(start_->size - here);
       total_ = copySize_ * std::uint64_t(seekable_ ? copiesLeft_ : 1);
+      block_.resize(kBlockSize);
     } else {
       start_.reset();  // read past its end already: nothing to hold it to
     }
@@ -47,23 +49,13 @@ JobInput::JobInput(int fd, int copies) : fd_(fd), copiesLeft_(copies < 1 ? 1 : c
 long JobInput::ReadChunk(unsigned char* buffer, size_t size, const std::function<bool()>& cancelled, bool& endOfCopy) {
   endOfCopy = false;
   if (changed_) return kFileChanged;
+  if (start_) return ReadWatched(buffer, size, endOfCopy);
   size_t got = 0;
   while (got < size) {
     if (copiesLeft_ == 0) break;
     const ssize_t n = read(fd_, buffer + got, size - got);
     if (n > 0) {
       got += size_t(n);
-      if (start_) {
-        copyRead_ += std::uint64_t(n);
-        sinceLook_ += std::uint64_t(n);
-        // Bytes past the size it had are another job's; a look every few
-        // KiB finds a rewrite before the rest of the file goes.
-        if (copyRead_ > copySize_ || (sinceLook_ >= kLookEvery && !StillAsAtStart())) {
-          changed_ = true;
-          return kFileChanged;
-        }
-        if (sinceLook_ >= kLookEvery) sinceLook_ = 0;
-      }
       continue;
     }
     if (n < 0 && errno == EINTR) {
@@ -71,24 +63,55 @@ long JobInput::ReadChunk(unsigned char* buffer, size_t size, const std::function
       continue;
     }
     if (n < 0) return -errno;
-    // The end of this copy: all of it, and from a file untouched since the
-    // start, or the copy is not the job that was asked for.
-    if (start_) {
-      if (copyRead_ != copySize_ || !StillAsAtStart()) {
-        changed_ = true;
-        return kFileChanged;
-      }
-      copyRead_ = 0;
-      sinceLook_ = 0;
-    }
-    // Start the next copy from the top, after the caller has had these
-    // bytes as the copy's last.
+    // The end of the input: one copy only, as it cannot be read again.
     --copiesLeft_;
-    if (copiesLeft_ > 0 && lseek(fd_, 0, SEEK_SET) != 0) return -errno;
-    if (got > 0 || copiesLeft_ == 0) {
-      endOfCopy = true;
-      break;
+    endOfCopy = true;
+    break;
+  }
+  return long(got);
+}
+
+long JobInput::ReadBlock() {
+  blockNext_ = blockEnd_ = 0;
+  ssize_t n;
+  do {
+    n = read(fd_, block_.data(), block_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return -errno;
+  copyRead_ += std::uint64_t(n);
+  // Bytes past the size it had are another job's, a copy that ends short of
+  // it is not the job, and a write shows in the times.
+  if (copyRead_ > copySize_ || (n == 0 && copyRead_ != copySize_) || !StillAsAtStart()) {
+    changed_ = true;
+    return kFileChanged;
+  }
+  blockEnd_ = size_t(n);
+  return long(n);
+}
+
+long JobInput::ReadWatched(unsigned char* buffer, size_t size, bool& endOfCopy) {
+  size_t got = 0;
+  while (got < size && copiesLeft_ > 0) {
+    if (blockNext_ == blockEnd_) {
+      const long read = ReadBlock();
+      if (read < 0) return read;
+      if (read == 0) {
+        // The end of this copy: start the next one from the top, after the
+        // caller has had these bytes as the copy's last.
+        --copiesLeft_;
+        copyRead_ = 0;
+        if (copiesLeft_ > 0 && lseek(fd_, 0, SEEK_SET) != 0) return -errno;
+        if (got > 0 || copiesLeft_ == 0) {
+          endOfCopy = true;
+          break;
+        }
+        continue;
+      }
     }
+    const size_t take = std::min(size - got, blockEnd_ - blockNext_);
+    std::memcpy(buffer + got, block_.data() + blockNext_, take);
+    blockNext_ += take;
+    got += take;
   }
   return long(got);
 }

@@ -5,10 +5,11 @@
 //
 // A regular file is watched while it is read: a file that ends early, grows
 // or is written to while it goes out would leave the cutter with part of one
-// job and part of another, so the reads then stop with kFileChanged. Its size
-// and times are taken at the start and looked at again every few KiB and at
-// the end of each copy. Pipes, FIFOs and terminals have no size to hold them
-// to and are read as they come.
+// job and part of another, so the reads then stop with kFileChanged. It is
+// read in blocks, and its size and times are looked at after each block's
+// read: a write that the read saw has moved them by then, so no byte of a
+// changed file is handed out. Pipes, FIFOs and terminals have no size to
+// hold them to and are read as they come.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace send {
 
@@ -53,6 +55,10 @@ class JobInput {
   };
   static std::optional<FileState> StateOf(int fd);
   bool StillAsAtStart() const;
+  long ReadWatched(unsigned char* buffer, size_t size, bool& endOfCopy);
+  // Reads the next block of a watched file: its size, 0 at the end of a copy
+  // that came whole, -errno, or kFileChanged.
+  long ReadBlock();
 
   int fd_;
   int copiesLeft_;
@@ -61,7 +67,9 @@ class JobInput {
   std::optional<FileState> start_;  // set for a regular file only
   std::uint64_t copySize_ = 0;      // the bytes one copy holds
   std::uint64_t copyRead_ = 0;      // of the current copy, read so far
-  std::uint64_t sinceLook_ = 0;     // bytes read since the file was last looked at
+  std::vector<unsigned char> block_;
+  size_t blockNext_ = 0;  // the next byte of block_ to hand out
+  size_t blockEnd_ = 0;
   bool changed_ = false;
 };
 
