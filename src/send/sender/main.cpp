@@ -17,6 +17,7 @@
 #include "StandardDescriptors.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,29 @@ void NoteEmptyJob(const std::string& path) {
   std::cerr << sSelf << ": " << name << " is empty: nothing was sent.\n";
 }
 
+// Opens the job's file. A FIFO's plain open would wait for a writer where
+// a signal need not end the wait; it is opened at once instead, and the wait
+// for its writer's first bytes (or close) is a poll that a signal ends.
+// Returns the descriptor, or -1 with errno; a cancel ends the wait.
+int OpenJobFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    pollfd writer{fd, POLLIN, 0};
+    while (!send::CancelRequested() && poll(&writer, 1, 100) <= 0) {
+    }
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sender::ParsedOptions parsed = sender::ParseSenderOptions(args);
@@ -130,10 +154,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
   if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
   if (options.file != "-") {
-    // A FIFO's open waits for a writer; a signal ends that wait.
-    while ((fd = open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR &&
-           !send::CancelRequested()) {
-    }
+    fd = OpenJobFile(options.file);
     if (send::CancelRequested()) {
       if (fd >= 0) close(fd);
       return Cancelled(0);
