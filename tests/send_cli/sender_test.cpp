@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -373,6 +374,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, SenderFifoWait,
                          testing::Values(FifoCase{"Sigint", SIGINT, 130}, FifoCase{"Sigterm", SIGTERM, 143},
                                          FifoCase{"Sighup", SIGHUP, 143}),
                          [](const testing::TestParamInfo<FifoCase>& info) { return std::string(info.param.name); });
+
+TEST(SenderFifo, AWriterThatComesLaterHasItsJobSent) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string fifo = std::string(std::getenv("TMPDIR")) + "/job.fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Bytes job = Pattern(300);
+  bool written = false;
+  support::ChildOptions options;
+  options.limit = 20s;
+  options.onTurn = [&](pid_t pid) {
+    if (written || !WaitsForWriter(pid, fifo)) return;
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;  // not open for reading yet
+    std::this_thread::sleep_for(50ms);  // a writer that is slow to start
+    written = write(fd, job.data(), job.size()) == ssize_t(job.size());
+    close(fd);
+  };
+  const support::ChildRun run = Send({"usb:1-1", fifo}, options);
+  unlink(fifo.c_str());
+  ASSERT_TRUE(run.finished);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Bytes padded = job;
+  padded.resize(320, 0);
+  EXPECT_EQ(cutter.Bytes(), padded);
+}
 
 // An empty job sends nothing and says so, in the window's words, naming the
 // file as the window does.
