@@ -51,8 +51,7 @@ int main(int argc, char* argv[]) {
   // get what is written there. The open goes to the kernel itself, so that
   // no library put in front of open() takes the number first.
   for (int fd = 0; fd < 3; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 &&
-        syscall(SYS_openat, AT_FDCWD, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+    if (fcntl(fd, F_GETFD) == -1 && syscall(SYS_openat, AT_FDCWD, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
       return EXIT_FAILURE;
   }
   int status = EXIT_SUCCESS;

@@ -133,8 +133,8 @@ TEST_P(JobFileChange, StopsAndFailsWithWhatTheDeviceHas) {
   ASSERT_TRUE(changed) << "the file was never changed: " << run.err;
   EXPECT_LT(received.size(), job.size());
   EXPECT_TRUE(IsPrefix(received, job)) << "only the file's bytes as they were at the start went, in order";
-  const std::string reason = " changed while it was being sent: the cutter has " + send::FormatBytes(received.size()) +
-                             " of it.";
+  const std::string reason =
+      " changed while it was being sent: the cutter has " + send::FormatBytes(received.size()) + " of it.";
   if (program == Program::kSender) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("plotfeed-send: File \xE2\x80\x9C" + path + "\xE2\x80\x9D" + reason), std::string::npos)

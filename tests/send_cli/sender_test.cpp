@@ -312,13 +312,12 @@ TEST_P(SenderSignal, EndsTheJobAndGivesTheDeviceBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SenderSignal,
-    testing::Values(SignalCase{"SerialSigint", SIGINT, true, 130, "stopped by SIGINT"},
-                    SignalCase{"SerialSigterm", SIGTERM, true, 143, "stopped by SIGTERM"},
-                    SignalCase{"SerialSighup", SIGHUP, true, 143, "stopped by SIGHUP"},
-                    SignalCase{"UsbSighup", SIGHUP, false, 143, "stopped by SIGHUP"}),
-    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SenderSignal,
+                         testing::Values(SignalCase{"SerialSigint", SIGINT, true, 130, "stopped by SIGINT"},
+                                         SignalCase{"SerialSigterm", SIGTERM, true, 143, "stopped by SIGTERM"},
+                                         SignalCase{"SerialSighup", SIGHUP, true, 143, "stopped by SIGHUP"},
+                                         SignalCase{"UsbSighup", SIGHUP, false, 143, "stopped by SIGHUP"}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // A FIFO's open waits for a writer; a signal ends that wait as it ends a
 // transfer.
@@ -388,7 +387,7 @@ TEST(SenderFifo, AWriterThatComesLaterHasItsJobSent) {
   options.onTurn = [&](pid_t pid) {
     if (written || !WaitsForWriter(pid, fifo)) return;
     const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return;  // not open for reading yet
+    if (fd < 0) return;                 // not open for reading yet
     std::this_thread::sleep_for(50ms);  // a writer that is slow to start
     written = write(fd, job.data(), job.size()) == ssize_t(job.size());
     close(fd);
@@ -429,12 +428,13 @@ TEST_P(SenderEmptyJob, SaysNothingWasSentAndExitsZero) {
   EXPECT_TRUE(cutter.Transfers().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SenderEmptyJob,
-    testing::Values(
-        EmptyCase{"File", false, "File \xE2\x80\x9C" "empty.plt\xE2\x80\x9D is empty: nothing was sent."},
-        EmptyCase{"StandardInput", true, "Standard input is empty: nothing was sent."}),
-    [](const testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SenderEmptyJob,
+                         testing::Values(EmptyCase{"File", false,
+                                                   "File \xE2\x80\x9C"
+                                                   "empty.plt\xE2\x80\x9D is empty: nothing was sent."},
+                                         EmptyCase{"StandardInput", true,
+                                                   "Standard input is empty: nothing was sent."}),
+                         [](const testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
 
 struct BarCase {
   const char* name;
@@ -586,8 +586,6 @@ TEST_P(SenderFullOutput, ExitsOneWithTheWriteError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SenderFullOutput, testing::Values("--list", "--help", "--version"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param + 2);
-                         });
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param + 2); });
 
 }  // namespace

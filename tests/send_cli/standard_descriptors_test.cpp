@@ -98,16 +98,17 @@ TEST_P(ClosedStandardDescriptor, IsDevNullWhileTheProgramRuns) {
     EXPECT_EQ(seen[i], "/dev/null") << "descriptor " << param.closed[i] << " is " << seen[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClosedStandardDescriptor,
-    testing::Values(DescriptorCase{"SenderInput", Program::kSender, {0}},
-                    DescriptorCase{"SenderOutputAndError", Program::kSender, {1, 2}},
-                    DescriptorCase{"SenderAll", Program::kSender, {0, 1, 2}},
-                    DescriptorCase{"BackendError", Program::kBackend, {2}},
-                    DescriptorCase{"BackendAll", Program::kBackend, {0, 1, 2}},
-                    DescriptorCase{"WindowError", Program::kWindow, {2}},
-                    DescriptorCase{"WindowAll", Program::kWindow, {0, 1, 2}}),
-    [](const testing::TestParamInfo<DescriptorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedStandardDescriptor,
+                         testing::Values(DescriptorCase{"SenderInput", Program::kSender, {0}},
+                                         DescriptorCase{"SenderOutputAndError", Program::kSender, {1, 2}},
+                                         DescriptorCase{"SenderAll", Program::kSender, {0, 1, 2}},
+                                         DescriptorCase{"BackendError", Program::kBackend, {2}},
+                                         DescriptorCase{"BackendAll", Program::kBackend, {0, 1, 2}},
+                                         DescriptorCase{"WindowError", Program::kWindow, {2}},
+                                         DescriptorCase{"WindowAll", Program::kWindow, {0, 1, 2}}),
+                         [](const testing::TestParamInfo<DescriptorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct ClosedInputCase {
   const char* name;
@@ -141,9 +142,9 @@ TEST_P(ClosedStandardInput, AJobFromItIsRefusedAndNothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedStandardInput,
-    testing::Values(
-        ClosedInputCase{"Sender", Program::kSender, "plotfeed-send: standard input is closed: there is no job to read"},
-        ClosedInputCase{"Backend", Program::kBackend, "ERROR: No job: standard input is closed"}),
+    testing::Values(ClosedInputCase{"Sender", Program::kSender,
+                                    "plotfeed-send: standard input is closed: there is no job to read"},
+                    ClosedInputCase{"Backend", Program::kBackend, "ERROR: No job: standard input is closed"}),
     [](const testing::TestParamInfo<ClosedInputCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
