@@ -94,7 +94,9 @@ int OpenJobFile(const std::string& path) {
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
     pollfd writer{fd, POLLIN, 0};
-    while (!send::CancelRequested() && poll(&writer, 1, 100) <= 0) {
+    while (!send::CancelRequested()) {
+      const int ready = poll(&writer, 1, 100);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) break;
     }
   }
   const int flags = fcntl(fd, F_GETFL);
