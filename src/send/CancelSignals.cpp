@@ -28,6 +28,10 @@ void InstallCancelSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a waiting call returns EINTR
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A hang-up (the terminal closed) ends the job as SIGTERM does, so the
+  // device is given back; under nohup it stays ignored.
+  struct sigaction hangUp {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 int CancelSignal() { return sCancelSignal; }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SIGINT and SIGTERM as a request to stop the job: the handler only notes
+// SIGINT, SIGTERM and SIGHUP as a request to stop the job: the handler only notes
 // the signal, and the send loop looks at it between its steps. The handlers
 // are installed without SA_RESTART, so a read or a drain that is waiting
 // returns (EINTR) and the loop sees the request at once.
@@ -12,7 +12,8 @@
 namespace send {
 
 void InstallCancelSignals();
-// The signal that asked to stop (SIGINT or SIGTERM), 0 while none came.
+// The signal that asked to stop (SIGINT, SIGTERM or SIGHUP), 0 while none
+// came.
 int CancelSignal();
 inline bool CancelRequested() { return CancelSignal() != 0; }
 

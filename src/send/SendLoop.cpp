@@ -35,12 +35,13 @@ void WaitForRoom(int fd) {
 }
 
 // The outcome once the device is closed: a cancel wins, then the failure
-// that ended the job (its stage already set), then the close's own.
+// that ended the job (its stage already set, its code `result`), then the
+// close's own.
 void Conclude(SendOutcome& outcome, bool cancelled, SInt32 result, SInt32 closed) {
   if (cancelled) {
     outcome.stage = SendOutcome::Stage::kCancelled;
     outcome.code = 0;
-  } else if (result != noErr) {
+  } else if (outcome.stage != SendOutcome::Stage::kDone) {
     outcome.code = result;
   } else if (closed != noErr) {
     outcome.stage = SendOutcome::Stage::kClose;
@@ -68,6 +69,7 @@ class CutterFeed {
     const std::function<bool()> cancel = [this] { return Cancelled(hooks_); };
     std::uint64_t reported = 0;
     bool atEnd = false;
+    bool changed = false;
     SInt32 readError = 0;
     for (;;) {
       if (sent_ != reported) Report(hooks_, reported = sent_);
@@ -90,12 +92,16 @@ class CutterFeed {
           continue;
         }
         if (atEnd) return noErr;
+        if (changed) {
+          outcome.stage = SendOutcome::Stage::kChanged;
+          return noErr;
+        }
         if (readError != 0) {
           outcome.stage = SendOutcome::Stage::kRead;
           return readError;
         }
       }
-      if (staged_ < 0 && !atEnd && readError == 0) {
+      if (staged_ < 0 && !atEnd && !changed && readError == 0) {
         const int free = inFlight_ == 0 ? 1 : 0;
         bool endOfCopy = false;
         const long got = job_.ReadChunk(buffers_[free], kUSBChunkSize, cancel, endOfCopy);
@@ -104,6 +110,8 @@ class CutterFeed {
           staged_ = free;
         } else if (got == 0) {
           atEnd = true;
+        } else if (got == JobInput::kFileChanged) {
+          changed = true;
         } else {
           readError = SInt32(-got);
         }
@@ -180,6 +188,10 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
   while (result == noErr && !cancelled) {
     bool endOfCopy = false;
     const long got = job.ReadChunk(buffer, sizeof buffer, cancel, endOfCopy);
+    if (got == JobInput::kFileChanged) {
+      outcome.stage = SendOutcome::Stage::kChanged;
+      break;
+    }
     if (got < 0) {
       outcome.stage = SendOutcome::Stage::kRead;
       result = SInt32(-got);

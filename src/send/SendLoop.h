@@ -11,6 +11,9 @@
 // the line never waits for a tick. The close drains, pauses and puts the old
 // settings back, as in the window.
 //
+// A job file that changes under the loop stops it as a failure (kChanged):
+// what the device has is then not the file as it was, nor as it is.
+//
 // A cancel (the callback turns true) stops at once: a USB write in flight is
 // cancelled and reaped by the close, a serial port is flushed before it is
 // closed.
@@ -37,6 +40,7 @@ struct SendOutcome {
     kDone,       // the whole job went (serial: drained)
     kOpen,       // the device could not be opened; nothing of the job was read
     kRead,       // the job could not be read (code is the errno)
+    kChanged,    // the job's file ended early, grew or was written to while it went
     kWrite,      // a write failed or its completion reported a failure
     kClose,      // everything was written but the close failed (serial: the drain)
     kCancelled,  // stopped on request

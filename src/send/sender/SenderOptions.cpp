@@ -131,7 +131,8 @@ std::string Usage(std::string_view self) {
          "or a plotfeed: device URI. The line options apply to serial ports only.\n"
          "\n"
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
-         "2 for a wrong command line, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+         "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
+         "or SIGHUP.\n";
 }
 
 }  // namespace sender
