@@ -221,8 +221,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
     if (Clock::now() >= giveUpAt) {
       // An error line: the server keeps it as the queue's message after the
       // job has gone back to wait, where a plain one would be cleared.
-      status.Error("Still waiting for the cutter: " + lastReason +
-                   " The job stays queued and is tried again later.");
+      status.Error("Still waiting for the cutter: " + lastReason + " The job stays queued and is tried again later.");
       if (fd != STDIN_FILENO) close(fd);
       return kBackendRetry;
     }
