@@ -158,7 +158,9 @@ TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
 struct MidJobCase {
   const char* name;
   support::UsbFault fault;
-  bool cutterStays;  // the cutter works again afterwards
+  // What the user does with the broken job once the cutter is clear, before
+  // enabling the queue again ("cancel", "hold"); null: the cutter is gone.
+  const char* thenJob;
 };
 
 class CupsMidJobFailure : public CupsBackend, public testing::WithParamInterface<MidJobCase> {};
@@ -191,21 +193,28 @@ TEST_P(CupsMidJobFailure, StopsTheQueueAndNothingOfTheJobIsSentAgain) {
   EXPECT_TRUE(std::equal(received.begin(), received.end(), job.begin())) << "the job's first part, once";
   EXPECT_NE(Queue().find(id), std::string::npos) << "the job waits for the user: " << Queue();
   EXPECT_NE(Queue().find(nextId), std::string::npos) << "the next job waits too: " << Queue();
-  if (!GetParam().cutterStays) return;
+  if (!GetParam().thenJob) return;
 
-  // Once the cutter is clear: cancel the part-sent job and enable the queue;
-  // the next job goes, whole.
-  EXPECT_EQ(server->Client({"cancel", id}).status, 0);
-  EXPECT_EQ(server->Client({"cupsenable", "cutter"}).status, 0);
-  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= sentOnce + Padded(next).size() && QueueEmpty(); }, 60s))
+  // Once the cutter is clear: cancel or hold the part-sent job and enable
+  // the queue; the next job goes, whole, and nothing of the broken one.
+  const std::string thenJob = GetParam().thenJob;
+  const support::ChildRun dealt = thenJob == "cancel" ? server->Client({"cancel", id})
+                                                      : server->Client({"lp", "-i", id, "-H", "hold"});
+  EXPECT_EQ(dealt.status, 0) << dealt.err;
+  const support::ChildRun enabled = server->Client({"cupsenable", "cutter"});
+  EXPECT_EQ(enabled.status, 0) << enabled.err;
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= sentOnce + Padded(next).size(); }, 60s))
       << PrinterState() << Queue() << server->Log();
+  ASSERT_TRUE(WaitUntil([&] { return Queue().find(nextId) == std::string::npos; }, 30s)) << Queue();
   const Bytes all = cutter.Bytes();
   EXPECT_TRUE(Bytes(all.begin() + long(sentOnce), all.end()) == Padded(next));
+  EXPECT_EQ(Queue().find(id) != std::string::npos, thenJob == "hold") << Queue();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CupsMidJobFailure,
-                         testing::Values(MidJobCase{"Stall", support::UsbFault::kStall, true},
-                                         MidJobCase{"Unplugged", support::UsbFault::kUnplug, false}),
+                         testing::Values(MidJobCase{"StallThenCancel", support::UsbFault::kStall, "cancel"},
+                                         MidJobCase{"ProtocolErrorThenHold", support::UsbFault::kFail, "hold"},
+                                         MidJobCase{"Unplugged", support::UsbFault::kUnplug, nullptr}),
                          [](const testing::TestParamInfo<MidJobCase>& info) { return std::string(info.param.name); });
 
 class CupsBadUri : public CupsBackend, public testing::WithParamInterface<const char*> {};
