@@ -198,8 +198,8 @@ TEST_P(CupsMidJobFailure, StopsTheQueueAndNothingOfTheJobIsSentAgain) {
   // Once the cutter is clear: cancel or hold the part-sent job and enable
   // the queue; the next job goes, whole, and nothing of the broken one.
   const std::string thenJob = GetParam().thenJob;
-  const support::ChildRun dealt = thenJob == "cancel" ? server->Client({"cancel", id})
-                                                      : server->Client({"lp", "-i", id, "-H", "hold"});
+  const support::ChildRun dealt =
+      thenJob == "cancel" ? server->Client({"cancel", id}) : server->Client({"lp", "-i", id, "-H", "hold"});
   EXPECT_EQ(dealt.status, 0) << dealt.err;
   const support::ChildRun enabled = server->Client({"cupsenable", "cutter"});
   EXPECT_EQ(enabled.status, 0) << enabled.err;
@@ -228,7 +228,10 @@ TEST_P(CupsBadUri, StopsTheQueueAtOnceWithTheReasonAndKeepsTheJob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CupsBadUri,
-                         testing::Values("plotfeed:/serial/ttyUSB0?baud=12345", "plotfeed:/usb/0b75:0302/nowhere"));
+                         testing::Values("plotfeed:/serial/ttyUSB0?baud=12345", "plotfeed:/usb/0b75:0302/nowhere"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "UnknownBaudRate" : "BadSyntax");
+                         });
 
 TEST_F(CupsBackend, TheProgressFollowsWhatTheCutterTookWhileAWriteIsHeld) {
   support::EmulatedUsb usb;
