@@ -27,6 +27,10 @@ void Report(const SendHooks& hooks, std::uint64_t sent) {
   if (hooks.progress) hooks.progress(sent);
 }
 
+void NoteWaiting(const SendHooks& hooks) {
+  if (hooks.waiting) hooks.waiting();
+}
+
 // Waits until the port's output queue has room, the slice has passed or a
 // signal came.
 void WaitForRoom(int fd) {
@@ -119,6 +123,7 @@ class CutterFeed {
       }
       // A write is in flight and nothing more can be staged: wait for its
       // completion, which may start the staged chunk itself.
+      NoteWaiting(hooks_);
       CFRunLoopRunInMode(kCFRunLoopDefaultMode, kWaitSlice, true);
     }
   }
@@ -214,6 +219,7 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
       if (count > 0) {
         Report(hooks, outcome.sent);
       } else {
+        NoteWaiting(hooks);
         WaitForRoom(connection.FileDescriptor());
       }
     }

@@ -33,6 +33,7 @@ struct SendHooks {
   std::function<bool()> cancelled;                   // true: stop now
   std::function<void()> opened;                      // the device is open; sending starts
   std::function<void(std::uint64_t sent)> progress;  // bytes of the job the device has taken
+  std::function<void()> waiting;                     // the loop waits for the device (every few ms meanwhile)
 };
 
 struct SendOutcome {

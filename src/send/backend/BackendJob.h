@@ -20,7 +20,7 @@ namespace backend {
 enum ExitStatus : int {
   kBackendOk = 0,      // the job is done
   kBackendFailed = 1,  // the job failed: the queue's error policy applies
-  kBackendStop = 4,    // stop the queue
+  kBackendStop = 4,    // stop the queue; the job stays at its head
   kBackendRetry = 6,   // keep the job and try it again later
 };
 
@@ -35,6 +35,18 @@ struct JobTimings {
 // device is absent or another program holds it), as opposed to one that
 // needs somebody (a permission).
 bool IsPassingOpenFailure(bool serial, SInt32 code);
+
+// What the server is told to do after the job ended with `outcome`. Once any
+// of the job may have reached the device the queue stops, whatever its error
+// policy: the cutter may hold part of the job, and neither this job sent again
+// from the start nor the next one may be cut on top of it before somebody has
+// cleared it.
+int ExitStatusAfter(const send::SendOutcome& outcome);
+
+// The wait between the attempts to open a busy cutter (gUSBOpenRetryDelay):
+// tells the server why the job waits, from the first busy answer on, then
+// waits as send::DelayUnlessCancelled does.
+void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks);
 
 // Runs the job of `args` (argv without the program name); returns the exit
 // status.
