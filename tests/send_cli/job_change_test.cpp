@@ -140,7 +140,9 @@ TEST_P(JobFileChange, StopsAndFailsWithWhatTheDeviceHas) {
     EXPECT_NE(run.err.find("plotfeed-send: File \xE2\x80\x9C" + path + "\xE2\x80\x9D" + reason), std::string::npos)
         << run.err;
   } else {
-    EXPECT_NE(run.status, 0) << "a part-sent job is no success: " << run.err;
+    // Part of it may be on the cutter: the queue stops (CUPS_BACKEND_STOP)
+    // rather than send it again or go on to the next job.
+    EXPECT_EQ(run.status, 4) << "a part-sent job is no success: " << run.err;
     EXPECT_NE(run.err.find("ERROR: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("The job" + reason), std::string::npos) << run.err;
   }
