@@ -118,4 +118,19 @@ else
   done
 fi
 
+# An installation without the package (`sudo cmake --install build`, under
+# /usr/local) puts the usb-quirks where CUPS reads them, which is
+# /usr/share/cups/usb at any prefix, and no lintian overrides, which only a
+# package's are read.
+local_root=$scratch/local
+if ! DESTDIR=$local_root cmake --install "$build" --prefix /usr/local >"$scratch/install-local.log" 2>&1; then
+  cat "$scratch/install-local.log" >&2
+  fail "cmake --install --prefix /usr/local failed"
+else
+  [[ -f $local_root/usr/share/cups/usb/plotfeed.usb-quirks ]] ||
+    fail "an installation under /usr/local does not put the usb-quirks in /usr/share/cups/usb, where CUPS reads them"
+  stray=$(find "$local_root" -path '*/lintian/*' -o -path '*/usr/local/share/cups/*' | sed "s:^$local_root::")
+  [[ -z $stray ]] || fail "an installation under /usr/local puts files where nothing reads them: $stray"
+fi
+
 finish
