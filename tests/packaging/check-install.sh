@@ -107,6 +107,28 @@ else
   fi
 fi
 
+# apropos finds both pages by the words a user searches with, "cutter" and
+# "plotter", which must be on their NAME lines: asked of an index of the
+# installed pages alone, made by mandb as man-db's package does.
+for name in plotfeed plotfeed-send; do
+  [[ -f $share/man/man1/$name.1.gz ]] || fail "usr/share/man/man1/$name.1.gz is not installed"
+done
+if command -v mandb >/dev/null 2>&1 && command -v apropos >/dev/null 2>&1; then
+  index=(env HOME="$scratch" MANPATH="$share/man")
+  if ! "${index[@]}" mandb --user-db --quiet >"$scratch/mandb.log" 2>&1; then
+    cat "$scratch/mandb.log" >&2
+    fail "mandb cannot index the installed man pages"
+  fi
+  for word in cutter plotter; do
+    found=$("${index[@]}" apropos "$word" 2>&1)
+    for name in plotfeed plotfeed-send; do
+      grep -q "^$name (1)" <<<"$found" || fail "apropos $word does not find $name(1): $found"
+    done
+  done
+else
+  echo "note: mandb or apropos is not installed (man-db): apropos is not tried" >&2
+fi
+
 # CUPS's USB backend is told to leave both cutters alone.
 quirks=$share/cups/usb/plotfeed.usb-quirks
 if [[ ! -f $quirks ]]; then
