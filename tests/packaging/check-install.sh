@@ -47,8 +47,33 @@ metainfo=$(find "$share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1
 if [[ -z $metainfo ]]; then
   fail "no AppStream metainfo is installed in usr/share/metainfo"
 else
-  appstreamcli validate --no-net --strict --explain "$metainfo" >&2 ||
-    fail "appstreamcli rejects $(basename "$metainfo")"
+  # AppStream before 1.0 (Debian 12 has 0.16) knows no <developer> and
+  # AppStream 1.0 calls <developer_name> deprecated: the metainfo has both,
+  # for the software centres of either, and those two reports are let through.
+  if ! appstreamcli validate --no-net --strict --explain "$metainfo" >"$scratch/appstream.log" 2>&1; then
+    issues=$(grep -E '^[EWI]: ' "$scratch/appstream.log" |
+      grep -vE ': unknown-tag developer$|: developer-name-tag-deprecated( |$)')
+    if [[ -n $issues ]]; then
+      cat "$scratch/appstream.log" >&2
+      fail "appstreamcli rejects $(basename "$metainfo"): $issues"
+    fi
+  fi
+  # The homepage is the address the README clones from, and each screenshot
+  # is a picture of docs/images at that address.
+  source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+  clone=$(sed -n 's:^git clone \(https\://github.com/[^ ]*\)\.git$:\1:p' "$source_dir/README.md" | head -n 1)
+  homepage=$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$metainfo")
+  [[ -n $clone && $homepage == "$clone" ]] ||
+    fail "the metainfo's homepage '$homepage' is not the README's clone address '$clone'"
+  grep -qE '<developer id="[^"]+">' "$metainfo" && grep -qE '^ *<name>[^<]+</name>' <(sed -n '/<developer /,/<\/developer>/p' "$metainfo") ||
+    fail "the metainfo names no developer with an id and a name"
+  mapfile -t images < <(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$metainfo")
+  ((${#images[@]} > 0)) || fail "the metainfo has no screenshot"
+  raw=${clone/https:\/\/github.com/https://raw.githubusercontent.com}/main/
+  for image in "${images[@]}"; do
+    [[ $image == "$raw"docs/images/* && -f $source_dir/${image#"$raw"} ]] ||
+      fail "the screenshot $image is not a picture of docs/images at $raw"
+  done
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [[ -f $share/applications/$launchable ]] ||
     fail "the metainfo launches '$launchable', which is not installed"
