@@ -9,6 +9,7 @@
 # time of the last commit of a git checkout; then the date of the changelog's
 # latest entry, for a source without git history (a release tarball).
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  message(STATUS "Package dated $ENV{SOURCE_DATE_EPOCH}, the SOURCE_DATE_EPOCH given")
   return()
 endif()
 
