@@ -106,7 +106,7 @@ class SimpleApp {
   // A quit asked while a window was open (during a transfer): the loop
   // carries it out once the command has ended.
   bool quitPending;
-  // The quit came from the session ending (SIGTERM, SIGINT): the program
+  // The quit came from the session ending (SIGTERM, SIGINT, SIGHUP): the program
   // stops the transfer and asks the user nothing more.
   bool sessionEnding;
   // Why the last USB job's device did not open (the connection's
@@ -138,6 +138,14 @@ enum : SInt16 {
   kAboutAlertID = 129,
   kEmptyFileAlertID = 131,
 };
+
+// The wait between the attempts to open a cutter that another program
+// holds (gUSBOpenRetryDelay), and whether it was cancelled
+// (gUSBOpenCancelled). During a USB job it polls the progress dialog, so a
+// Cancel click, Escape, Ctrl+period or the session's end stop the attempts
+// at once; the job then ends as a cancelled one. Outside a job, Delay.
+void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks);
+Boolean OpenAttemptsCancelled();
 
 // Alert 131: "<fileName> is empty: nothing was sent." Shown after a job that
 // had no byte to send, unless the program is quitting.

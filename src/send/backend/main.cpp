@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   send::InstallCancelSignals();
   // A busy cutter is tried again after a wait that a cancel ends.
   gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
+  gUSBOpenCancelled = []() -> Boolean { return send::CancelRequested(); };
   if (argc == 1) {
     std::fputs(backend::DiscoveryLines(send::DiscoverDevices()).c_str(), stdout);
     return backend::kBackendOk;

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   send::InstallCancelSignals();
   // A busy cutter is tried again after a wait that a cancel ends.
   gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
+  gUSBOpenCancelled = []() -> Boolean { return send::CancelRequested(); };
   if (options.list) return ListDevices();
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
