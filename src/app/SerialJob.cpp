@@ -39,8 +39,12 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
   CSerialMacOSX connection(&serialSettings, &port);
   HUnlock(serialPorts);
 
+  // A job that cannot start is a failure to tell, not a success.
   ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-  if (progress == nullptr) return noErr;
+  if (progress == nullptr) {
+    lastTransferStatus = memFullErr;
+    return memFullErr;
+  }
 
   GrafPtr savedPort;
   GetPort(&savedPort);
@@ -79,6 +83,9 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
     // leave the port. It gets a code of its own so that the alert says so.
     if (closed == kIOReturnTimeout) closed = kSerialDrainTimedOutErr;
     if (result == noErr) result = closed;
+  } else {
+    // The dialog's items are handles: without memory for them, memFullErr.
+    result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
   delete progress;

@@ -81,8 +81,12 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   CUSBMacOSX connection(reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice]);
   HUnlock(usbDevices);
 
+  // A job that cannot start is a failure to tell, not a success.
   ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-  if (progress == nullptr) return noErr;
+  if (progress == nullptr) {
+    lastTransferStatus = memFullErr;
+    return memFullErr;
+  }
 
   GrafPtr savedPort;
   GetPort(&savedPort);
@@ -136,6 +140,9 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
     }
     const SInt32 closed = connection.CloseUSBComm();
     if (result == noErr && !openCancelled) result = closed;
+  } else {
+    // The dialog's items are handles: without memory for them, memFullErr.
+    result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
   delete progress;
