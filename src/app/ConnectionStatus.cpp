@@ -63,7 +63,8 @@ void SimpleApp::ShowConnectionStatus() {
   int used;
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
     used = std::snprintf(status, sizeof(status),
-                         "Serial port: %s \u00b7 %ld baud, %d data bits, %s parity, %d stop bit%s, %s\n", port,
+                         "Serial port: %s%s \u00b7 %ld baud, %d data bits, %s parity, %d stop bit%s, %s\n", port,
+                         currentSerialPort == absentSerialPort ? " (not attached)" : "",
                          BaudRate(serialSettings.baudRate), DataBits(serialSettings.dataBits),
                          ParityText(serialSettings.parity), serialSettings.stopBits == 2 ? 2 : 1,
                          serialSettings.stopBits == 2 ? "s" : "", HandshakeText(serialSettings.handshake));
@@ -73,7 +74,8 @@ void SimpleApp::ShowConnectionStatus() {
   }
   if (used < 0 || size_t(used) >= sizeof(status)) used = 0;
   if (currentUSBDevice >= 0 && ListItemText(kUSBDeviceMenuID, currentUSBDevice, cutter, sizeof(cutter)))
-    std::snprintf(status + used, sizeof(status) - size_t(used), "USB cutter: %s", cutter);
+    std::snprintf(status + used, sizeof(status) - size_t(used), "USB cutter: %s%s", cutter,
+                  currentUSBDevice == absentUSBDevice ? " (not attached)" : "");
   else
     std::snprintf(status + used, sizeof(status) - size_t(used), "No USB cutter found: switch it on and plug it in");
 

@@ -44,9 +44,10 @@ SInt16 EntriesInList(Handle list, Size recordSize) {
   return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
 }
 
-// The menu label of a USB device: the vendor's name, then "-" and the
-// registry name when there is one. The name is read only up to its 127
-// characters, so a name that lost its NUL cannot run past the record.
+}  // namespace
+
+// The name is read only up to its 127 characters, so a name that lost its
+// NUL cannot run past the record.
 void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
   const char* vendor = "Unknown Device";
   if (device.vendorID == kVendorRoland)
@@ -61,8 +62,6 @@ void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
   }
 }
 
-}  // namespace
-
 SimpleApp::SimpleApp()
     : quitRequested(false),
       serialSettings{kHardwareHandshakeItem, kDefaultBaudItem, kEightDataBitsItem, kNoParityItem, kOneStopBitItem},
@@ -75,7 +74,9 @@ SimpleApp::SimpleApp()
       sessionEnding(false),
       lastOpenFailure(0),
       deviceWatch(nullptr),
-      devicesChanged(false) {
+      devicesChanged(false),
+      absentSerialPort(-1),
+      absentUSBDevice(-1) {
   InitializeMac();
 }
 
