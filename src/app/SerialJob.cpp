@@ -54,6 +54,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
     const SInt32 opened = connection.OpenSerialComm();
     result = opened;
     if (result == noErr) {
+      CloseAtExit(&connection);
       HLockHi(data);
       UInt32 sent = 0;
       while (sent < total && result == noErr) {
@@ -78,6 +79,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
       UpdateDialog(progress->dialog, nullptr);
       Delay(kDrawBeforeClose, nullptr);
     }
+    CloseAtExit(static_cast<CSerialMacOSX*>(nullptr));
     SInt32 closed = connection.CloseSerialComm();
     // The close's time-out is the drain's: the last bytes were not seen to
     // leave the port. It gets a code of its own so that the alert says so.

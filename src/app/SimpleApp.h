@@ -163,6 +163,14 @@ enum : SInt16 {
 void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks);
 Boolean OpenAttemptsCancelled();
 
+// The job's open connection, closed by its own close (after a flush, for a
+// serial port) should the process exit while it is open; null once the job
+// closes it itself.
+class CSerialMacOSX;
+class CUSBMacOSX;
+void CloseAtExit(CSerialMacOSX* connection);
+void CloseAtExit(CUSBMacOSX* connection);
+
 // The menu label of a USB device: the vendor's name, then "-" and the
 // registry name when there is one.
 void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]);

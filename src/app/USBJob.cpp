@@ -104,6 +104,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       result = noErr;
       lastOpenFailure = noErr;
     } else if (result == noErr) {
+      CloseAtExit(&connection);
       HLockHi(data);
       UInt32 sent = 0;
       bool cancelled = false;
@@ -138,6 +139,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       // that a failed last write is not reported as a whole transfer.
       if (result == noErr && !cancelled) result = connection.LastWriteStatus();
     }
+    CloseAtExit(static_cast<CUSBMacOSX*>(nullptr));
     const SInt32 closed = connection.CloseUSBComm();
     if (result == noErr && !openCancelled) result = closed;
   } else {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -31,12 +32,27 @@ std::vector<std::string> CommandLine() {
 QtMessageHandler qt_handler = nullptr;
 bool started = false;
 
+// What Qt says just before it ends the process because the connection to
+// the display is gone (the X server or the compositor went away).
+bool SaysTheDisplayIsGone(const QString& message) {
+  return message.startsWith(QLatin1String("The X11 connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection"));
+}
+
 // Nothing under the program prints: once Qt has started, its chatter
 // (offscreen's "does not support raise()" and the like) is dropped. While it
 // starts, and whenever something is serious, the terminal hears why.
+//
+// A lost display ends the process through exit(), never _exit() or abort()
+// (Qt's X11 plugin calls exit(1) after its warning, its Wayland plugin
+// _exit(1)): the exit handlers then still run, and the program's hands back
+// a port or cutter that a job holds.
 void KeepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (started && type != QtCriticalMsg && type != QtFatalMsg) return;
-  if (qt_handler) qt_handler(type, context, message);
+  const bool displayGone = SaysTheDisplayIsGone(message);
+  if (!started || displayGone || type == QtCriticalMsg || type == QtFatalMsg) {
+    if (qt_handler) qt_handler(type, context, message);
+  }
+  if (displayGone) std::exit(1);
 }
 
 }  // namespace
