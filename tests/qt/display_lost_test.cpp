@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The X server goes away while the program on the Qt screen sends a job: the
-// program ends with a failure status, and before it does it gives the port or
-// cutter back as a cancel would (the serial line's settings restored; the
-// held write taken back, the interface released and usblp given the cutter
-// again). A real Xvfb, killed under the real program in a child process.
+// The X server (or the Wayland compositor) goes away while the program on the
+// Qt screen sends a job: the program ends with a failure status, and before
+// it does it gives the port or cutter back as a cancel would (the serial
+// line's settings restored; the held write taken back, the interface
+// released and usblp given the cutter again). A real Xvfb, or a headless sway
+// when not run as root, killed under the real program in a child process.
 #include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -79,23 +80,79 @@ class XServer {
   std::string display_;
 };
 
-bool HaveXvfb() {
+// A headless sway with its own runtime folder, when this process may run one
+// (sway refuses to run as root).
+class Compositor {
+ public:
+  explicit Compositor(const std::string& folder) : runtime_(folder + "/sway-runtime") {
+    std::filesystem::create_directories(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    const std::string config = folder + "/sway.conf";
+    std::ofstream(config) << "output HEADLESS-1 resolution 800x600\n";
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                                    "WLR_LIBINPUT_NO_DEVICES=1"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string e(*entry);
+      if (e.rfind("LD_PRELOAD=", 0) != 0 && e.rfind("XDG_RUNTIME_DIR=", 0) != 0 && e.rfind("WAYLAND_DISPLAY=", 0) != 0)
+        env.push_back(e);
+    }
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {"sway", "-c", config};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "sway", &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // Its socket appears once it takes clients.
+    for (int i = 0; pid_ > 0 && socket_.empty() && i < 200; ++i) {
+      for (const auto& entry : std::filesystem::directory_iterator(runtime_))
+        if (entry.is_socket() && entry.path().filename().string().rfind("wayland-", 0) == 0)
+          socket_ = entry.path().filename().string();
+      if (socket_.empty()) usleep(20000);
+    }
+  }
+  ~Compositor() { Stop(); }
+  const std::string& socket() const { return socket_; }
+  const std::string& runtime() const { return runtime_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    support::WaitForChild(pid_, 10s);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string runtime_;
+  std::string socket_;
+};
+
+bool Have(const char* program) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
-    if (access((std::string(dir) + "/Xvfb").c_str(), X_OK) == 0) return true;
+    if (access((std::string(dir) + "/" + program).c_str(), X_OK) == 0) return true;
   return false;
 }
 
 struct LostCase {
   const char* name;
   bool serial;
+  bool wayland;  // else X11
 };
 void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayLost : public testing::TestWithParam<LostCase> {};
 
 TEST_P(DisplayLost, TheDeviceIsGivenBackBeforeTheProgramEnds) {
-  if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
   const LostCase& c = GetParam();
+  if (!c.wayland && !Have("Xvfb")) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
+  if (c.wayland && !Have("sway")) GTEST_SKIP() << "needs sway (Debian package sway)";
+  if (c.wayland && geteuid() == 0) GTEST_SKIP() << "sway does not run as root: run this as an ordinary user";
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   cutter.BindKernelDriver("usblp");
@@ -114,14 +171,23 @@ TEST_P(DisplayLost, TheDeviceIsGivenBackBeforeTheProgramEnds) {
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
 
-  XServer server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  std::optional<XServer> server;
+  std::optional<Compositor> compositor;
+  support::ChildOptions options;
+  if (c.wayland) {
+    compositor.emplace(folder);
+    ASSERT_FALSE(compositor->socket().empty()) << "sway did not start";
+    options.environment = {{"WAYLAND_DISPLAY", compositor->socket()}, {"QT_QPA_PLATFORM", "wayland"},
+                           {"DISPLAY", ""}, {"XDG_RUNTIME_DIR", compositor->runtime()}};
+  } else {
+    server.emplace();
+    ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
+    options.environment = {{"DISPLAY", server->display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""},
+                           {"XDG_RUNTIME_DIR", runtime}};
+  }
 
   bool lost = false;
   auto started = std::chrono::steady_clock::time_point{};
-  support::ChildOptions options;
-  options.environment = {{"DISPLAY", server.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""},
-                         {"XDG_RUNTIME_DIR", runtime}};
   options.limit = 60s;
   options.onTurn = [&](pid_t) {
     if (lost) return;
@@ -137,7 +203,8 @@ TEST_P(DisplayLost, TheDeviceIsGivenBackBeforeTheProgramEnds) {
     if (started == std::chrono::steady_clock::time_point{}) started = std::chrono::steady_clock::now();
     if (std::chrono::steady_clock::now() - started < 300ms) return;
     lost = true;
-    server.Stop();
+    if (server) server->Stop();
+    if (compositor) compositor->Stop();
   };
   const support::ChildRun run = support::RunChild({DISPLAY_LOST_CHILD, c.serial ? "serial" : "usb", path}, options);
 
@@ -158,7 +225,8 @@ TEST_P(DisplayLost, TheDeviceIsGivenBackBeforeTheProgramEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, DisplayLost, testing::Values(LostCase{"Usb", false}, LostCase{"Serial", true}),
+INSTANTIATE_TEST_SUITE_P(Jobs, DisplayLost, testing::Values(LostCase{"UsbX11", false, false}, LostCase{"SerialX11", true, false},
+                                         LostCase{"UsbWayland", false, true}, LostCase{"SerialWayland", true, true}),
                          [](const testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
