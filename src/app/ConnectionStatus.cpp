@@ -62,12 +62,11 @@ void SimpleApp::ShowConnectionStatus() {
   char status[768];
   int used;
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
-    used = std::snprintf(status, sizeof(status),
-                         "Serial port: %s%s \u00b7 %ld baud, %d data bits, %s parity, %d stop bit%s, %s\n", port,
-                         currentSerialPort == absentSerialPort ? " (not attached)" : "",
-                         BaudRate(serialSettings.baudRate), DataBits(serialSettings.dataBits),
-                         ParityText(serialSettings.parity), serialSettings.stopBits == 2 ? 2 : 1,
-                         serialSettings.stopBits == 2 ? "s" : "", HandshakeText(serialSettings.handshake));
+    used = std::snprintf(
+        status, sizeof(status), "Serial port: %s%s \u00b7 %ld baud, %d data bits, %s parity, %d stop bit%s, %s\n", port,
+        currentSerialPort == absentSerialPort ? " (not attached)" : "", BaudRate(serialSettings.baudRate),
+        DataBits(serialSettings.dataBits), ParityText(serialSettings.parity), serialSettings.stopBits == 2 ? 2 : 1,
+        serialSettings.stopBits == 2 ? "s" : "", HandshakeText(serialSettings.handshake));
   } else {
     used = std::snprintf(status, sizeof(status),
                          "No serial port found: connect the cutter's serial cable or USB serial adapter\n");

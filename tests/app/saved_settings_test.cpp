@@ -183,8 +183,10 @@ TEST_F(SavedSettings, ChosenDevicesMissingAtTheNextStartStayChosenAsNotAttached)
   EXPECT_NE(status.find("Serial port: ttyUSB1 (not attached) \u00b7 9600 baud"), std::string::npos) << status;
   EXPECT_NE(status.find("USB cutter: Summa Cut-Test Cutter (not attached)"), std::string::npos) << status;
 
-  user.DismissMenu().DismissMenu().ChooseMenuItem(kSendMenuID, kSendUSBItem).ChooseMenuItem(kSendMenuID,
-                                                                                             kSendSerialItem);
+  user.DismissMenu()
+      .DismissMenu()
+      .ChooseMenuItem(kSendMenuID, kSendUSBItem)
+      .ChooseMenuItem(kSendMenuID, kSendSerialItem);
   const size_t before = user.menusTracked().size();
   ASSERT_TRUE(program.Run({Click(kSerialPortMenuID), Click(kUSBDeviceMenuID), Click(kSendMenuID), Click(kSendMenuID)}));
   ASSERT_EQ(user.menusTracked().size(), before + 4);

@@ -177,12 +177,16 @@ TEST_P(DisplayLost, TheDeviceIsGivenBackBeforeTheProgramEnds) {
   if (c.wayland) {
     compositor.emplace(folder);
     ASSERT_FALSE(compositor->socket().empty()) << "sway did not start";
-    options.environment = {{"WAYLAND_DISPLAY", compositor->socket()}, {"QT_QPA_PLATFORM", "wayland"},
-                           {"DISPLAY", ""}, {"XDG_RUNTIME_DIR", compositor->runtime()}};
+    options.environment = {{"WAYLAND_DISPLAY", compositor->socket()},
+                           {"QT_QPA_PLATFORM", "wayland"},
+                           {"DISPLAY", ""},
+                           {"XDG_RUNTIME_DIR", compositor->runtime()}};
   } else {
     server.emplace();
     ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
-    options.environment = {{"DISPLAY", server->display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""},
+    options.environment = {{"DISPLAY", server->display()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"WAYLAND_DISPLAY", ""},
                            {"XDG_RUNTIME_DIR", runtime}};
   }
 
@@ -225,7 +229,8 @@ TEST_P(DisplayLost, TheDeviceIsGivenBackBeforeTheProgramEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, DisplayLost, testing::Values(LostCase{"UsbX11", false, false}, LostCase{"SerialX11", true, false},
+INSTANTIATE_TEST_SUITE_P(Jobs, DisplayLost,
+                         testing::Values(LostCase{"UsbX11", false, false}, LostCase{"SerialX11", true, false},
                                          LostCase{"UsbWayland", false, true}, LostCase{"SerialWayland", true, true}),
                          [](const testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 

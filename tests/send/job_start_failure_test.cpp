@@ -91,14 +91,16 @@ TEST_P(JobStartFailureTest, TheUserIsToldAndNothingIsOpened) {
 const std::string kNoMemory = ": there is not enough memory to send the file.";
 const std::string kNoDialog = ": the progress dialog could not be made (a fault in Plotfeed).";
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, JobStartFailureTest,
-    ::testing::Values(
-        StartCase{"SerialNoMemory", true, Failure::kNoMemoryForTheDialogObject, "Serial port ttyUSB0" + kNoMemory},
-        StartCase{"SerialNoDialog", true, Failure::kNoDialogResource, "Serial port ttyUSB0" + kNoDialog},
-        StartCase{"UsbNoMemory", false, Failure::kNoMemoryForTheDialogObject, "USB cutter Roland-Test Cutter" + kNoMemory},
-        StartCase{"UsbNoDialog", false, Failure::kNoDialogResource, "USB cutter Roland-Test Cutter" + kNoDialog}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, JobStartFailureTest,
+                         ::testing::Values(StartCase{"SerialNoMemory", true, Failure::kNoMemoryForTheDialogObject,
+                                                     "Serial port ttyUSB0" + kNoMemory},
+                                           StartCase{"SerialNoDialog", true, Failure::kNoDialogResource,
+                                                     "Serial port ttyUSB0" + kNoDialog},
+                                           StartCase{"UsbNoMemory", false, Failure::kNoMemoryForTheDialogObject,
+                                                     "USB cutter Roland-Test Cutter" + kNoMemory},
+                                           StartCase{"UsbNoDialog", false, Failure::kNoDialogResource,
+                                                     "USB cutter Roland-Test Cutter" + kNoDialog}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No memory for the dialog's items: the job says so in the memory's words.
 TEST_F(JobStartFailureTest, NoMemoryForTheDialogsItemsIsMemoryFull) {

@@ -61,6 +61,8 @@ TEST_P(SenderBusyCutter, ASignalDuringTheWaitForTheCutterEndsTheSenderAsACancel)
 INSTANTIATE_TEST_SUITE_P(Signals, SenderBusyCutter,
                          testing::Values(BusySignalCase{"Sigint", SIGINT, 130},
                                          BusySignalCase{"Sigterm", SIGTERM, 143}),
-                         [](const testing::TestParamInfo<BusySignalCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BusySignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -53,8 +53,8 @@ bool SaysTheDisplayIsGone(const QString& message) {
 // destructors crashed there on Wayland). Another thread waits for that end.
 [[noreturn]] void EndForTheLostDisplay() {
   static std::atomic_flag ending = ATOMIC_FLAG_INIT;
-  const bool mainThread = QCoreApplication::instance() == nullptr ||
-                          QThread::currentThread() == QCoreApplication::instance()->thread();
+  const bool mainThread =
+      QCoreApplication::instance() == nullptr || QThread::currentThread() == QCoreApplication::instance()->thread();
   if (mainThread && !ending.test_and_set()) std::quick_exit(1);
   for (;;) pause();
 }
