@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <ostream>
 #include <string>
@@ -32,9 +31,13 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     sFailNothrowOfSize = 0;
     return nullptr;
   }
-  return std::malloc(size == 0 ? 1 : size);
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
 namespace plotfeed::testing {
 namespace {
