@@ -39,8 +39,12 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
   CSerialMacOSX connection(&serialSettings, &port);
   HUnlock(serialPorts);
 
+  // A job that cannot start is a failure to tell, not a success.
   ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-  if (progress == nullptr) return noErr;
+  if (progress == nullptr) {
+    lastTransferStatus = memFullErr;
+    return memFullErr;
+  }
 
   GrafPtr savedPort;
   GetPort(&savedPort);
@@ -50,6 +54,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
     const SInt32 opened = connection.OpenSerialComm();
     result = opened;
     if (result == noErr) {
+      CloseAtExit(&connection);
       HLockHi(data);
       UInt32 sent = 0;
       while (sent < total && result == noErr) {
@@ -74,11 +79,15 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
       UpdateDialog(progress->dialog, nullptr);
       Delay(kDrawBeforeClose, nullptr);
     }
+    CloseAtExit(static_cast<CSerialMacOSX*>(nullptr));
     SInt32 closed = connection.CloseSerialComm();
     // The close's time-out is the drain's: the last bytes were not seen to
     // leave the port. It gets a code of its own so that the alert says so.
     if (closed == kIOReturnTimeout) closed = kSerialDrainTimedOutErr;
     if (result == noErr) result = closed;
+  } else {
+    // The dialog's items are handles: without memory for them, memFullErr.
+    result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
   delete progress;

@@ -56,7 +56,9 @@ SimpleApp::SimpleApp()
       sessionEnding(false),
       lastOpenFailure(0),
       deviceWatch(nullptr),
-      devicesChanged(false) {
+      devicesChanged(false),
+      absentSerialPort(-1),
+      absentUSBDevice(-1) {
   InitializeMac();
 }
 
@@ -90,8 +92,10 @@ void SimpleApp::InitializeApp() {
   ShowConnectionStatus();
   WatchDevices();
   // A cutter that another program holds is waited for, and a serial port's
-  // close pauses, with the windows drawn; a drain that ran out of time sounds.
-  gUSBOpenRetryDelay = &Delay;
+  // close pauses, with the windows drawn (the wait for the cutter ends on a
+  // cancel); a drain that ran out of time sounds.
+  gUSBOpenRetryDelay = &WaitBetweenOpenAttempts;
+  gUSBOpenCancelled = &OpenAttemptsCancelled;
   gSerialClosePause = &Delay;
   gSerialDrainTimedOutSound = &SysBeep;
 }

@@ -5,6 +5,7 @@
 // multiple of 32; the progress counts the file's bytes only.
 #include "CUSBMacOSX.h"
 #include "Events.h"
+#include "IOReturn.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
@@ -43,7 +44,30 @@ Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePend
   return false;
 }
 
+// The progress dialog of the job whose cutter is being opened, and whether
+// the user or the session asked to stop during the waits between attempts.
+ProgressDialog* sOpeningProgress = nullptr;
+bool sOpenCancelled = false;
+
 }  // namespace
+
+void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks) {
+  if (sOpeningProgress == nullptr) {
+    Delay(numTicks, finalTicks);
+    return;
+  }
+  // The dialog's own poll: it stays drawn, and a Cancel click, a cancel key
+  // or the session's end stop the wait at once, as during the transfer.
+  const UInt32 start = TickCount();
+  UInt32 waited = 0;
+  while (!sOpenCancelled && waited < numTicks) {
+    if (sOpeningProgress->CheckForCancel(static_cast<long>(numTicks - waited))) sOpenCancelled = true;
+    waited = TickCount() - start;
+  }
+  if (finalTicks != nullptr) *finalTicks = TickCount();
+}
+
+Boolean OpenAttemptsCancelled() { return sOpenCancelled; }
 
 OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   lastTransferStatus = noErr;
@@ -57,17 +81,30 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   CUSBMacOSX connection(reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice]);
   HUnlock(usbDevices);
 
+  // A job that cannot start is a failure to tell, not a success.
   ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-  if (progress == nullptr) return noErr;
+  if (progress == nullptr) {
+    lastTransferStatus = memFullErr;
+    return memFullErr;
+  }
 
   GrafPtr savedPort;
   GetPort(&savedPort);
 
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
+    sOpeningProgress = progress;
+    sOpenCancelled = false;
     result = connection.OpenUSBComm();
+    sOpeningProgress = nullptr;
     if (result != noErr) lastOpenFailure = connection.OpenFailureCause();
-    if (result == noErr) {
+    // Cancelled while a busy cutter was waited for: no failure to tell.
+    const bool openCancelled = result != noErr && lastOpenFailure == kIOReturnAborted;
+    if (openCancelled) {
+      result = noErr;
+      lastOpenFailure = noErr;
+    } else if (result == noErr) {
+      CloseAtExit(&connection);
       HLockHi(data);
       UInt32 sent = 0;
       bool cancelled = false;
@@ -102,8 +139,12 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       // that a failed last write is not reported as a whole transfer.
       if (result == noErr && !cancelled) result = connection.LastWriteStatus();
     }
+    CloseAtExit(static_cast<CUSBMacOSX*>(nullptr));
     const SInt32 closed = connection.CloseUSBComm();
-    if (result == noErr) result = closed;
+    if (result == noErr && !openCancelled) result = closed;
+  } else {
+    // The dialog's items are handles: without memory for them, memFullErr.
+    result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
   delete progress;

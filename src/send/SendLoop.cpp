@@ -241,6 +241,11 @@ SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const
     // one answer for every failure.
     outcome.stage = SendOutcome::Stage::kOpen;
     outcome.code = connection.OpenFailureCause();
+    // A cancel while a busy cutter was waited for is a cancel, not "in use".
+    if (outcome.code == kIOReturnAborted) {
+      outcome.stage = SendOutcome::Stage::kCancelled;
+      outcome.code = 0;
+    }
     connection.CloseUSBComm();
     return outcome;
   }

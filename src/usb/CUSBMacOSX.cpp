@@ -149,6 +149,7 @@ IOReturn FindUSBPipes(IOUSBInterfaceInterface** interface, SInt32& inPipe, SInt3
 }  // namespace
 
 void (*gUSBOpenRetryDelay)(UInt32 numTicks, UInt32* finalTicks) = &WaitTicks;
+Boolean (*gUSBOpenCancelled)() = nullptr;
 
 void WriteCompletion(void* refcon, IOReturn result, void* arg0) {
   (void)arg0;
@@ -227,8 +228,13 @@ IOReturn CUSBMacOSX::OpenUSBComm() {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
       err = (*usbDevice)->USBDeviceOpen(usbDevice);
       if (err != kIOReturnExclusiveAccess) break;
-      // The window program waits with its windows drawn (Delay).
+      // The window program waits with its windows drawn and its Cancel
+      // button live; a cancel during the wait ends the attempts.
       gUSBOpenRetryDelay(kOpenRetryTicks, nullptr);
+      if (gUSBOpenCancelled != nullptr && gUSBOpenCancelled()) {
+        err = kIOReturnAborted;
+        break;
+      }
     }
     if (err != kIOReturnSuccess) {
       note(err);

@@ -25,7 +25,8 @@ class CUSBMacOSX {
   // Why the last OpenUSBComm failed: the code of the first step that failed
   // (kIOReturnExclusiveAccess while another program holds the device,
   // kIOReturnNotPrivileged without permission, kIOReturnNoDevice when it is
-  // gone), kIOReturnNotOpen when no step had a code of its own; 0 after an
+  // gone, kIOReturnAborted when a cancel ended the attempts on a busy
+  // device), kIOReturnNotOpen when no step had a code of its own; 0 after an
   // open that succeeded and before any.
   IOReturn OpenFailureCause() const { return openFailure; }
   // 0, the first close error, kIOReturnError for a device without an
@@ -66,3 +67,7 @@ class CUSBMacOSX {
 // windows; the window program puts Delay here, so that its windows go on
 // drawing for the seconds the attempts take. Tests put a recorder here.
 extern void (*gUSBOpenRetryDelay)(UInt32 numTicks, UInt32* finalTicks);
+// Asked after each of those waits: true when the user or a signal asked to
+// stop, and the open then gives up at once (OpenFailureCause
+// kIOReturnAborted). Null, the default, never stops.
+extern Boolean (*gUSBOpenCancelled)();

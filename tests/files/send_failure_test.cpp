@@ -61,7 +61,13 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
        "big.plt\xE2\x80\x9D",
        "File \xE2\x80\x9C"
        "big.plt\xE2\x80\x9D: the file is 2 GB or larger, more than Plotfeed can send."},
-      {memFullErr, "The file", "The file: there is not enough memory to hold the whole file."},
+      {memFullErr, "The file", "The file: there is not enough memory to hold the whole file.", kSendFailureFile},
+      // a job that could not start on its port or cutter
+      {memFullErr, "Serial port ttyUSB0", "Serial port ttyUSB0: there is not enough memory to send the file."},
+      {resNotFound, "USB cutter Roland",
+       "USB cutter Roland: the progress dialog could not be made (a fault in Plotfeed)."},
+      // the chosen one, remembered while it is unplugged
+      {kIOReturnNotAttached, "USB cutter Roland-B", "USB cutter Roland-B is not attached."},
       {notAFileErr,
        "File \xE2\x80\x9C"
        "dev\xE2\x80\x9D",

@@ -128,6 +128,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   send::InstallCancelSignals();
   // A busy cutter is tried again after a wait that a cancel ends.
   gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
+  gUSBOpenCancelled = []() -> Boolean { return send::CancelRequested(); };
   if (options.list) return ListDevices();
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
