@@ -43,9 +43,10 @@ void SimpleApp::ShowConnectionStatus() {
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
     used = std::snprintf(
         status, sizeof(status), "Serial port: %s%s \u00b7 %s, %s, %s, %s, %s\n", port,
-        currentSerialPort == absentSerialPort ? " (not attached)" : "", LineWords(kBaudRateSetting, serialSettings.baudRate),
-        LineWords(kDataBitsSetting, serialSettings.dataBits), LineWords(kParitySetting, serialSettings.parity),
-        LineWords(kStopBitsSetting, serialSettings.stopBits), LineWords(kHandshakeSetting, serialSettings.handshake));
+        currentSerialPort == absentSerialPort ? " (not attached)" : "",
+        LineWords(kBaudRateSetting, serialSettings.baudRate), LineWords(kDataBitsSetting, serialSettings.dataBits),
+        LineWords(kParitySetting, serialSettings.parity), LineWords(kStopBitsSetting, serialSettings.stopBits),
+        LineWords(kHandshakeSetting, serialSettings.handshake));
   } else {
     used = std::snprintf(status, sizeof(status),
                          "No serial port found: connect the cutter's serial cable or USB serial adapter\n");

@@ -32,9 +32,10 @@ void NoSound(short) {}
 
 void CloseJobConnectionAtExit() {
   if (sOpenSerial == nullptr && sOpenUSB == nullptr) return;
-  gSerialClosePause = &PauseWithoutScreen;
-  gSerialDrainTimedOutSound = &NoSound;
   if (sOpenSerial != nullptr) {
+    // The screen is gone: the close's pause is a plain sleep, and silent.
+    static const SerialCloseBehaviour kWithoutScreen = {&PauseWithoutScreen, &NoSound};
+    sOpenSerial->SetCloseBehaviour(&kWithoutScreen);
     sOpenSerial->FlushSerialComm();
     sOpenSerial->CloseSerialComm();
     sOpenSerial = nullptr;

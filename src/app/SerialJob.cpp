@@ -11,6 +11,7 @@
 #include "QuickDraw.h"
 #include "SendFailure.h"
 #include "SimpleApp.h"
+#include "Sound.h"
 
 #include <cstring>
 #include <new>
@@ -26,6 +27,10 @@ constexpr UInt32 kDrawBeforeClose = 1;
 
 unsigned char sSerialBuffer[kSerialChunkSize];
 
+// The window's close: the windows go on drawing through the pause, and a
+// drain that ran out of time sounds the alert.
+const SerialCloseBehaviour kWindowSerialClose = {&Delay, &SysBeep};
+
 }  // namespace
 
 OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
@@ -36,7 +41,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
 
   HLockHi(serialPorts);
   const SerialPortNameRecord port = reinterpret_cast<SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
-  CSerialMacOSX connection(&serialSettings, &port);
+  CSerialMacOSX connection(&serialSettings, &port, &kWindowSerialClose);
   HUnlock(serialPorts);
 
   // A job that cannot start is a failure to tell, not a success.

@@ -91,13 +91,6 @@ void SimpleApp::InitializeApp() {
   RestoreSettings();
   ShowConnectionStatus();
   WatchDevices();
-  // A cutter that another program holds is waited for, and a serial port's
-  // close pauses, with the windows drawn (the wait for the cutter ends on a
-  // cancel); a drain that ran out of time sounds.
-  gUSBOpenRetryDelay = &WaitBetweenOpenAttempts;
-  gUSBOpenCancelled = &OpenAttemptsCancelled;
-  gSerialClosePause = &Delay;
-  gSerialDrainTimedOutSound = &SysBeep;
 }
 
 // Each item is appended with a fixed placeholder and then given the port's

@@ -155,14 +155,6 @@ enum : SInt16 {
   kEmptyFileAlertID = 131,
 };
 
-// The wait between the attempts to open a cutter that another program
-// holds (gUSBOpenRetryDelay), and whether it was cancelled
-// (gUSBOpenCancelled). During a USB job it polls the progress dialog, so a
-// Cancel click, Escape, Ctrl+period or the session's end stop the attempts
-// at once; the job then ends as a cancelled one. Outside a job, Delay.
-void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks);
-Boolean OpenAttemptsCancelled();
-
 // The job's open connection, closed by its own close (after a flush, for a
 // serial port) should the process exit while it is open; null once the job
 // closes it itself.

@@ -49,8 +49,11 @@ Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePend
 ProgressDialog* sOpeningProgress = nullptr;
 bool sOpenCancelled = false;
 
-}  // namespace
-
+// The wait between the attempts to open a cutter that another program
+// holds, and whether it was cancelled. During the job's open it polls the
+// progress dialog, so a Cancel click, Escape, Ctrl+period or the session's
+// end stop the attempts at once; the job then ends as a cancelled one.
+// Without a dialog, Delay.
 void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks) {
   if (sOpeningProgress == nullptr) {
     Delay(numTicks, finalTicks);
@@ -69,6 +72,12 @@ void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks) {
 
 Boolean OpenAttemptsCancelled() { return sOpenCancelled; }
 
+// The window's open: its windows go on drawing for the seconds the attempts
+// take, and its Cancel button stays live.
+const USBOpenBehaviour kWindowUSBOpen = {&WaitBetweenOpenAttempts, &OpenAttemptsCancelled};
+
+}  // namespace
+
 OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
@@ -78,7 +87,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   if (total == 0) return noErr;
 
   HLockHi(usbDevices);
-  CUSBMacOSX connection(reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice]);
+  CUSBMacOSX connection(reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice], &kWindowUSBOpen);
   HUnlock(usbDevices);
 
   // A job that cannot start is a failure to tell, not a success.

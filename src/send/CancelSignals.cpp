@@ -52,4 +52,6 @@ void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks) {
   if (finalTicks) *finalTicks = TickCount();
 }
 
+const USBOpenBehaviour kUSBOpenUntilCancelled = {&DelayUnlessCancelled, [] { return Boolean(CancelRequested()); }};
+
 }  // namespace send

@@ -5,6 +5,7 @@
 // returns (EINTR) and the loop sees the request at once.
 #pragma once
 
+#include "CUSBMacOSX.h"
 #include "MacTypes.h"
 
 #include <chrono>
@@ -22,5 +23,9 @@ void WaitUnlessCancelled(std::chrono::milliseconds wait);
 // The same in ticks, with Delay's arguments: the wait between the attempts
 // to open a busy cutter.
 void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks);
+
+// A busy cutter's open in a program that a signal stops: the waits between
+// its attempts end on a cancel, and the open then gives up.
+extern const USBOpenBehaviour kUSBOpenUntilCancelled;
 
 }  // namespace send

@@ -177,7 +177,7 @@ class CutterFeed {
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,
                              const SendHooks& hooks) {
   SendOutcome outcome;
-  CSerialMacOSX connection(&line, &port);
+  CSerialMacOSX connection(&line, &port, hooks.serialClose);
   SInt32 result = connection.OpenSerialComm();
   if (result != noErr) {
     connection.CloseSerialComm();
@@ -235,7 +235,7 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
 
 SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const SendHooks& hooks) {
   SendOutcome outcome;
-  CUSBMacOSX connection(cutter);
+  CUSBMacOSX connection(cutter, hooks.usbOpen);
   if (connection.OpenUSBComm() != kIOReturnSuccess) {
     // Why it failed (in use, no permission, gone) rather than the open's
     // one answer for every failure.

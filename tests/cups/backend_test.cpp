@@ -307,10 +307,8 @@ TEST(Backend, ABusyCutterIsNamedFromItsFirstBusyAnswer) {
   sStatusSeen = std::tmpfile();
   ASSERT_NE(sStatusSeen, nullptr);
   backend::StatusLines status(sStatusSeen);
-  gUSBOpenRetryDelay = &RecordingWait;
-  const int exitStatus =
-      backend::RunJob({"1", "u", "t", "1", "", WriteJob(Pattern(100))}, kCutterUri, status, {10ms, 0ms});
-  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
+  const int exitStatus = backend::RunJob({"1", "u", "t", "1", "", WriteJob(Pattern(100))}, kCutterUri, status,
+                                         {10ms, 0ms, &RecordingWait});
   EXPECT_EQ(exitStatus, backend::kBackendRetry);
   ASSERT_GE(sStatusLengthAtWait.size(), 2u);
   std::rewind(sStatusSeen);

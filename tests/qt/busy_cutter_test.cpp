@@ -2,6 +2,7 @@
 // The program on the Qt screen while a cutter that another program holds is
 // tried again and again: the progress dialog is drawn during the attempts,
 // not left blank until the open gives up.
+#include "USBTesting.h"
 #include "CUSBMacOSX.h"
 #include "Events.h"
 #include "IOReturn.h"
@@ -55,9 +56,8 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   }
 
   // The program's own wait between attempts, a tenth of a second each.
-  static void (*programs)(UInt32, UInt32*);
-  programs = gUSBOpenRetryDelay;
-  gUSBOpenRetryDelay = [](UInt32, UInt32* finalTicks) { programs(6, finalTicks); };
+  usb_testing::SetRetryWaitSpy(
+      [](void (*programs)(UInt32, UInt32*), UInt32, UInt32* finalTicks) { programs(6, finalTicks); });
 
   PaintWatch watch(cutter);
   qApp->installEventFilter(&watch);

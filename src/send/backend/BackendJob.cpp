@@ -197,6 +197,10 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
       };
       hooks.progress = [&](std::uint64_t sent) { progress.Update(sent); };
       hooks.waiting = [&] { progress.Flush(); };
+      // A busy cutter is waited for with the reason on show; a cancel ends
+      // the wait.
+      const USBOpenBehaviour busyOpen = {timings.busyWait, send::kUSBOpenUntilCancelled.cancelled};
+      hooks.usbOpen = &busyOpen;
       // The open tries a busy cutter a few times before it gives up: the
       // queue says why from the first busy answer on.
       std::function<void()> busyNotice = [&] {

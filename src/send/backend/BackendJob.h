@@ -24,11 +24,18 @@ enum ExitStatus : int {
   kBackendRetry = 6,   // keep the job and try it again later
 };
 
+// The wait between the attempts to open a busy cutter: tells the server why
+// the job waits, from the first busy answer on, then waits as
+// send::DelayUnlessCancelled does.
+void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks);
+
 struct JobTimings {
   // How often the backend looks again for a cutter that is absent or busy,
   // and for how long in all before it leaves the job to the server's retry.
   std::chrono::milliseconds retryInterval = std::chrono::seconds(2);
   std::chrono::milliseconds waitForDevice = std::chrono::minutes(5);
+  // The wait between the attempts to open a busy cutter.
+  void (*busyWait)(UInt32 numTicks, UInt32* finalTicks) = &WaitForBusyCutter;
 };
 
 // True when the open failure `code` is one that goes away by itself (the
@@ -42,11 +49,6 @@ bool IsPassingOpenFailure(bool serial, SInt32 code);
 // from the start nor the next one may be cut on top of it before somebody has
 // cleared it.
 int ExitStatusAfter(const send::SendOutcome& outcome);
-
-// The wait between the attempts to open a busy cutter (gUSBOpenRetryDelay):
-// tells the server why the job waits, from the first busy answer on, then
-// waits as send::DelayUnlessCancelled does.
-void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks);
 
 // Runs the job of `args` (argv without the program name); returns the exit
 // status.

@@ -22,10 +22,6 @@ int main(int argc, char** argv) {
   const send::MissingDescriptors missing = send::OpenStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
-  // A busy cutter is tried again after a wait that a cancel ends, with the
-  // reason on show meanwhile.
-  gUSBOpenRetryDelay = &backend::WaitForBusyCutter;
-  gUSBOpenCancelled = []() -> Boolean { return send::CancelRequested(); };
   if (argc == 1) {
     std::fputs(backend::DiscoveryLines(send::DiscoverDevices()).c_str(), stdout);
     return backend::kBackendOk;

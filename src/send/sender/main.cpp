@@ -126,9 +126,6 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   // A closed pipe on stderr must not end the job half-way.
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
-  // A busy cutter is tried again after a wait that a cancel ends.
-  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
-  gUSBOpenCancelled = []() -> Boolean { return send::CancelRequested(); };
   if (options.list) return ListDevices();
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
@@ -179,6 +176,8 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   if (!options.quiet && isatty(STDERR_FILENO)) bar = std::make_unique<sender::ProgressBar>(stderr, job.Total());
   send::SendHooks hooks;
   hooks.cancelled = [] { return send::CancelRequested(); };
+  // A busy cutter is tried again after a wait that a cancel ends.
+  hooks.usbOpen = &send::kUSBOpenUntilCancelled;
   if (bar) hooks.progress = [&](std::uint64_t sent) { bar->Update(sent); };
 
   if (send::CancelRequested()) return Cancelled(0);
