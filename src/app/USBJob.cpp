@@ -4,6 +4,7 @@
 // progress dialog. The last chunk is filled with zero bytes up to the next
 // multiple of 32; the progress counts the file's bytes only.
 #include "CUSBMacOSX.h"
+#include "USBTransferRule.h"
 #include "Events.h"
 #include "IOReturn.h"
 #include "MacMemory.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr UInt32 kUSBChunkSize = 256;
-constexpr UInt32 kUSBFillQuantum = 32;
 constexpr UInt32 kPollTicks = 5;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
@@ -121,12 +120,8 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
         if (!connection.writePending) {
           const UInt32 length = total - sent < kUSBChunkSize ? total - sent : kUSBChunkSize;
           std::memcpy(sUSBBuffer, *data + sent, length);
-          UInt32 fill = 0;
-          if (length > 0 && length < kUSBChunkSize && length % kUSBFillQuantum != 0) {
-            fill = kUSBFillQuantum - length % kUSBFillQuantum;
-            std::memset(sUSBBuffer + length, 0, fill);
-          }
-          UInt32 count = length + fill;
+          UInt32 count = FillUSBChunk(sUSBBuffer, length);
+          const UInt32 fill = count - length;
           result = connection.WriteBytes(sUSBBuffer, &count);
           // Only a write that started moves the progress on; one that was
           // refused sent nothing, whatever it left in the count.

@@ -3,6 +3,7 @@
 
 #include "CSerialMacOSX.h"
 #include "CUSBMacOSX.h"
+#include "USBTransferRule.h"
 #include "CoreFoundation.h"
 
 #include <poll.h>
@@ -13,8 +14,6 @@
 namespace send {
 namespace {
 
-constexpr size_t kUSBChunkSize = 256;
-constexpr size_t kUSBFillQuantum = 32;
 constexpr size_t kSerialChunkSize = 4096;
 // How long one wait lasts before the loop looks at the cancel request again.
 // A signal ends a poll() at once; the run loop's wait it does not end.
@@ -139,18 +138,13 @@ class CutterFeed {
     if (feed->staged_ >= 0 && !Cancelled(feed->hooks_)) feed->StartStaged();
   }
 
-  // Writes the staged chunk; a chunk shorter than a whole one (the end of a
-  // copy) is filled with zero bytes to a multiple of 32.
+  // Writes the staged chunk, as the cutters' rule asks: one shorter than a
+  // whole one (the end of a copy) filled with zeros.
   void StartStaged() {
     const int buffer = staged_;
     const size_t length = stagedLength_;
     staged_ = -1;
-    size_t fill = 0;
-    if (length < kUSBChunkSize && length % kUSBFillQuantum != 0) {
-      fill = kUSBFillQuantum - length % kUSBFillQuantum;
-      std::memset(buffers_[buffer] + length, 0, fill);
-    }
-    UInt32 count = UInt32(length + fill);
+    UInt32 count = FillUSBChunk(buffers_[buffer], UInt32(length));
     const SInt32 result = connection_.WriteBytes(buffers_[buffer], &count);
     if (result != noErr) {
       writeError_ = result;
