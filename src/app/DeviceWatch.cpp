@@ -13,6 +13,7 @@
 #include "Menus.h"
 #include "SerialTypes.h"
 #include "SimpleApp.h"
+#include "USBPortPath.h"
 #include "USBTypes.h"
 
 namespace {
@@ -52,8 +53,8 @@ void SimpleApp::ListDevicesAgain() {
   devicesChanged = false;
 
   // The chosen devices by what names them: the port's device path; the
-  // cutter's location with its vendor and product. An absent one is in its
-  // list too, as the last entry.
+  // cutter's model with its serial number, or its place when it has none. An
+  // absent one is in its list too, as the last entry.
   SerialPortNameRecord chosenPort{};
   bool hadPort = currentSerialPort >= 0 && currentSerialPort < EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
   if (hadPort) {
@@ -100,9 +101,7 @@ void SimpleApp::ListDevicesAgain() {
     SInt16 items = menu == nullptr ? 0 : SInt16(CountMenuItems(menu));
     const auto* devices = reinterpret_cast<const USBDeviceInfoRecord*>(usbDevices != nullptr ? *usbDevices : nullptr);
     for (SInt16 j = 0; j < count && j < items && found < 0; ++j)
-      if (devices[j].locationID == chosenDevice.locationID && devices[j].vendorID == chosenDevice.vendorID &&
-          devices[j].productID == chosenDevice.productID)
-        found = j;
+      if (IsChosenCutter(chosenDevice, devices[j], devices, count < items ? count : items)) found = j;
     if (found >= 0)
       currentUSBDevice = found;
     else

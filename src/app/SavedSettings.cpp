@@ -18,6 +18,7 @@
 #include "SerialTypes.h"
 #include "SimpleApp.h"
 #include "TextUtils.h"
+#include "USBPortPath.h"
 #include "USBTypes.h"
 
 namespace {
@@ -109,6 +110,65 @@ SInt8 SavedLineItem(const LineSettingKindInfo& kind) {
   return row != nullptr ? row->item : 0;
 }
 
+// The chosen cutter as the URIs name it: its model's IDs (usbCutter =
+// "0b75:0302") with its serial number (usbSerialNumber), or without one its
+// port path (usbPort = "1-2"). Earlier versions kept its location and IDs
+// as numbers (usbLocation, usbVendor, usbProduct); those still read, and go
+// at the next save.
+void SaveCutter(const USBDeviceInfoRecord& device) {
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned(device.vendorID), unsigned(device.productID));
+  SetText("usbCutter", ids);
+  const size_t serialLength = strnlen(device.serialNumber, sizeof device.serialNumber - 1);
+  char path[kUSBPortPathSize];
+  USBPortPath(device.locationID, path);
+  if (serialLength > 0) {
+    char serial[sizeof device.serialNumber];
+    std::memcpy(serial, device.serialNumber, serialLength);
+    serial[serialLength] = '\0';
+    SetText("usbSerialNumber", serial);
+  } else {
+    Remove("usbSerialNumber");
+  }
+  // The place is kept either way: with a serial number it tells apart two
+  // cutters that give the same one.
+  if (path[0] != '\0')
+    SetText("usbPort", path);
+  else
+    Remove("usbPort");
+  for (const char* old : {"usbLocation", "usbVendor", "usbProduct"}) Remove(old);
+}
+
+// The saved cutter into `device` (IDs, serial number, location); false when
+// nothing saved names one.
+bool CopySavedCutter(USBDeviceInfoRecord* device) {
+  char ids[16];
+  if (CopyText("usbCutter", ids, sizeof ids)) {
+    unsigned vendor = 0, product = 0;
+    int used = 0;
+    if (std::strlen(ids) != 9 || std::sscanf(ids, "%4x:%4x%n", &vendor, &product, &used) != 2 || used != 9)
+      return false;
+    device->vendorID = UInt16(vendor);
+    device->productID = UInt16(product);
+    if (!CopyText("usbSerialNumber", device->serialNumber, sizeof device->serialNumber)) device->serialNumber[0] = '\0';
+    char path[kUSBPortPathSize];
+    device->locationID = 0;
+    if (CopyText("usbPort", path, sizeof path)) USBLocationFromPortPath(path, &device->locationID);
+    // With neither a serial number nor a place it names no cutter.
+    return device->serialNumber[0] != '\0' || device->locationID != 0;
+  }
+  long location, vendor, product;
+  if (!CopyNumber("usbLocation", &location) || !CopyNumber("usbVendor", &vendor) ||
+      !CopyNumber("usbProduct", &product) || location < 0 || location > 0xFFFFFFFFL || vendor < 0 || vendor > 0xFFFF ||
+      product < 0 || product > 0xFFFF)
+    return false;
+  device->vendorID = UInt16(vendor);
+  device->productID = UInt16(product);
+  device->locationID = UInt32(location);
+  device->serialNumber[0] = '\0';
+  return true;
+}
+
 // Writes the setting's value by name, in the words of URIs: a rate or a
 // count as a number (baud = 28800), a word as text (handshake = "rtscts").
 void SetLineValue(const LineSettingKindInfo& kind, const LineSettingRow& row) {
@@ -173,30 +233,22 @@ void SimpleApp::RestoreSettings() {
     }
   }
 
-  long location, vendor, product;
-  if (CopyNumber("usbLocation", &location) && CopyNumber("usbVendor", &vendor) && CopyNumber("usbProduct", &product) &&
-      location >= 0 && location <= 0xFFFFFFFFL && vendor >= 0 && vendor <= 0xFFFF && product >= 0 &&
-      product <= 0xFFFF) {
+  USBDeviceInfoRecord chosen{};
+  if (CopySavedCutter(&chosen)) {
     SInt16 devices = ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID);
     SInt16 found = -1;
     if (devices > 0) {
       HLock(usbDevices);
       const auto* list = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
       for (SInt16 j = 0; j < devices && found < 0; ++j)
-        if (long(list[j].locationID) == location && long(list[j].vendorID) == vendor &&
-            long(list[j].productID) == product)
-          found = j;
+        if (IsChosenCutter(chosen, list[j], list, devices)) found = j;
       HUnlock(usbDevices);
     }
     if (found >= 0) {
       currentUSBDevice = found;
     } else {
-      USBDeviceInfoRecord device{};
-      device.vendorID = UInt16(vendor);
-      device.productID = UInt16(product);
-      device.locationID = UInt32(location);
-      if (!CopyText("usbName", device.deviceName, sizeof device.deviceName)) device.deviceName[0] = '\0';
-      ListAbsentUSBDevice(device);
+      if (!CopyText("usbName", chosen.deviceName, sizeof chosen.deviceName)) chosen.deviceName[0] = '\0';
+      ListAbsentUSBDevice(chosen);
     }
   }
 }
@@ -227,9 +279,7 @@ void SimpleApp::SaveSettings(SInt16 changedMenuID) {
   if (changedMenuID == kUSBDeviceMenuID && currentUSBDevice >= 0 &&
       currentUSBDevice < ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID)) {
     const auto& device = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice];
-    SetNumber("usbLocation", long(device.locationID));
-    SetNumber("usbVendor", long(device.vendorID));
-    SetNumber("usbProduct", long(device.productID));
+    SaveCutter(device);
     char name[sizeof device.deviceName];
     const size_t nameLength = strnlen(device.deviceName, sizeof device.deviceName - 1);
     std::memcpy(name, device.deviceName, nameLength);

@@ -232,6 +232,52 @@ TEST_F(SavedSettings, ChosenDevicesMissingAtTheNextStartStayChosenAsNotAttached)
   EXPECT_TRUE(first->ReceiveAvailable().empty());
 }
 
+// A cutter that gives a serial number is kept by it, in the words of the
+// URIs, and is the choice again wherever it is plugged in next time; one of
+// two that give the same number is told by its place.
+TEST(SavedCutter, IsKeptByItsSerialNumberAndFoundOnAnotherPort) {
+  support::UsbDeviceModel first = support::RolandCutter();
+  first.serialNumber = "GS-1";
+  support::UsbDeviceModel second = support::RolandCutter();
+  second.serialNumber = "GS-2";
+  support::EmulatedUsb usb;
+  support::EmulatedCutter* one = &usb.AddAtPort(first, 1);
+  support::EmulatedCutter* two = &usb.AddAtPort(second, 2);
+  {
+    Program program;
+    program.user().ChooseMenuItem(kUSBDeviceMenuID, 2);
+    ASSERT_TRUE(program.Run({Click(kUSBDeviceMenuID)}));
+  }
+  const std::string text = ReadSettings();
+  for (const char* line : {"usbCutter = \"0b75:0302\"\n", "usbSerialNumber = \"GS-2\"\n", "usbPort = \"1-2\"\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_EQ(text.find("usbLocation"), std::string::npos) << text;
+
+  // Next time GS-2 is in the third port and GS-1 in the fourth.
+  umockdev_testbed_remove_device(usb.testbed(), one->syspath().c_str());
+  umockdev_testbed_remove_device(usb.testbed(), two->syspath().c_str());
+  usb.AddAtPort(second, 3);
+  usb.AddAtPort(first, 4);
+  EmptyListMenus();
+  Program program;
+  ASSERT_GE(program.app().currentUSBDevice, 0);
+  const auto* listed = reinterpret_cast<const USBDeviceInfoRecord*>(*program.app().usbDevices);
+  EXPECT_STREQ(listed[program.app().currentUSBDevice].serialNumber, "GS-2");
+  EXPECT_EQ(listed[program.app().currentUSBDevice].locationID, 0x01300000u);
+}
+
+TEST(SavedCutter, OneOfTwoThatGiveTheSameSerialNumberIsToldByItsPlace) {
+  support::UsbDeviceModel cutter = support::RolandCutter();
+  cutter.serialNumber = "000000";
+  support::EmulatedUsb usb;
+  usb.Add(cutter);
+  usb.Add(cutter);
+  WriteSettings("usbCutter = \"0b75:0302\"\nusbSerialNumber = \"000000\"\nusbPort = \"1-2\"\n");
+  EmptyListMenus();
+  Program program;
+  EXPECT_EQ(program.app().currentUSBDevice, 1);
+}
+
 struct SavedCase {
   const char* name;
   std::string file;
@@ -263,13 +309,25 @@ INSTANTIATE_TEST_SUITE_P(
                   kPlainStart},
         SavedCase{"AValueBeforeTheOldItemNumber", "baud = 2400\nbaudRate = 17\nstop-bits = 2\nstopBits = 1\n",
                   Settings{1, 11, 1, 4, 2, 0, 0}},
-                SavedCase{"PortNotThere", "serialPort = \"/dev/ttyUSB7\"\n", Settings{1, 13, 1, 4, 1, 2, 0}},
+        SavedCase{"PortNotThere", "serialPort = \"/dev/ttyUSB7\"\n", Settings{1, 13, 1, 4, 1, 2, 0}},
         SavedCase{"PortGivenByName", "serialPort = \"ttyUSB1\"\n", kPlainStart},
         SavedCase{"PortThere", "serialPort = \"/dev/ttyUSB1\"\n", Settings{1, 13, 1, 4, 1, 1, 0}},
         SavedCase{"CutterNotThere", "usbLocation = 1\nusbVendor = 2463\nusbProduct = 256\n",
                   Settings{1, 13, 1, 4, 1, 0, 2}},
         SavedCase{"CutterNumbersOutOfRange", "usbLocation = -1\nusbVendor = 70000\nusbProduct = 256\n", kPlainStart},
-        SavedCase{"CutterWithoutLocation", "usbVendor = 2463\nusbProduct = 256\n", kPlainStart}),
+        SavedCase{"CutterWithoutLocation", "usbVendor = 2463\nusbProduct = 256\n", kPlainStart},
+        // The earlier form, by location and IDs as numbers, and the form of
+        // the URIs: IDs with the serial number or the port path.
+        SavedCase{"CutterByTheEarlierLocation", "usbLocation = 18874368\nusbVendor = 2463\nusbProduct = 256\n",
+                  Settings{1, 13, 1, 4, 1, 0, 1}},
+        SavedCase{"CutterByPortPath", "usbCutter = \"099f:0100\"\nusbPort = \"1-2\"\n", Settings{1, 13, 1, 4, 1, 0, 1}},
+        SavedCase{"CutterByPortPathNotThere", "usbCutter = \"099f:0100\"\nusbPort = \"1-7\"\n",
+                  Settings{1, 13, 1, 4, 1, 0, 2}},
+        SavedCase{"CutterBySerialNumberNotThere", "usbCutter = \"0b75:0302\"\nusbSerialNumber = \"GS-9\"\n",
+                  Settings{1, 13, 1, 4, 1, 0, 2}},
+        SavedCase{"CutterIdsNotThatForm", "usbCutter = \"99f:100\"\nusbPort = \"1-2\"\n", kPlainStart},
+        SavedCase{"CutterPortPathNotAPath", "usbCutter = \"099f:0100\"\nusbPort = \"1-2.x\"\n", kPlainStart},
+        SavedCase{"CutterWithNeitherNumberNorPlace", "usbCutter = \"099f:0100\"\n", kPlainStart}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
