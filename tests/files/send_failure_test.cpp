@@ -4,6 +4,7 @@
 #include "IOReturn.h"
 #include "SendFailure.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -163,8 +164,10 @@ TEST(SendFailureAlert, IsNotShownOnceTheSessionIsEnding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plotfeed::testing::ScriptedUser user;
-    SimpleApp app;
-    gDispatcher = &app;
+    // Only the Apple event handlers of the start-up: the alert is looked at
+    // on its own, with no menus and no devices.
+    plotfeed::testing::RunningProgram program(false);
+    SimpleApp& app = program.app();
     app.InstallAppleEventHandlers();
     if (c.signal)
       ASSERT_EQ(raise(SIGTERM), 0);
@@ -176,7 +179,6 @@ TEST(SendFailureAlert, IsNotShownOnceTheSessionIsEnding) {
     EXPECT_EQ(user.alertsShown().size(), c.alerts);
     EXPECT_EQ(app.sessionEnding, c.signal);
     EXPECT_TRUE(app.quitRequested);
-    gDispatcher = nullptr;
   }
 }
 

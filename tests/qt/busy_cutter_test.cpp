@@ -8,6 +8,7 @@
 #include "IOReturn.h"
 #include "MacMemory.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "emulated_usb.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,8 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   cutter.RefuseClaimsAsBusy(true);
-  SimpleApp app;
-  gDispatcher = &app;
-  app.InitializeApp();
+  plotfeed::testing::RunningProgram program;
+  SimpleApp& app = program.app();
   ASSERT_EQ(app.currentUSBDevice, 0);
   // The screen's 'oapp' at start is not what this test looks at.
   EventRecord event;
@@ -68,7 +68,6 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   qApp->removeEventFilter(&watch);
   CFRelease(title);
   DisposeHandle(data);
-  gDispatcher = nullptr;
 
   EXPECT_EQ(result, OSErr(kIOReturnNotOpen & 0xFFFF));
   EXPECT_EQ(app.lastOpenFailure, kIOReturnExclusiveAccess);

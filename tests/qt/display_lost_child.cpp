@@ -6,6 +6,7 @@
 #include "CoreFoundation.h"
 #include "MacMemory.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,9 +20,9 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[2], std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  auto* app = new SimpleApp;
-  gDispatcher = app;
-  app->InitializeApp();
+  // The devices are the test's, which started this process under them.
+  auto* program = new plotfeed::testing::RunningProgram(true, plotfeed::testing::Devices::kFromLauncher);
+  SimpleApp* app = &program->app();
   Handle data = NewHandle(Size(bytes.size()));
   if (data == nullptr) return 3;
   std::memcpy(*data, bytes.data(), bytes.size());
