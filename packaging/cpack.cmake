@@ -23,6 +23,19 @@ string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+# One source gives the same package, whenever and wherever it is built: the
+# archive is dated with the source's time (cpack-source-date.cmake), and the
+# folders that installing makes do not take their mode from the umask.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cpack-source-date.cmake)
+set(CPACK_PLOTFEED_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# What only the package holds, added in CPack's staging folder.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cpack-staging.cmake)
+set(CPACK_PLOTFEED_LINTIAN_OVERRIDES ${CMAKE_CURRENT_SOURCE_DIR}/plotfeed.lintian-overrides)
+set(CPACK_PLOTFEED_STRIP ${CMAKE_STRIP})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cpack-ar-modes.cmake)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLOTFEED_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -32,7 +45,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # time, so no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# Qt's own texts in the session's language; without it they stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-translations-l10n")
 # The backend needs nothing of CUPS to be installed; a print queue needs cupsd.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-daemon")
 

@@ -13,6 +13,7 @@ run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
   libqt6svg6 # draws the window's icon, an SVG
+  qt6-translations-l10n # Qt's own texts (file chooser, key names) in the session's language
   libusb-1.0-0-dev libudev-dev
 )
 package=(
@@ -25,6 +26,7 @@ test=(
   xvfb xdotool imagemagick x11-utils openbox
   desktop-file-utils appstream lintian groff-base
   cups-daemon cups-client # a private print server for the backend's tests
+  locales # the German locale the tests build for themselves with localedef
 )
 bench=(libbenchmark-dev)
 

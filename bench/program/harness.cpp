@@ -15,6 +15,7 @@
 // The end comes as SIGTERM, which the program turns into its quit event.
 #include "bench_support.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -37,15 +38,13 @@ long long MonotonicNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-SimpleApp* StartProgram() {
-  SimpleApp* app = new SimpleApp;
-  gDispatcher = app;
-  gDispatcher->InitializeApp();
-  return app;
-}
+using plotfeed::testing::Devices;
+using plotfeed::testing::RunningProgram;
 
 int Startup() {
-  SimpleApp* app = StartProgram();
+  // The devices are the benchmark's, made before it started this process.
+  RunningProgram program(true, Devices::kFromLauncher);
+  SimpleApp* app = &program.app();
   // Taken by the first WaitNextEvent after the screen has had its turn.
   kill(getpid(), SIGTERM);
   app->MainEventLoop();
@@ -56,7 +55,9 @@ int Startup() {
 }
 
 int Idle(double seconds) {
-  SimpleApp* app = StartProgram();
+  // The devices are the benchmark's, made before it started this process.
+  RunningProgram program(true, Devices::kFromLauncher);
+  SimpleApp* app = &program.app();
   double cpu = 0;
   long switches = 0;
   std::thread clock([&] {
@@ -78,7 +79,9 @@ int Idle(double seconds) {
 int SendUsb(const std::string& file, double seconds) {
   using plotfeed::testing::ScriptedUser;
   ScriptedUser user;
-  SimpleApp* app = StartProgram();
+  // The devices are the benchmark's, made before it started this process.
+  RunningProgram program(true, Devices::kFromLauncher);
+  SimpleApp* app = &program.app();
   if (app->currentUSBDevice != 0) {
     std::fprintf(stderr, "harness: no USB cutter\n");
     return 1;

@@ -42,7 +42,8 @@ void SimpleApp::ShowConnectionStatus() {
   int used;
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
     used = std::snprintf(
-        status, sizeof(status), "Serial port: %s \u00b7 %s, %s, %s, %s, %s\n", port,
+        status, sizeof(status), "Serial port: %s%s \u00b7 %s, %s, %s, %s, %s\n", port,
+        currentSerialPort == absentSerialPort ? " (not attached)" : "",
         LineWords(kBaudRateSetting, serialSettings.baudRate), LineWords(kDataBitsSetting, serialSettings.dataBits),
         LineWords(kParitySetting, serialSettings.parity), LineWords(kStopBitsSetting, serialSettings.stopBits),
         LineWords(kHandshakeSetting, serialSettings.handshake));
@@ -52,7 +53,8 @@ void SimpleApp::ShowConnectionStatus() {
   }
   if (used < 0 || size_t(used) >= sizeof(status)) used = 0;
   if (currentUSBDevice >= 0 && ListItemText(kUSBDeviceMenuID, currentUSBDevice, cutter, sizeof(cutter)))
-    std::snprintf(status + used, sizeof(status) - size_t(used), "USB cutter: %s", cutter);
+    std::snprintf(status + used, sizeof(status) - size_t(used), "USB cutter: %s%s", cutter,
+                  currentUSBDevice == absentUSBDevice ? " (not attached)" : "");
   else
     std::snprintf(status + used, sizeof(status) - size_t(used), "No USB cutter found: switch it on and plug it in");
 

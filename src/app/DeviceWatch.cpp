@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ports and cutters that come and go while the program runs: a udev watch
 // takes note, and the main loop lists the devices again between commands
-// (never during a transfer), keeping the choice on the same device.
+// (never during a transfer), keeping the choice on the same device, also
+// while that device is not attached.
 #include <cstring>
 
 #include "CSerialMacOSX.h"
@@ -12,6 +13,7 @@
 #include "Menus.h"
 #include "SerialTypes.h"
 #include "SimpleApp.h"
+#include "USBPortPath.h"
 #include "USBTypes.h"
 
 namespace {
@@ -51,13 +53,13 @@ void SimpleApp::ListDevicesAgain() {
   devicesChanged = false;
 
   // The chosen devices by what names them: the port's device path; the
-  // cutter's location with its vendor and product.
-  char chosenPath[sizeof(SerialPortNameRecord::calloutPath)] = "";
+  // cutter's model with its serial number, or its place when it has none. An
+  // absent one is in its list too, as the last entry.
+  SerialPortNameRecord chosenPort{};
   bool hadPort = currentSerialPort >= 0 && currentSerialPort < EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
   if (hadPort) {
-    const auto& port = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
-    std::memcpy(chosenPath, port.calloutPath, sizeof chosenPath);
-    chosenPath[sizeof chosenPath - 1] = '\0';
+    chosenPort = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
+    chosenPort.calloutPath[sizeof chosenPort.calloutPath - 1] = '\0';
   }
   USBDeviceInfoRecord chosenDevice{};
   bool hadDevice = currentUSBDevice >= 0 && currentUSBDevice < EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
@@ -70,32 +72,40 @@ void SimpleApp::ListDevicesAgain() {
   usbDevices = nullptr;
   currentSerialPort = -1;
   currentUSBDevice = -1;
+  absentSerialPort = -1;
+  absentUSBDevice = -1;
   EmptyMenu(kSerialPortMenuID);
   EmptyMenu(kUSBDeviceMenuID);
   InstallSerialPortMenu(CSerialMacOSX::FindReadySerialPorts(&serialPorts));
   InstallUSBDeviceMenu(CUSBMacOSX::FindReadyUSBPorts(&usbDevices));
 
-  // Back to the same device when it is still there.
-  if (hadPort && currentSerialPort >= 0) {
+  // Back to the same device when it is there; else it stays the choice, as
+  // not attached: no other device stands in for it.
+  if (hadPort) {
+    SInt16 found = -1;
     SInt16 count = EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
-    const auto* ports = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
-    for (SInt16 i = 0; i < count && i < SInt16(CountMenuItems(GetMenuHandle(kSerialPortMenuID))); ++i) {
-      if (strncmp(ports[i].calloutPath, chosenPath, sizeof chosenPath) == 0) {
-        currentSerialPort = i;
-        break;
-      }
-    }
+    MenuRef menu = GetMenuHandle(kSerialPortMenuID);
+    SInt16 items = menu == nullptr ? 0 : SInt16(CountMenuItems(menu));
+    const auto* ports = reinterpret_cast<const SerialPortNameRecord*>(serialPorts != nullptr ? *serialPorts : nullptr);
+    for (SInt16 i = 0; i < count && i < items && found < 0; ++i)
+      if (strncmp(ports[i].calloutPath, chosenPort.calloutPath, sizeof chosenPort.calloutPath) == 0) found = i;
+    if (found >= 0)
+      currentSerialPort = found;
+    else
+      ListAbsentSerialPort(chosenPort);
   }
-  if (hadDevice && currentUSBDevice >= 0) {
+  if (hadDevice) {
+    SInt16 found = -1;
     SInt16 count = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
-    const auto* devices = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
-    for (SInt16 j = 0; j < count && j < SInt16(CountMenuItems(GetMenuHandle(kUSBDeviceMenuID))); ++j) {
-      if (devices[j].locationID == chosenDevice.locationID && devices[j].vendorID == chosenDevice.vendorID &&
-          devices[j].productID == chosenDevice.productID) {
-        currentUSBDevice = j;
-        break;
-      }
-    }
+    MenuRef menu = GetMenuHandle(kUSBDeviceMenuID);
+    SInt16 items = menu == nullptr ? 0 : SInt16(CountMenuItems(menu));
+    const auto* devices = reinterpret_cast<const USBDeviceInfoRecord*>(usbDevices != nullptr ? *usbDevices : nullptr);
+    for (SInt16 j = 0; j < count && j < items && found < 0; ++j)
+      if (IsChosenCutter(chosenDevice, devices[j], devices, count < items ? count : items)) found = j;
+    if (found >= 0)
+      currentUSBDevice = found;
+    else
+      ListAbsentUSBDevice(chosenDevice);
   }
   ShowConnectionStatus();
 }

@@ -81,6 +81,11 @@ void SimpleApp::AdjustMenus() {
 
   CheckOneMenuItem(kSerialPortMenuID, SInt16(currentSerialPort + 1));
   CheckOneMenuItem(kUSBDeviceMenuID, SInt16(currentUSBDevice + 1));
+  // The chosen one that is not attached shows dimmed under its mark.
+  MenuRef portMenu = GetMenuHandle(kSerialPortMenuID);
+  if (portMenu != nullptr && absentSerialPort >= 0) DisableMenuItem(portMenu, MenuItemIndex(absentSerialPort + 1));
+  MenuRef deviceMenu = GetMenuHandle(kUSBDeviceMenuID);
+  if (deviceMenu != nullptr && absentUSBDevice >= 0) DisableMenuItem(deviceMenu, MenuItemIndex(absentUSBDevice + 1));
 }
 
 void SimpleApp::DoMenuCommand(long menuResult) {
@@ -101,9 +106,11 @@ void SimpleApp::DoMenuCommand(long menuResult) {
       break;
     case kSerialPortMenuID:
       currentSerialPort = SInt16(item - 1);
+      DropAbsentChoices();
       break;
     case kUSBDeviceMenuID:
       currentUSBDevice = SInt16(item - 1);
+      DropAbsentChoices();
       break;
     case kHandshakeMenuID:
       serialSettings.handshake = SInt8(item);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings kept between runs: the five line settings (by the names that
-// URIs and the command line give them: baud = 28800), the chosen port
-// (by its device path) and cutter (by location, vendor and product), and the
-// folder of the last file sent. Saved when the user changes them; restored
-// at start-up only where they still make sense, so that a start with nothing
-// saved is the plain start.
+// URIs and the command line give them: baud = 28800), the chosen port (by its
+// device path, with its name) and cutter (by location, vendor and product,
+// with its name), and the folder of the last file sent. Saved when the user
+// changes them; restored at start-up only where they still make sense, so
+// that a start with nothing saved is the plain start.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +17,8 @@
 #include "Menus.h"
 #include "SerialTypes.h"
 #include "SimpleApp.h"
+#include "TextUtils.h"
+#include "USBPortPath.h"
 #include "USBTypes.h"
 
 namespace {
@@ -107,6 +110,65 @@ SInt8 SavedLineItem(const LineSettingKindInfo& kind) {
   return row != nullptr ? row->item : 0;
 }
 
+// The chosen cutter as the URIs name it: its model's IDs (usbCutter =
+// "0b75:0302") with its serial number (usbSerialNumber), or without one its
+// port path (usbPort = "1-2"). Earlier versions kept its location and IDs
+// as numbers (usbLocation, usbVendor, usbProduct); those still read, and go
+// at the next save.
+void SaveCutter(const USBDeviceInfoRecord& device) {
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned(device.vendorID), unsigned(device.productID));
+  SetText("usbCutter", ids);
+  const size_t serialLength = strnlen(device.serialNumber, sizeof device.serialNumber - 1);
+  char path[kUSBPortPathSize];
+  USBPortPath(device.locationID, path);
+  if (serialLength > 0) {
+    char serial[sizeof device.serialNumber];
+    std::memcpy(serial, device.serialNumber, serialLength);
+    serial[serialLength] = '\0';
+    SetText("usbSerialNumber", serial);
+  } else {
+    Remove("usbSerialNumber");
+  }
+  // The place is kept either way: with a serial number it tells apart two
+  // cutters that give the same one.
+  if (path[0] != '\0')
+    SetText("usbPort", path);
+  else
+    Remove("usbPort");
+  for (const char* old : {"usbLocation", "usbVendor", "usbProduct"}) Remove(old);
+}
+
+// The saved cutter into `device` (IDs, serial number, location); false when
+// nothing saved names one.
+bool CopySavedCutter(USBDeviceInfoRecord* device) {
+  char ids[16];
+  if (CopyText("usbCutter", ids, sizeof ids)) {
+    unsigned vendor = 0, product = 0;
+    int used = 0;
+    if (std::strlen(ids) != 9 || std::sscanf(ids, "%4x:%4x%n", &vendor, &product, &used) != 2 || used != 9)
+      return false;
+    device->vendorID = UInt16(vendor);
+    device->productID = UInt16(product);
+    if (!CopyText("usbSerialNumber", device->serialNumber, sizeof device->serialNumber)) device->serialNumber[0] = '\0';
+    char path[kUSBPortPathSize];
+    device->locationID = 0;
+    if (CopyText("usbPort", path, sizeof path)) USBLocationFromPortPath(path, &device->locationID);
+    // With neither a serial number nor a place it names no cutter.
+    return device->serialNumber[0] != '\0' || device->locationID != 0;
+  }
+  long location, vendor, product;
+  if (!CopyNumber("usbLocation", &location) || !CopyNumber("usbVendor", &vendor) ||
+      !CopyNumber("usbProduct", &product) || location < 0 || location > 0xFFFFFFFFL || vendor < 0 || vendor > 0xFFFF ||
+      product < 0 || product > 0xFFFF)
+    return false;
+  device->vendorID = UInt16(vendor);
+  device->productID = UInt16(product);
+  device->locationID = UInt32(location);
+  device->serialNumber[0] = '\0';
+  return true;
+}
+
 // Writes the setting's value by name, in the words of URIs: a rate or a
 // count as a number (baud = 28800), a word as text (handshake = "rtscts").
 void SetLineValue(const LineSettingKindInfo& kind, const LineSettingRow& row) {
@@ -143,36 +205,51 @@ void SimpleApp::RestoreSettings() {
     if (item != 0) serialSettings.*kind.field = item;
   }
 
-  // A saved port or cutter counts only when discovery found it again; else
-  // the first one found stays chosen.
+  // A saved port or cutter is the choice again: the entry discovery found for
+  // it, or, when it is not attached now, an entry of its own that says so.
+  // Only what the program wrote counts: an absolute path, numbers that fit.
   char path[sizeof(SerialPortNameRecord::calloutPath)];
-  SInt16 ports = ShownEntries(serialPorts, sizeof(SerialPortNameRecord), kSerialPortMenuID);
-  if (currentSerialPort >= 0 && CopyText("serialPort", path, sizeof path)) {
-    HLock(serialPorts);
-    const auto* list = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
-    for (SInt16 i = 0; i < ports; ++i) {
-      if (strncmp(list[i].calloutPath, path, sizeof path) == 0) {
-        currentSerialPort = i;
-        break;
-      }
+  if (CopyText("serialPort", path, sizeof path) && path[0] == '/') {
+    SInt16 ports = ShownEntries(serialPorts, sizeof(SerialPortNameRecord), kSerialPortMenuID);
+    SInt16 found = -1;
+    if (ports > 0) {
+      HLock(serialPorts);
+      const auto* list = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
+      for (SInt16 i = 0; i < ports && found < 0; ++i)
+        if (strncmp(list[i].calloutPath, path, sizeof path) == 0) found = i;
+      HUnlock(serialPorts);
     }
-    HUnlock(serialPorts);
+    if (found >= 0) {
+      currentSerialPort = found;
+    } else {
+      SerialPortNameRecord port{};
+      std::memcpy(port.calloutPath, path, sizeof port.calloutPath);
+      // Its menu name as saved; from before names were kept, the node's.
+      char name[64];
+      if (!CopyText("serialPortName", name, sizeof name) || name[0] == '\0')
+        std::snprintf(name, sizeof name, "%s", std::strrchr(path, '/') + 1);
+      CopyCStringToPascal(name, port.ttyName);
+      ListAbsentSerialPort(port);
+    }
   }
 
-  long location, vendor, product;
-  SInt16 devices = ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID);
-  if (currentUSBDevice >= 0 && CopyNumber("usbLocation", &location) && CopyNumber("usbVendor", &vendor) &&
-      CopyNumber("usbProduct", &product)) {
-    HLock(usbDevices);
-    const auto* list = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
-    for (SInt16 j = 0; j < devices; ++j) {
-      if (long(list[j].locationID) == location && long(list[j].vendorID) == vendor &&
-          long(list[j].productID) == product) {
-        currentUSBDevice = j;
-        break;
-      }
+  USBDeviceInfoRecord chosen{};
+  if (CopySavedCutter(&chosen)) {
+    SInt16 devices = ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID);
+    SInt16 found = -1;
+    if (devices > 0) {
+      HLock(usbDevices);
+      const auto* list = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
+      for (SInt16 j = 0; j < devices && found < 0; ++j)
+        if (IsChosenCutter(chosen, list[j], list, devices)) found = j;
+      HUnlock(usbDevices);
     }
-    HUnlock(usbDevices);
+    if (found >= 0) {
+      currentUSBDevice = found;
+    } else {
+      if (!CopyText("usbName", chosen.deviceName, sizeof chosen.deviceName)) chosen.deviceName[0] = '\0';
+      ListAbsentUSBDevice(chosen);
+    }
   }
 }
 
@@ -191,15 +268,23 @@ void SimpleApp::SaveSettings(SInt16 changedMenuID) {
     char path[sizeof port.calloutPath + 1];
     std::memcpy(path, port.calloutPath, sizeof port.calloutPath);
     path[sizeof port.calloutPath] = '\0';
+    char name[64];
+    const int nameLength = port.ttyName[0] > 63 ? 63 : port.ttyName[0];
+    std::memcpy(name, port.ttyName + 1, size_t(nameLength));
+    name[nameLength] = '\0';
     HUnlock(serialPorts);
     SetText("serialPort", path);
+    SetText("serialPortName", name);
   }
   if (changedMenuID == kUSBDeviceMenuID && currentUSBDevice >= 0 &&
       currentUSBDevice < ShownEntries(usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID)) {
     const auto& device = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice];
-    SetNumber("usbLocation", long(device.locationID));
-    SetNumber("usbVendor", long(device.vendorID));
-    SetNumber("usbProduct", long(device.productID));
+    SaveCutter(device);
+    char name[sizeof device.deviceName];
+    const size_t nameLength = strnlen(device.deviceName, sizeof device.deviceName - 1);
+    std::memcpy(name, device.deviceName, nameLength);
+    name[nameLength] = '\0';
+    SetText("usbName", name);
   }
   CFPreferencesAppSynchronize(ApplicationID());
 }

@@ -53,6 +53,15 @@ void NameFile(FSRef* fileRef, char* where, size_t size) {
 
 OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   char where[300];
+  // The chosen port or cutter is not attached: say so, and ask for no file.
+  if (ChosenDeviceAbsent(viaSerial)) {
+    if (viaSerial)
+      NameSerialPort(*this, where, sizeof where);
+    else
+      NameUSBDevice(*this, where, sizeof where);
+    ShowSendFailure(kIOReturnNotAttached, where);
+    return OSErr(kIOReturnNotAttached & 0xFFFF);
+  }
   FSRef fileRef;
   OSErr result = DoChooseFile(&fileRef);
   if (result != noErr) {

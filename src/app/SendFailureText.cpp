@@ -40,6 +40,12 @@ const MacErrorText kMacErrorTexts[] = {
     {errAECoercionFail, "the open-file dialog gave no file"},
     {errAEDescNotFound, "the open-file dialog gave no file"},
     {kSerialDrainTimedOutErr, "the last bytes did not leave the port within 30 seconds"},
+    {resNotFound, "the progress dialog could not be made (a fault in Plotfeed)"},
+};
+
+// The same codes where they stopped a job on its way to a port or cutter.
+const MacErrorText kDeviceJobTexts[] = {
+    {memFullErr, "there is not enough memory to send the file"},
 };
 
 // Codes of a port or cutter that another program holds or that the user may
@@ -59,6 +65,8 @@ const DeviceReasonText kDeviceReasonTexts[] = {
     {kIOReturnNotPermitted, "permission denied", false},
     // A serial port that another program holds (see OpenSerialComm).
     {EBUSY, "is in use by another program", true},
+    // The chosen port or cutter, remembered while it is unplugged.
+    {kIOReturnNotAttached, "is not attached", true},
 };
 
 // Both places are on every installed system: the man page and the README
@@ -76,8 +84,16 @@ bool IsPermissionDenied(SInt32 code) {
 
 // Fills `reason` (at least 64 bytes) with the plain words for `code`;
 // *predicate tells whether they read on from the name without a colon.
-void ReasonForCode(SInt32 code, char* reason, size_t size, bool* predicate) {
+void ReasonForCode(SInt32 code, SendFailureSubject subject, char* reason, size_t size, bool* predicate) {
   *predicate = false;
+  if (subject == kSendFailureDevice) {
+    for (const MacErrorText& row : kDeviceJobTexts) {
+      if (row.code == code) {
+        std::snprintf(reason, size, "%s", row.text);
+        return;
+      }
+    }
+  }
   for (const DeviceReasonText& row : kDeviceReasonTexts) {
     if (row.code == code) {
       std::snprintf(reason, size, "%s", row.text);
@@ -148,7 +164,7 @@ void ShortenInTheMiddle(const char* name, size_t room, char* out, size_t size) {
 void DescribeSendFailure(SInt32 code, const char* where, Str255 text, SendFailureSubject subject) {
   char reason[128];
   bool predicate = false;
-  ReasonForCode(code, reason, sizeof reason, &predicate);
+  ReasonForCode(code, subject, reason, sizeof reason, &predicate);
 
   // A reason that ends in its own punctuation ("...properly!") gets no period.
   size_t reasonLength = std::strlen(reason);

@@ -11,6 +11,7 @@
 #include "QuickDraw.h"
 #include "SendFailure.h"
 #include "SimpleApp.h"
+#include "Sound.h"
 
 #include <cstring>
 #include <new>
@@ -26,6 +27,10 @@ constexpr UInt32 kDrawBeforeClose = 1;
 
 unsigned char sSerialBuffer[kSerialChunkSize];
 
+// The window's close: the windows go on drawing through the pause, and a
+// drain that ran out of time sounds the alert.
+const SerialCloseBehaviour kWindowSerialClose = {&Delay, &SysBeep};
+
 }  // namespace
 
 OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
@@ -36,11 +41,15 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
 
   HLockHi(serialPorts);
   const SerialPortNameRecord port = reinterpret_cast<SerialPortNameRecord*>(*serialPorts)[currentSerialPort];
-  CSerialMacOSX connection(&serialSettings, &port);
+  CSerialMacOSX connection(&serialSettings, &port, &kWindowSerialClose);
   HUnlock(serialPorts);
 
+  // A job that cannot start is a failure to tell, not a success.
   ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-  if (progress == nullptr) return noErr;
+  if (progress == nullptr) {
+    lastTransferStatus = memFullErr;
+    return memFullErr;
+  }
 
   GrafPtr savedPort;
   GetPort(&savedPort);
@@ -50,6 +59,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
     const SInt32 opened = connection.OpenSerialComm();
     result = opened;
     if (result == noErr) {
+      CloseAtExit(&connection);
       HLockHi(data);
       UInt32 sent = 0;
       while (sent < total && result == noErr) {
@@ -74,11 +84,15 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
       UpdateDialog(progress->dialog, nullptr);
       Delay(kDrawBeforeClose, nullptr);
     }
+    CloseAtExit(static_cast<CSerialMacOSX*>(nullptr));
     SInt32 closed = connection.CloseSerialComm();
     // The close's time-out is the drain's: the last bytes were not seen to
     // leave the port. It gets a code of its own so that the alert says so.
     if (closed == kIOReturnTimeout) closed = kSerialDrainTimedOutErr;
     if (result == noErr) result = closed;
+  } else {
+    // The dialog's items are handles: without memory for them, memFullErr.
+    result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
   delete progress;

@@ -56,7 +56,9 @@ SimpleApp::SimpleApp()
       sessionEnding(false),
       lastOpenFailure(0),
       deviceWatch(nullptr),
-      devicesChanged(false) {
+      devicesChanged(false),
+      absentSerialPort(-1),
+      absentUSBDevice(-1) {
   InitializeMac();
 }
 
@@ -89,11 +91,6 @@ void SimpleApp::InitializeApp() {
   RestoreSettings();
   ShowConnectionStatus();
   WatchDevices();
-  // A cutter that another program holds is waited for, and a serial port's
-  // close pauses, with the windows drawn; a drain that ran out of time sounds.
-  gUSBOpenRetryDelay = &Delay;
-  gSerialClosePause = &Delay;
-  gSerialDrainTimedOutSound = &SysBeep;
 }
 
 // Each item is appended with a fixed placeholder and then given the port's

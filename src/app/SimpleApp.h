@@ -9,6 +9,7 @@
 #include "CoreFoundation.h"
 #include "MacTypes.h"
 #include "SerialTypes.h"
+#include "USBTypes.h"
 
 // The file reference of the open-file dialog; declared with the file calls.
 struct FSRef;
@@ -45,7 +46,7 @@ class SimpleApp {
 
   // The settings kept between runs. RestoreSettings, at start-up once the
   // lists are in their menus, takes back the line settings that are valid
-  // items and the port and cutter when discovery found them again;
+  // items and the port and cutter, found again or listed as not attached;
   // SaveSettings, after the user chose in menu `changedMenuID`, keeps the
   // line settings, and the port or cutter when that was the menu.
   void RestoreSettings();
@@ -58,10 +59,21 @@ class SimpleApp {
   // Devices that come and go: WatchDevices adds a run-loop source that sets
   // devicesChanged; the main loop then calls ListDevicesAgain between
   // commands, which lists and fills the two menus as at start and keeps each
-  // choice on the same device while it is there (else the first, or none).
+  // choice on the same device, listed as not attached while it is gone.
   void WatchDevices();
   void StopWatchingDevices();
   void ListDevicesAgain();
+
+  // The chosen port or cutter stays the choice while it is not attached,
+  // whether it went while the program ran or was missing at start: it is
+  // listed last in its menu (dimmed, checked) and a Send to it says so;
+  // nothing else stands in for it. ListAbsent... adds its entry and makes it
+  // the choice; DropAbsentChoices takes it out once the user chose another
+  // entry. ChosenDeviceAbsent: the choice of that Send is such an entry.
+  void ListAbsentSerialPort(const SerialPortNameRecord& port);
+  void ListAbsentUSBDevice(const USBDeviceInfoRecord& device);
+  void DropAbsentChoices();
+  Boolean ChosenDeviceAbsent(Boolean viaSerial) const;
 
   // Runs until quitRequested is true (tested before every wait), or until a
   // quit kept while a window was open (quitPending) is due: no window is open.
@@ -106,7 +118,7 @@ class SimpleApp {
   // A quit asked while a window was open (during a transfer): the loop
   // carries it out once the command has ended.
   bool quitPending;
-  // The quit came from the session ending (SIGTERM, SIGINT): the program
+  // The quit came from the session ending (SIGTERM, SIGINT, SIGHUP): the program
   // stops the transfer and asks the user nothing more.
   bool sessionEnding;
   // Why the last USB job's device did not open (the connection's
@@ -117,6 +129,10 @@ class SimpleApp {
   // it saw a port or cutter come or go since the lists were made.
   CFRunLoopSourceRef deviceWatch;
   bool devicesChanged;
+  // The entry of the chosen port or cutter while it is not attached (the
+  // last of its list), -1 when the choice is attached or there is none.
+  SInt16 absentSerialPort;
+  SInt16 absentUSBDevice;
 };
 
 // The one application object, set by main before InitializeApp.
@@ -138,6 +154,14 @@ enum : SInt16 {
   kAboutAlertID = 129,
   kEmptyFileAlertID = 131,
 };
+
+// The job's open connection, closed by its own close (after a flush, for a
+// serial port) should the process exit while it is open; null once the job
+// closes it itself.
+class CSerialMacOSX;
+class CUSBMacOSX;
+void CloseAtExit(CSerialMacOSX* connection);
+void CloseAtExit(CUSBMacOSX* connection);
 
 // Alert 131: "<fileName> is empty: nothing was sent." Shown after a job that
 // had no byte to send, unless the program is quitting.

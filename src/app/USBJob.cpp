@@ -4,7 +4,9 @@
 // progress dialog. The last chunk is filled with zero bytes up to the next
 // multiple of 32; the progress counts the file's bytes only.
 #include "CUSBMacOSX.h"
+#include "USBTransferRule.h"
 #include "Events.h"
+#include "IOReturn.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
@@ -15,8 +17,6 @@
 
 namespace {
 
-constexpr UInt32 kUSBChunkSize = 256;
-constexpr UInt32 kUSBFillQuantum = 32;
 constexpr UInt32 kPollTicks = 5;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
@@ -43,6 +43,38 @@ Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePend
   return false;
 }
 
+// The progress dialog of the job whose cutter is being opened, and whether
+// the user or the session asked to stop during the waits between attempts.
+ProgressDialog* sOpeningProgress = nullptr;
+bool sOpenCancelled = false;
+
+// The wait between the attempts to open a cutter that another program
+// holds, and whether it was cancelled. During the job's open it polls the
+// progress dialog, so a Cancel click, Escape, Ctrl+period or the session's
+// end stop the attempts at once; the job then ends as a cancelled one.
+// Without a dialog, Delay.
+void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks) {
+  if (sOpeningProgress == nullptr) {
+    Delay(numTicks, finalTicks);
+    return;
+  }
+  // The dialog's own poll: it stays drawn, and a Cancel click, a cancel key
+  // or the session's end stop the wait at once, as during the transfer.
+  const UInt32 start = TickCount();
+  UInt32 waited = 0;
+  while (!sOpenCancelled && waited < numTicks) {
+    if (sOpeningProgress->CheckForCancel(static_cast<long>(numTicks - waited))) sOpenCancelled = true;
+    waited = TickCount() - start;
+  }
+  if (finalTicks != nullptr) *finalTicks = TickCount();
+}
+
+Boolean OpenAttemptsCancelled() { return sOpenCancelled; }
+
+// The window's open: its windows go on drawing for the seconds the attempts
+// take, and its Cancel button stays live.
+const USBOpenBehaviour kWindowUSBOpen = {&WaitBetweenOpenAttempts, &OpenAttemptsCancelled};
+
 }  // namespace
 
 OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
@@ -54,20 +86,33 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   if (total == 0) return noErr;
 
   HLockHi(usbDevices);
-  CUSBMacOSX connection(reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice]);
+  CUSBMacOSX connection(reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice], &kWindowUSBOpen);
   HUnlock(usbDevices);
 
+  // A job that cannot start is a failure to tell, not a success.
   ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-  if (progress == nullptr) return noErr;
+  if (progress == nullptr) {
+    lastTransferStatus = memFullErr;
+    return memFullErr;
+  }
 
   GrafPtr savedPort;
   GetPort(&savedPort);
 
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
+    sOpeningProgress = progress;
+    sOpenCancelled = false;
     result = connection.OpenUSBComm();
+    sOpeningProgress = nullptr;
     if (result != noErr) lastOpenFailure = connection.OpenFailureCause();
-    if (result == noErr) {
+    // Cancelled while a busy cutter was waited for: no failure to tell.
+    const bool openCancelled = result != noErr && lastOpenFailure == kIOReturnAborted;
+    if (openCancelled) {
+      result = noErr;
+      lastOpenFailure = noErr;
+    } else if (result == noErr) {
+      CloseAtExit(&connection);
       HLockHi(data);
       UInt32 sent = 0;
       bool cancelled = false;
@@ -75,12 +120,8 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
         if (!connection.writePending) {
           const UInt32 length = total - sent < kUSBChunkSize ? total - sent : kUSBChunkSize;
           std::memcpy(sUSBBuffer, *data + sent, length);
-          UInt32 fill = 0;
-          if (length > 0 && length < kUSBChunkSize && length % kUSBFillQuantum != 0) {
-            fill = kUSBFillQuantum - length % kUSBFillQuantum;
-            std::memset(sUSBBuffer + length, 0, fill);
-          }
-          UInt32 count = length + fill;
+          UInt32 count = FillUSBChunk(sUSBBuffer, length);
+          const UInt32 fill = count - length;
           result = connection.WriteBytes(sUSBBuffer, &count);
           // Only a write that started moves the progress on; one that was
           // refused sent nothing, whatever it left in the count.
@@ -102,8 +143,12 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       // that a failed last write is not reported as a whole transfer.
       if (result == noErr && !cancelled) result = connection.LastWriteStatus();
     }
+    CloseAtExit(static_cast<CUSBMacOSX*>(nullptr));
     const SInt32 closed = connection.CloseUSBComm();
-    if (result == noErr) result = closed;
+    if (result == noErr && !openCancelled) result = closed;
+  } else {
+    // The dialog's items are handles: without memory for them, memFullErr.
+    result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
   delete progress;

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plotfeed: sends a prepared cutter job file, unchanged, to a cutting plotter.
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +46,14 @@ bool AnswerInfoOption(int argc, char* argv[], int* status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Standard input, output and error are open before anything else is, or
+  // the display connection or a device could take one of their numbers and
+  // get what is written there. The open goes to the kernel itself, so that
+  // no library put in front of open() takes the number first.
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && syscall(SYS_openat, AT_FDCWD, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+      return EXIT_FAILURE;
+  }
   int status = EXIT_SUCCESS;
   if (AnswerInfoOption(argc, argv, &status)) return std::fflush(stdout) == 0 ? status : EXIT_FAILURE;
 

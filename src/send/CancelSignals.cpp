@@ -28,7 +28,10 @@ void InstallCancelSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a waiting call returns EINTR
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  // A hang-up (the terminal closed) ends the job as SIGTERM does, so the
+  // device is given back; under nohup it stays ignored.
+  struct sigaction hangUp {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 int CancelSignal() { return sCancelSignal; }
@@ -48,5 +51,7 @@ void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks) {
   WaitUnlessCancelled(std::chrono::milliseconds((std::uint64_t(numTicks) * 1000 + 59) / 60));
   if (finalTicks) *finalTicks = TickCount();
 }
+
+const USBOpenBehaviour kUSBOpenUntilCancelled = {&DelayUnlessCancelled, [] { return Boolean(CancelRequested()); }};
 
 }  // namespace send

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SIGINT and SIGTERM as a request to stop the job: the handler only notes
+// SIGINT, SIGTERM and SIGHUP as a request to stop the job: the handler only notes
 // the signal, and the send loop looks at it between its steps. The handlers
 // are installed without SA_RESTART, so a read or a drain that is waiting
 // returns (EINTR) and the loop sees the request at once.
 #pragma once
 
+#include "CUSBMacOSX.h"
 #include "MacTypes.h"
 
 #include <chrono>
@@ -12,7 +13,8 @@
 namespace send {
 
 void InstallCancelSignals();
-// The signal that asked to stop (SIGINT or SIGTERM), 0 while none came.
+// The signal that asked to stop (SIGINT, SIGTERM or SIGHUP), 0 while none
+// came.
 int CancelSignal();
 inline bool CancelRequested() { return CancelSignal() != 0; }
 
@@ -21,5 +23,9 @@ void WaitUnlessCancelled(std::chrono::milliseconds wait);
 // The same in ticks, with Delay's arguments: the wait between the attempts
 // to open a busy cutter.
 void DelayUnlessCancelled(UInt32 numTicks, UInt32* finalTicks);
+
+// A busy cutter's open in a program that a signal stops: the waits between
+// its attempts end on a cancel, and the open then gives up.
+extern const USBOpenBehaviour kUSBOpenUntilCancelled;
 
 }  // namespace send

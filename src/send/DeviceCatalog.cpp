@@ -6,6 +6,7 @@
 #include "CoreFoundation.h"
 #include "IOKitLib.h"
 #include "KnownUSBDevices.h"
+#include "USBPortPath.h"
 #include "MacMemory.h"
 
 #include <cstring>
@@ -102,16 +103,9 @@ void NameCutters(std::vector<CatalogEntry>& entries) {
 }  // namespace
 
 std::string PortPathFromLocation(std::uint32_t location) {
-  std::string path = std::to_string(location >> 24) + "-";
-  bool first = true;
-  for (int shift = 20; shift >= 0; shift -= 4) {
-    const unsigned port = (location >> shift) & 0xF;
-    if (port == 0) break;
-    if (!first) path += '.';
-    path += std::to_string(port);
-    first = false;
-  }
-  return first ? std::string() : path;
+  char path[kUSBPortPathSize];
+  USBPortPath(location, path);
+  return path;
 }
 
 std::string CatalogEntry::Where() const {

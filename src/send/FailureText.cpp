@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FailureText.h"
 
+#include "ByteCount.h"
 #include "SendFailure.h"
 
 #include <cstring>
@@ -10,6 +11,8 @@ namespace send {
 std::string DescribeOutcome(const SendOutcome& outcome, const std::string& where, const std::string& jobName) {
   if (outcome.stage == SendOutcome::Stage::kRead)
     return jobName + ": cannot be read: " + std::strerror(int(outcome.code)) + ".";
+  if (outcome.stage == SendOutcome::Stage::kChanged)
+    return jobName + " changed while it was being sent: the cutter has " + FormatBytes(outcome.sent) + " of it.";
   Str255 line;
   DescribeSendFailure(outcome.code, where.c_str(), line);
   return std::string(reinterpret_cast<const char*>(line + 1), line[0]);

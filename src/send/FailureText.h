@@ -9,7 +9,8 @@
 namespace send {
 
 // "USB cutter Roland-Test Cutter: device not open." and the like; a job that
-// could not be read names the job instead of the device.
+// could not be read, or whose file changed while it went, names the job
+// instead of the device.
 std::string DescribeOutcome(const SendOutcome& outcome, const std::string& where, const std::string& jobName);
 
 }  // namespace send

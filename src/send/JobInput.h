@@ -2,17 +2,33 @@
 // The job as the send loop reads it: a file or standard input, streamed in
 // chunks and never loaded whole, as many copies as asked for when the input
 // can be read again from its start.
+//
+// A regular file is watched while it is read: a file that ends early, grows
+// or is written to while it goes out would leave the cutter with part of one
+// job and part of another, so the reads then stop with kFileChanged. It is
+// read in blocks, and its size and times are looked at after each block's
+// read: a write that the read saw has moved them by then, so no byte of a
+// changed file is handed out. Pipes, FIFOs and terminals have no size to
+// hold them to and are read as they come.
 #pragma once
 
+#include <sys/types.h>
+
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace send {
 
 class JobInput {
  public:
+  // ReadChunk's answer once the file is no longer the one it was at the start.
+  static constexpr long kFileChanged = LONG_MIN;
+
   // Reads from `fd` (not owned). `copies` above 1 needs a file that can be
   // read again from the start (lseek); the caller checks CanRepeat().
   JobInput(int fd, int copies = 1);
@@ -24,15 +40,37 @@ class JobInput {
 
   // Reads up to `size` bytes of the current copy into `buffer`, waiting
   // until it has them all, the copy ends or `cancelled` says stop. Returns
-  // the number read (0 once every copy has been read), or -errno. `endOfCopy`
-  // tells whether the current copy ended with these bytes.
+  // the number read (0 once every copy has been read), -errno, or
+  // kFileChanged (and from then on always that). `endOfCopy` tells whether
+  // the current copy ended with these bytes.
   long ReadChunk(unsigned char* buffer, size_t size, const std::function<bool()>& cancelled, bool& endOfCopy);
 
  private:
+  // What shows that a regular file was changed: a write moves its
+  // modification time, a truncation or a write its status change time.
+  struct FileState {
+    off_t size = 0;
+    timespec modified{};
+    timespec statusChanged{};
+  };
+  static std::optional<FileState> StateOf(int fd);
+  bool StillAsAtStart() const;
+  long ReadWatched(unsigned char* buffer, size_t size, bool& endOfCopy);
+  // Reads the next block of a watched file: its size, 0 at the end of a copy
+  // that came whole, -errno, or kFileChanged.
+  long ReadBlock();
+
   int fd_;
   int copiesLeft_;
   bool seekable_ = false;
   std::optional<std::uint64_t> total_;
+  std::optional<FileState> start_;  // set for a regular file only
+  std::uint64_t copySize_ = 0;      // the bytes one copy holds
+  std::uint64_t copyRead_ = 0;      // of the current copy, read so far
+  std::vector<unsigned char> block_;
+  size_t blockNext_ = 0;  // the next byte of block_ to hand out
+  size_t blockEnd_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace send

@@ -3,6 +3,7 @@
 
 #include "CSerialMacOSX.h"
 #include "CUSBMacOSX.h"
+#include "USBTransferRule.h"
 #include "CoreFoundation.h"
 
 #include <poll.h>
@@ -13,8 +14,6 @@
 namespace send {
 namespace {
 
-constexpr size_t kUSBChunkSize = 256;
-constexpr size_t kUSBFillQuantum = 32;
 constexpr size_t kSerialChunkSize = 4096;
 // How long one wait lasts before the loop looks at the cancel request again.
 // A signal ends a poll() at once; the run loop's wait it does not end.
@@ -27,6 +26,10 @@ void Report(const SendHooks& hooks, std::uint64_t sent) {
   if (hooks.progress) hooks.progress(sent);
 }
 
+void NoteWaiting(const SendHooks& hooks) {
+  if (hooks.waiting) hooks.waiting();
+}
+
 // Waits until the port's output queue has room, the slice has passed or a
 // signal came.
 void WaitForRoom(int fd) {
@@ -35,12 +38,13 @@ void WaitForRoom(int fd) {
 }
 
 // The outcome once the device is closed: a cancel wins, then the failure
-// that ended the job (its stage already set), then the close's own.
+// that ended the job (its stage already set, its code `result`), then the
+// close's own.
 void Conclude(SendOutcome& outcome, bool cancelled, SInt32 result, SInt32 closed) {
   if (cancelled) {
     outcome.stage = SendOutcome::Stage::kCancelled;
     outcome.code = 0;
-  } else if (result != noErr) {
+  } else if (outcome.stage != SendOutcome::Stage::kDone) {
     outcome.code = result;
   } else if (closed != noErr) {
     outcome.stage = SendOutcome::Stage::kClose;
@@ -68,6 +72,7 @@ class CutterFeed {
     const std::function<bool()> cancel = [this] { return Cancelled(hooks_); };
     std::uint64_t reported = 0;
     bool atEnd = false;
+    bool changed = false;
     SInt32 readError = 0;
     for (;;) {
       if (sent_ != reported) Report(hooks_, reported = sent_);
@@ -90,12 +95,16 @@ class CutterFeed {
           continue;
         }
         if (atEnd) return noErr;
+        if (changed) {
+          outcome.stage = SendOutcome::Stage::kChanged;
+          return noErr;
+        }
         if (readError != 0) {
           outcome.stage = SendOutcome::Stage::kRead;
           return readError;
         }
       }
-      if (staged_ < 0 && !atEnd && readError == 0) {
+      if (staged_ < 0 && !atEnd && !changed && readError == 0) {
         const int free = inFlight_ == 0 ? 1 : 0;
         bool endOfCopy = false;
         const long got = job_.ReadChunk(buffers_[free], kUSBChunkSize, cancel, endOfCopy);
@@ -104,6 +113,8 @@ class CutterFeed {
           staged_ = free;
         } else if (got == 0) {
           atEnd = true;
+        } else if (got == JobInput::kFileChanged) {
+          changed = true;
         } else {
           readError = SInt32(-got);
         }
@@ -111,6 +122,7 @@ class CutterFeed {
       }
       // A write is in flight and nothing more can be staged: wait for its
       // completion, which may start the staged chunk itself.
+      NoteWaiting(hooks_);
       CFRunLoopRunInMode(kCFRunLoopDefaultMode, kWaitSlice, true);
     }
   }
@@ -126,18 +138,13 @@ class CutterFeed {
     if (feed->staged_ >= 0 && !Cancelled(feed->hooks_)) feed->StartStaged();
   }
 
-  // Writes the staged chunk; a chunk shorter than a whole one (the end of a
-  // copy) is filled with zero bytes to a multiple of 32.
+  // Writes the staged chunk, as the cutters' rule asks: one shorter than a
+  // whole one (the end of a copy) filled with zeros.
   void StartStaged() {
     const int buffer = staged_;
     const size_t length = stagedLength_;
     staged_ = -1;
-    size_t fill = 0;
-    if (length < kUSBChunkSize && length % kUSBFillQuantum != 0) {
-      fill = kUSBFillQuantum - length % kUSBFillQuantum;
-      std::memset(buffers_[buffer] + length, 0, fill);
-    }
-    UInt32 count = UInt32(length + fill);
+    UInt32 count = FillUSBChunk(buffers_[buffer], UInt32(length));
     const SInt32 result = connection_.WriteBytes(buffers_[buffer], &count);
     if (result != noErr) {
       writeError_ = result;
@@ -164,7 +171,7 @@ class CutterFeed {
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,
                              const SendHooks& hooks) {
   SendOutcome outcome;
-  CSerialMacOSX connection(&line, &port);
+  CSerialMacOSX connection(&line, &port, hooks.serialClose);
   SInt32 result = connection.OpenSerialComm();
   if (result != noErr) {
     connection.CloseSerialComm();
@@ -180,6 +187,10 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
   while (result == noErr && !cancelled) {
     bool endOfCopy = false;
     const long got = job.ReadChunk(buffer, sizeof buffer, cancel, endOfCopy);
+    if (got == JobInput::kFileChanged) {
+      outcome.stage = SendOutcome::Stage::kChanged;
+      break;
+    }
     if (got < 0) {
       outcome.stage = SendOutcome::Stage::kRead;
       result = SInt32(-got);
@@ -202,6 +213,7 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
       if (count > 0) {
         Report(hooks, outcome.sent);
       } else {
+        NoteWaiting(hooks);
         WaitForRoom(connection.FileDescriptor());
       }
     }
@@ -217,12 +229,17 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
 
 SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const SendHooks& hooks) {
   SendOutcome outcome;
-  CUSBMacOSX connection(cutter);
+  CUSBMacOSX connection(cutter, hooks.usbOpen);
   if (connection.OpenUSBComm() != kIOReturnSuccess) {
     // Why it failed (in use, no permission, gone) rather than the open's
     // one answer for every failure.
     outcome.stage = SendOutcome::Stage::kOpen;
     outcome.code = connection.OpenFailureCause();
+    // A cancel while a busy cutter was waited for is a cancel, not "in use".
+    if (outcome.code == kIOReturnAborted) {
+      outcome.stage = SendOutcome::Stage::kCancelled;
+      outcome.code = 0;
+    }
     connection.CloseUSBComm();
     return outcome;
   }

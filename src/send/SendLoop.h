@@ -6,16 +6,20 @@
 // USB: writes of at most 256 bytes, one in flight; each copy's last write is
 // filled with zero bytes to a multiple of 32. The next chunk is read while a
 // write is in flight, and its write starts from the completion of the one
-// before, so the loop goes as fast as the cutter takes the writes. Serial: the port takes what its output queue has room
-// for; when it is full the loop waits in poll() until it has room again, so
-// the line never waits for a tick. The close drains, pauses and puts the old
-// settings back, as in the window.
+// before, so the loop goes as fast as the cutter takes the writes. Serial: the port takes what its output queue has
+// room for; when it is full the loop waits in poll() until it has room again, so the line never waits for a tick. The
+// close drains, pauses and puts the old settings back, as in the window.
+//
+// A job file that changes under the loop stops it as a failure (kChanged):
+// what the device has is then not the file as it was, nor as it is.
 //
 // A cancel (the callback turns true) stops at once: a USB write in flight is
 // cancelled and reaped by the close, a serial port is flushed before it is
 // closed.
 #pragma once
 
+#include "CSerialMacOSX.h"
+#include "CUSBMacOSX.h"
 #include "JobInput.h"
 #include "MacTypes.h"
 #include "SerialTypes.h"
@@ -30,6 +34,11 @@ struct SendHooks {
   std::function<bool()> cancelled;                   // true: stop now
   std::function<void()> opened;                      // the device is open; sending starts
   std::function<void(std::uint64_t sent)> progress;  // bytes of the job the device has taken
+  std::function<void()> waiting;                     // the loop waits for the device (every few ms meanwhile)
+  // What the program does while a serial close pauses and while a busy
+  // cutter is waited for; null: the connections' plain sleeps.
+  const SerialCloseBehaviour* serialClose = nullptr;
+  const USBOpenBehaviour* usbOpen = nullptr;
 };
 
 struct SendOutcome {
@@ -37,6 +46,7 @@ struct SendOutcome {
     kDone,       // the whole job went (serial: drained)
     kOpen,       // the device could not be opened; nothing of the job was read
     kRead,       // the job could not be read (code is the errno)
+    kChanged,    // the job's file ended early, grew or was written to while it went
     kWrite,      // a write failed or its completion reported a failure
     kClose,      // everything was written but the close failed (serial: the drain)
     kCancelled,  // stopped on request

@@ -64,10 +64,10 @@ void SleepTicks(UInt32 numTicks, UInt32* finalTicks) {
 // program's Delay keeps the screen drawing and the run loop serving meanwhile
 // and takes no event, so the progress dialog stays painted and no command can
 // start.
-void PauseFor(milliseconds pause) {
+void PauseFor(milliseconds pause, void (*wait)(UInt32 numTicks, UInt32* finalTicks)) {
   if (pause <= milliseconds::zero()) return;
   const auto ticks = (pause.count() * 60 + 999) / 1000;
-  gSerialClosePause(static_cast<UInt32>(ticks), nullptr);
+  wait(static_cast<UInt32>(ticks), nullptr);
 }
 
 // Whether another program holds the port with TIOCEXCL. Root may open such a
@@ -94,8 +94,7 @@ SInt32 DrainWithinBound(int fileDescriptor) {
 
 }  // namespace
 
-void (*gSerialClosePause)(UInt32 numTicks, UInt32* finalTicks) = &SleepTicks;
-void (*gSerialDrainTimedOutSound)(short duration) = nullptr;
+const SerialCloseBehaviour kPlainSerialClose = {&SleepTicks, nullptr};
 
 namespace serial_testing {
 
@@ -114,8 +113,10 @@ void alarm_handler(int /*signalNumber*/, siginfo_t* info, void* /*context*/) {
   errno = saved;
 }
 
-CSerialMacOSX::CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port) {
+CSerialMacOSX::CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port,
+                             const SerialCloseBehaviour* close) {
   fileDescriptor = -1;
+  SetCloseBehaviour(close);
   std::memset(&savedSettings, 0, sizeof(savedSettings));
   // The record holds at most 254 characters and the NUL; copy no further
   // than the field even if a record lacks its NUL.
@@ -126,6 +127,11 @@ CSerialMacOSX::CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialP
 }
 
 CSerialMacOSX::~CSerialMacOSX() { fileDescriptor = -1; }
+
+void CSerialMacOSX::SetCloseBehaviour(const SerialCloseBehaviour* close) {
+  closeBehaviour = close != nullptr ? *close : kPlainSerialClose;
+  if (closeBehaviour.pause == nullptr) closeBehaviour.pause = kPlainSerialClose.pause;
+}
 
 SInt32 CSerialMacOSX::OpenSerialComm() {
   // O_NOCTTY: a program without a controlling terminal (a desktop program)
@@ -308,11 +314,11 @@ SInt32 CSerialMacOSX::CloseSerialComm() {
   signal(SIGALRM, SIG_DFL);
   pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 
-  if (result == kIOReturnTimeout && gSerialDrainTimedOutSound) gSerialDrainTimedOutSound(5);
+  if (result == kIOReturnTimeout && closeBehaviour.drainTimedOutSound) closeBehaviour.drainTimedOutSound(5);
   // What did not leave the port is given up, as after a failed drain.
   if (result != noErr) tcflush(fileDescriptor, TCIOFLUSH);
 
-  PauseFor(sClosePause);
+  PauseFor(sClosePause, closeBehaviour.pause);
 
   if (tcsetattr(fileDescriptor, TCSANOW, &savedSettings) == -1 && result == noErr) result = errno;
   // Once our settings are back, others may have the port; the lock goes with

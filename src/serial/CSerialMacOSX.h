@@ -31,10 +31,24 @@
 // notes that the drain's own timer ran out; the drain, interrupted, looks.
 void alarm_handler(int signalNumber, siginfo_t* info, void* context);
 
+// What the program around a connection does while its close waits, given to
+// the connection by the program: the 3 s pause, in ticks with Delay's
+// arguments, and the sound when the drain ran out of time (null: none). The
+// window program keeps its windows drawing through the pause (Delay) and
+// sounds the alert (SysBeep); a program without windows sleeps and is quiet.
+struct SerialCloseBehaviour {
+  void (*pause)(UInt32 numTicks, UInt32* finalTicks);
+  void (*drainTimedOutSound)(short duration);
+};
+// A plain sleep and no sound: what a connection made without one does.
+extern const SerialCloseBehaviour kPlainSerialClose;
+
 class CSerialMacOSX {
  public:
-  // Copies the port's device path and the five settings; opens nothing.
-  CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port);
+  // Copies the port's device path, the five settings and the close's
+  // behaviour (null: kPlainSerialClose); opens nothing.
+  CSerialMacOSX(const SerialPortInfoRecord* settings, const SerialPortNameRecord* port,
+                const SerialCloseBehaviour* close = nullptr);
   // Does not close the device: the owner calls CloseSerialComm first.
   virtual ~CSerialMacOSX();
 
@@ -49,7 +63,7 @@ class CSerialMacOSX {
   SInt32 WriteBytes(const void* data, unsigned long* count);
   // Discards everything still queued in both directions. notOpenErr when closed.
   SInt32 FlushSerialComm();
-  // Drains (30 s at most), pauses 3 s (gSerialClosePause), restores
+  // Drains (30 s at most), pauses 3 s (the close behaviour's pause), restores
   // the settings found at open, gives the port up, closes. 0 at once on a
   // closed port. The first failure wins; kIOReturnTimeout when the drain ran
   // out of time. A signal other than the drain's own timer does not end the
@@ -66,6 +80,10 @@ class CSerialMacOSX {
   // poll() until the port can take more instead of offering it bytes on a tick.
   SInt32 FileDescriptor() const { return fileDescriptor; }
 
+  // Changes what the close does meanwhile (null: kPlainSerialClose): for an
+  // owner that must close with nothing drawn, as at the process's exit.
+  void SetCloseBehaviour(const SerialCloseBehaviour* close);
+
   // Appends one SerialPortNameRecord per RS-232 serial port to the handle at
   // *serialPorts (made when null) and returns the number appended.
   static SInt16 FindReadySerialPorts(Handle* serialPorts);
@@ -75,13 +93,5 @@ class CSerialMacOSX {
   SInt32 fileDescriptor;
   char devicePath[255];
   SerialPortInfoRecord portSettings;
+  SerialCloseBehaviour closeBehaviour;
 };
-
-// What the close does through the screen in a program that has windows: the
-// 3 s pause, in ticks with Delay's arguments, and the alert sound when the
-// drain ran out of time. By default a plain wait and no sound, as a program
-// without windows needs; the window program puts Delay and SysBeep here, so
-// that its windows go on drawing through the pause and the user hears the
-// alert.
-extern void (*gSerialClosePause)(UInt32 numTicks, UInt32* finalTicks);
-extern void (*gSerialDrainTimedOutSound)(short duration);

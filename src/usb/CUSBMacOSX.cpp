@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CUSBMacOSX.h"
+#include "USBTesting.h"
 
 #include "Events.h"
 
@@ -148,7 +149,15 @@ IOReturn FindUSBPipes(IOUSBInterfaceInterface** interface, SInt32& inPipe, SInt3
 
 }  // namespace
 
-void (*gUSBOpenRetryDelay)(UInt32 numTicks, UInt32* finalTicks) = &WaitTicks;
+const USBOpenBehaviour kPlainUSBOpen = {&WaitTicks, nullptr};
+
+namespace {
+
+usb_testing::RetryWaitSpy sRetryWaitSpy = nullptr;
+
+}  // namespace
+
+void usb_testing::SetRetryWaitSpy(RetryWaitSpy spy) { sRetryWaitSpy = spy; }
 
 void WriteCompletion(void* refcon, IOReturn result, void* arg0) {
   (void)arg0;
@@ -159,7 +168,7 @@ void WriteCompletion(void* refcon, IOReturn result, void* arg0) {
   if (connection->afterWriteCompletion) connection->afterWriteCompletion(connection->afterWriteRefCon);
 }
 
-CUSBMacOSX::CUSBMacOSX(const USBDeviceInfoRecord& info)
+CUSBMacOSX::CUSBMacOSX(const USBDeviceInfoRecord& info, const USBOpenBehaviour* open)
     : writePending(false),
       afterWriteCompletion(nullptr),
       afterWriteRefCon(nullptr),
@@ -169,7 +178,9 @@ CUSBMacOSX::CUSBMacOSX(const USBDeviceInfoRecord& info)
       inPipeRef(-1),
       outPipeRef(-1),
       runLoopSource(nullptr),
-      openFailure(kIOReturnSuccess) {
+      openFailure(kIOReturnSuccess),
+      openBehaviour(open != nullptr ? *open : kPlainUSBOpen) {
+  if (openBehaviour.retryDelay == nullptr) openBehaviour.retryDelay = kPlainUSBOpen.retryDelay;
   deviceInfo.interfaceClass = info.interfaceClass;
   deviceInfo.vendorID = info.vendorID;
   deviceInfo.productID = info.productID;
@@ -227,8 +238,16 @@ IOReturn CUSBMacOSX::OpenUSBComm() {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
       err = (*usbDevice)->USBDeviceOpen(usbDevice);
       if (err != kIOReturnExclusiveAccess) break;
-      // The window program waits with its windows drawn (Delay).
-      gUSBOpenRetryDelay(kOpenRetryTicks, nullptr);
+      // The window program waits with its windows drawn and its Cancel
+      // button live; a cancel during the wait ends the attempts.
+      if (sRetryWaitSpy != nullptr)
+        sRetryWaitSpy(openBehaviour.retryDelay, kOpenRetryTicks, nullptr);
+      else
+        openBehaviour.retryDelay(kOpenRetryTicks, nullptr);
+      if (openBehaviour.cancelled != nullptr && openBehaviour.cancelled()) {
+        err = kIOReturnAborted;
+        break;
+      }
     }
     if (err != kIOReturnSuccess) {
       note(err);

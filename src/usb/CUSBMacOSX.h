@@ -9,9 +9,25 @@
 #include "MacMemory.h"
 #include "USBTypes.h"
 
+// What the program around a connection does while the open waits for a
+// cutter that another program holds, given to the connection by the program:
+// the wait between attempts, in ticks with Delay's arguments, and the question
+// asked after each wait whether the user or a signal asked to stop (null:
+// never), which makes the open give up at once (OpenFailureCause
+// kIOReturnAborted). The window program keeps its windows drawing and its
+// Cancel button live; a program without windows sleeps, or waits on its
+// cancel flag.
+struct USBOpenBehaviour {
+  void (*retryDelay)(UInt32 numTicks, UInt32* finalTicks);
+  Boolean (*cancelled)();
+};
+// A plain sleep that nothing ends: what a connection made without one does.
+extern const USBOpenBehaviour kPlainUSBOpen;
+
 class CUSBMacOSX {
  public:
-  explicit CUSBMacOSX(const USBDeviceInfoRecord& info);
+  // Copies the record and the open's behaviour (null: kPlainUSBOpen).
+  explicit CUSBMacOSX(const USBDeviceInfoRecord& info, const USBOpenBehaviour* open = nullptr);
   virtual ~CUSBMacOSX();
 
   // Appends one entry per attached supported cutter to *devices (made when
@@ -25,7 +41,8 @@ class CUSBMacOSX {
   // Why the last OpenUSBComm failed: the code of the first step that failed
   // (kIOReturnExclusiveAccess while another program holds the device,
   // kIOReturnNotPrivileged without permission, kIOReturnNoDevice when it is
-  // gone), kIOReturnNotOpen when no step had a code of its own; 0 after an
+  // gone, kIOReturnAborted when a cancel ended the attempts on a busy
+  // device), kIOReturnNotOpen when no step had a code of its own; 0 after an
   // open that succeeded and before any.
   IOReturn OpenFailureCause() const { return openFailure; }
   // 0, the first close error, kIOReturnError for a device without an
@@ -59,10 +76,5 @@ class CUSBMacOSX {
   SInt32 outPipeRef;
   CFRunLoopSourceRef runLoopSource;
   IOReturn openFailure;
+  USBOpenBehaviour openBehaviour;
 };
-
-// The wait between open attempts while another client holds the device, in
-// ticks, with Delay's arguments. By default a plain wait of a program without
-// windows; the window program puts Delay here, so that its windows go on
-// drawing for the seconds the attempts take. Tests put a recorder here.
-extern void (*gUSBOpenRetryDelay)(UInt32 numTicks, UInt32* finalTicks);

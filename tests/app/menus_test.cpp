@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace plotfeed::testing {
 namespace {
@@ -154,6 +157,21 @@ TEST(ProgramMenus, AboutShowsAlert129) {
   EXPECT_EQ(program.user().alertsShown()[0].title, about->title);
   EXPECT_EQ(program.user().alertsShown()[0].buttons, about->buttons);
   EXPECT_EQ(program.user().highlightedMenu(), 0);
+}
+
+// The About box says what the licence asks an interactive program to show:
+// the version, the copyright, that there is no warranty, and where the
+// source is.
+TEST(ProgramMenus, AboutShowsTheVersionCopyrightLicenceAndAddress) {
+  Program program;
+  program.user().ChooseMenuItem(kAppleMenuID, kAboutItem).PressAlertButton(1);
+  ASSERT_TRUE(program.Run({Click(kAppleMenuID)}));
+  ASSERT_EQ(program.user().alertsShown().size(), 1u);
+  const std::vector<std::string>& lines = program.user().alertsShown()[0].lines;
+  const std::string expected[] = {"Plotfeed " PLOTFEED_TEST_VERSION, "Copyright \u00a9 2026 Plotfeed developers",
+                                  "GPL-3.0-or-later: no warranty", "https://github.com/plotfeed/plotfeed"};
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 }  // namespace

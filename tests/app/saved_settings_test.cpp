@@ -82,8 +82,8 @@ class SavedSettings : public ::testing::Test {
   SavedSettings()
       : first(std::make_unique<EmulatedSerialPort>(SerialPortKind::kUsbSerial, "ttyUSB0")),
         second(std::make_unique<EmulatedSerialPort>(SerialPortKind::kUsbSerial, "ttyUSB1")) {
-    usb.Add(support::RolandCutter());
-    usb.Add(support::SummaCutter());
+    roland = &usb.Add(support::RolandCutter());
+    summa = &usb.Add(support::SummaCutter());
   }
 
   // Starts the program, pulls the Settings menu down once and quits; what the
@@ -98,6 +98,8 @@ class SavedSettings : public ::testing::Test {
   }
 
   support::EmulatedUsb usb;
+  support::EmulatedCutter* roland = nullptr;
+  support::EmulatedCutter* summa = nullptr;
   std::unique_ptr<EmulatedSerialPort> first;
   std::unique_ptr<EmulatedSerialPort> second;
   Settings started{};
@@ -182,6 +184,100 @@ TEST_F(SavedSettings, ItemNumbersOfAnEarlierVersionAreRewrittenAsValuesAtTheNext
   EXPECT_EQ(StartAndLook(), (Settings{2, 16, 2, 3, 2, 0, 0}));
 }
 
+// Chosen in one run and not attached at the next start: they stay chosen,
+// listed last under their own names, dimmed; nothing else is chosen for them,
+// and a Send to one says it is not attached and sends nothing.
+TEST_F(SavedSettings, ChosenDevicesMissingAtTheNextStartStayChosenAsNotAttached) {
+  {
+    Program program;
+    program.user().ChooseMenuItem(kSerialPortMenuID, 2).ChooseMenuItem(kUSBDeviceMenuID, 2);
+    ASSERT_TRUE(program.Run({Click(kSerialPortMenuID), Click(kUSBDeviceMenuID)}));
+  }
+  second.reset();
+  umockdev_testbed_remove_device(usb.testbed(), summa->syspath().c_str());
+  EmptyListMenus();
+
+  Program program;
+  ScriptedUser& user = program.user();
+  EXPECT_EQ(program.app().currentSerialPort, 1);
+  EXPECT_EQ(program.app().currentUSBDevice, 1);
+  const std::string status = user.screen().statusText();
+  EXPECT_NE(status.find("Serial port: ttyUSB1 (not attached) \u00b7 9600 baud"), std::string::npos) << status;
+  EXPECT_NE(status.find("USB cutter: Summa Cut-Test Cutter (not attached)"), std::string::npos) << status;
+
+  user.DismissMenu()
+      .DismissMenu()
+      .ChooseMenuItem(kSendMenuID, kSendUSBItem)
+      .ChooseMenuItem(kSendMenuID, kSendSerialItem);
+  const size_t before = user.menusTracked().size();
+  ASSERT_TRUE(program.Run({Click(kSerialPortMenuID), Click(kUSBDeviceMenuID), Click(kSendMenuID), Click(kSendMenuID)}));
+  ASSERT_EQ(user.menusTracked().size(), before + 4);
+  const std::vector<MenuBarModel> shown(user.menusTracked().begin() + long(before), user.menusTracked().end());
+  EXPECT_EQ(user.ItemTexts(kSerialPortMenuID), (std::vector<std::string>{"ttyUSB0", "ttyUSB1"}));
+  EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID),
+            (std::vector<std::string>{"Roland-Test Cutter", "Summa Cut-Test Cutter"}));
+  EXPECT_EQ(Checked(shown[0], kSerialPortMenuID), std::vector<short>{2});
+  EXPECT_FALSE(Enabled(shown[0], kSerialPortMenuID, 2));
+  EXPECT_TRUE(Enabled(shown[0], kSerialPortMenuID, 1));
+  EXPECT_EQ(Checked(shown[1], kUSBDeviceMenuID), std::vector<short>{2});
+  EXPECT_FALSE(Enabled(shown[1], kUSBDeviceMenuID, 2));
+
+  std::vector<std::string> said;
+  for (const AlertModel& alert : user.alertsShown())
+    if (alert.lines.size() >= 2) said.push_back(alert.lines[1]);
+  EXPECT_EQ(said, (std::vector<std::string>{"USB cutter Summa Cut-Test Cutter is not attached.",
+                                            "Serial port ttyUSB1 is not attached."}));
+  EXPECT_TRUE(roland->Transfers().empty());
+  EXPECT_EQ(roland->ClaimAttempts(), 0);
+  EXPECT_TRUE(first->ReceiveAvailable().empty());
+}
+
+// A cutter that gives a serial number is kept by it, in the words of the
+// URIs, and is the choice again wherever it is plugged in next time; one of
+// two that give the same number is told by its place.
+TEST(SavedCutter, IsKeptByItsSerialNumberAndFoundOnAnotherPort) {
+  support::UsbDeviceModel first = support::RolandCutter();
+  first.serialNumber = "GS-1";
+  support::UsbDeviceModel second = support::RolandCutter();
+  second.serialNumber = "GS-2";
+  support::EmulatedUsb usb;
+  support::EmulatedCutter* one = &usb.AddAtPort(first, 1);
+  support::EmulatedCutter* two = &usb.AddAtPort(second, 2);
+  {
+    Program program;
+    program.user().ChooseMenuItem(kUSBDeviceMenuID, 2);
+    ASSERT_TRUE(program.Run({Click(kUSBDeviceMenuID)}));
+  }
+  const std::string text = ReadSettings();
+  for (const char* line : {"usbCutter = \"0b75:0302\"\n", "usbSerialNumber = \"GS-2\"\n", "usbPort = \"1-2\"\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  EXPECT_EQ(text.find("usbLocation"), std::string::npos) << text;
+
+  // Next time GS-2 is in the third port and GS-1 in the fourth.
+  umockdev_testbed_remove_device(usb.testbed(), one->syspath().c_str());
+  umockdev_testbed_remove_device(usb.testbed(), two->syspath().c_str());
+  usb.AddAtPort(second, 3);
+  usb.AddAtPort(first, 4);
+  EmptyListMenus();
+  Program program;
+  ASSERT_GE(program.app().currentUSBDevice, 0);
+  const auto* listed = reinterpret_cast<const USBDeviceInfoRecord*>(*program.app().usbDevices);
+  EXPECT_STREQ(listed[program.app().currentUSBDevice].serialNumber, "GS-2");
+  EXPECT_EQ(listed[program.app().currentUSBDevice].locationID, 0x01300000u);
+}
+
+TEST(SavedCutter, OneOfTwoThatGiveTheSameSerialNumberIsToldByItsPlace) {
+  support::UsbDeviceModel cutter = support::RolandCutter();
+  cutter.serialNumber = "000000";
+  support::EmulatedUsb usb;
+  usb.Add(cutter);
+  usb.Add(cutter);
+  WriteSettings("usbCutter = \"0b75:0302\"\nusbSerialNumber = \"000000\"\nusbPort = \"1-2\"\n");
+  EmptyListMenus();
+  Program program;
+  EXPECT_EQ(program.app().currentUSBDevice, 1);
+}
+
 struct SavedCase {
   const char* name;
   std::string file;
@@ -191,9 +287,9 @@ void PrintTo(const SavedCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedValues : public SavedSettings, public ::testing::WithParamInterface<SavedCase> {};
 
-// Each value counts only when it is a valid item now; a device counts only
-// when it is here now.
-TEST_P(SavedValues, OnlyValidValuesAndPresentDevicesComeBack) {
+// Each value counts only when it is a valid item now; a saved device is the
+// choice again, listed after the others when it is not here now.
+TEST_P(SavedValues, OnlyValidValuesComeBackAndSavedDevicesStayChosen) {
   WriteSettings(GetParam().file);
   EXPECT_EQ(StartAndLook(), GetParam().expected);
 }
@@ -213,11 +309,25 @@ INSTANTIATE_TEST_SUITE_P(
                   kPlainStart},
         SavedCase{"AValueBeforeTheOldItemNumber", "baud = 2400\nbaudRate = 17\nstop-bits = 2\nstopBits = 1\n",
                   Settings{1, 11, 1, 4, 2, 0, 0}},
-        SavedCase{"PortNotThere", "serialPort = \"/dev/ttyUSB7\"\n", kPlainStart},
+        SavedCase{"PortNotThere", "serialPort = \"/dev/ttyUSB7\"\n", Settings{1, 13, 1, 4, 1, 2, 0}},
         SavedCase{"PortGivenByName", "serialPort = \"ttyUSB1\"\n", kPlainStart},
         SavedCase{"PortThere", "serialPort = \"/dev/ttyUSB1\"\n", Settings{1, 13, 1, 4, 1, 1, 0}},
-        SavedCase{"CutterNotThere", "usbLocation = 1\nusbVendor = 2463\nusbProduct = 256\n", kPlainStart},
-        SavedCase{"CutterWithoutLocation", "usbVendor = 2463\nusbProduct = 256\n", kPlainStart}),
+        SavedCase{"CutterNotThere", "usbLocation = 1\nusbVendor = 2463\nusbProduct = 256\n",
+                  Settings{1, 13, 1, 4, 1, 0, 2}},
+        SavedCase{"CutterNumbersOutOfRange", "usbLocation = -1\nusbVendor = 70000\nusbProduct = 256\n", kPlainStart},
+        SavedCase{"CutterWithoutLocation", "usbVendor = 2463\nusbProduct = 256\n", kPlainStart},
+        // The earlier form, by location and IDs as numbers, and the form of
+        // the URIs: IDs with the serial number or the port path.
+        SavedCase{"CutterByTheEarlierLocation", "usbLocation = 18874368\nusbVendor = 2463\nusbProduct = 256\n",
+                  Settings{1, 13, 1, 4, 1, 0, 1}},
+        SavedCase{"CutterByPortPath", "usbCutter = \"099f:0100\"\nusbPort = \"1-2\"\n", Settings{1, 13, 1, 4, 1, 0, 1}},
+        SavedCase{"CutterByPortPathNotThere", "usbCutter = \"099f:0100\"\nusbPort = \"1-7\"\n",
+                  Settings{1, 13, 1, 4, 1, 0, 2}},
+        SavedCase{"CutterBySerialNumberNotThere", "usbCutter = \"0b75:0302\"\nusbSerialNumber = \"GS-9\"\n",
+                  Settings{1, 13, 1, 4, 1, 0, 2}},
+        SavedCase{"CutterIdsNotThatForm", "usbCutter = \"99f:100\"\nusbPort = \"1-2\"\n", kPlainStart},
+        SavedCase{"CutterPortPathNotAPath", "usbCutter = \"099f:0100\"\nusbPort = \"1-2.x\"\n", kPlainStart},
+        SavedCase{"CutterWithNeitherNumberNorPlace", "usbCutter = \"099f:0100\"\n", kPlainStart}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

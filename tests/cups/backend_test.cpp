@@ -2,6 +2,9 @@
 // The backend run the way the print server runs it, without the server:
 // job-id user title copies options [file], DEVICE_URI in the environment,
 // status lines on standard error and an exit status the server acts on.
+#include "BackendJob.h"
+#include "CUSBMacOSX.h"
+#include "CancelSignals.h"
 #include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -10,6 +13,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -118,16 +122,17 @@ TEST_P(BackendFailure, TellsTheServerWhy) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   const std::string name = GetParam().name;
-  if (name == "StallMidWay") cutter.SetLatency(5ms);
+  const bool midWay = name == "StallMidWay" || name == "UnpluggedMidWay";
+  if (midWay) cutter.SetLatency(5ms);
   const std::string path = WriteJob(Pattern(4000));
   std::vector<std::string> args;
   for (const std::string& arg : GetParam().args) args.push_back(arg == "JOB" ? path : arg);
   support::ChildOptions options;
   bool armed = false;
-  if (name == "StallMidWay")
+  if (midWay)
     options.onTurn = [&](pid_t) {
       if (!armed && cutter.Transfers().size() >= 3) {
-        cutter.ArmFault(support::UsbFault::kStall);
+        cutter.ArmFault(name == "StallMidWay" ? support::UsbFault::kStall : support::UsbFault::kUnplug);
         armed = true;
       }
     };
@@ -140,12 +145,18 @@ TEST_P(BackendFailure, TellsTheServerWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackendFailure,
     testing::Values(
-        FailureCase{"NoDeviceUri", "", {"1", "u", "t", "1", "", "JOB"}, 1, "ERROR: No device URI"},
+        // A URI that can never work stops the queue (4).
+        FailureCase{"NoDeviceUri", "", {"1", "u", "t", "1", "", "JOB"}, 4, "ERROR: No device URI"},
         FailureCase{"BadUri",
                     "plotfeed:/serial/../../dev/sda",
                     {"1", "u", "t", "1", "", "JOB"},
-                    1,
+                    4,
                     "ERROR: Bad device URI: a serial URI names one port"},
+        FailureCase{"BadBaudRate",
+                    "plotfeed:/serial/ttyUSB0?baud=12345",
+                    {"1", "u", "t", "1", "", "JOB"},
+                    4,
+                    "ERROR: Bad device URI: "},
         FailureCase{"BadCopies", kCutterUri, {"1", "u", "t", "many", "", "JOB"}, 1, "ERROR: Bad number of copies"},
         FailureCase{"WrongArguments", kCutterUri, {"1", "u", "t"}, 1, "Usage: plotfeed job-id user title copies"},
         FailureCase{"MissingFile",
@@ -153,7 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1", "u", "t", "1", "", "/nonexistent"},
                     1,
                     "ERROR: Cannot open the job's file: No such file or directory"},
-        FailureCase{"StallMidWay", kCutterUri, {"1", "u", "t", "1", "", "JOB"}, 1, "ERROR: The job failed after "}),
+        // Nothing of the job went yet: the queue's error policy decides.
+        FailureCase{"UnreadableBeforeTheFirstByte",
+                    kCutterUri,
+                    {"1", "u", "t", "1", "", "/"},
+                    1,
+                    "ERROR: The job failed before any of it was sent: "},
+        // Some of it may be in the cutter: the queue stops (4).
+        FailureCase{"StallMidWay",
+                    kCutterUri,
+                    {"1", "u", "t", "1", "", "JOB"},
+                    4,
+                    "the queue is stopped until the cutter is cleared"},
+        FailureCase{"UnpluggedMidWay",
+                    kCutterUri,
+                    {"1", "u", "t", "1", "", "JOB"},
+                    4,
+                    "the queue is stopped until the cutter is cleared"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Backend, SigtermStopsTheJobAndLeavesTheQueueGoing) {
@@ -197,8 +224,102 @@ TEST(Backend, AnAbsentCutterIsWaitedForWithTheReason) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("STATE: +connecting-to-device\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("INFO: Waiting for the cutter: USB cutter is not attached"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("INFO: Waiting for the cutter: USB cutter 0b75:0302 with serial number ELSEWHERE is not "
+                         "attached.\n"),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("STATE: -connecting-to-device\n"), std::string::npos) << run.err;
+}
+
+// The stages after the open, by whether some of the job may be in the
+// device: a stopped queue for those, the error policy for the others.
+struct EndingCase {
+  const char* name;
+  send::SendOutcome::Stage stage;
+  std::uint64_t sent;
+  int status;
+};
+
+class BackendEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(BackendEnding, StopsTheQueueOnceAnyOfTheJobMayHaveGone) {
+  send::SendOutcome outcome;
+  outcome.stage = GetParam().stage;
+  outcome.sent = GetParam().sent;
+  EXPECT_EQ(backend::ExitStatusAfter(outcome), GetParam().status);
+}
+
+using Stage = send::SendOutcome::Stage;
+INSTANTIATE_TEST_SUITE_P(Cases, BackendEnding,
+                         testing::Values(EndingCase{"Done", Stage::kDone, 5000, 0},
+                                         EndingCase{"Cancelled", Stage::kCancelled, 256, 0},
+                                         EndingCase{"OpenFailed", Stage::kOpen, 0, 1},
+                                         EndingCase{"UnreadableAtOnce", Stage::kRead, 0, 1},
+                                         EndingCase{"UnreadableLater", Stage::kRead, 4096, 4},
+                                         // The first write may have reached the device in part.
+                                         EndingCase{"FirstWriteFailed", Stage::kWrite, 0, 4},
+                                         EndingCase{"WriteFailed", Stage::kWrite, 9984, 4},
+                                         EndingCase{"DrainFailed", Stage::kClose, 5000, 4}),
+                         [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// The lines the job gave, run in this process with short waits.
+std::string RunHere(const std::string& uri, const std::vector<std::string>& args, backend::JobTimings timings) {
+  char* text = nullptr;
+  size_t length = 0;
+  std::FILE* out = open_memstream(&text, &length);
+  backend::StatusLines status(out);
+  const int exitStatus = backend::RunJob(args, uri.c_str(), status, timings);
+  std::fclose(out);
+  std::string lines(text, length);
+  std::free(text);
+  return "exit " + std::to_string(exitStatus) + "\n" + lines;
+}
+
+TEST(Backend, TheReasonStaysWhenTheJobGoesBackToWait) {
+  support::EmulatedUsb usb;
+  usb.Add(support::RolandCutter());
+  const std::string lines = RunHere("plotfeed:/usb/0b75:0302/serial/ELSEWHERE",
+                                    {"1", "u", "t", "1", "", WriteJob(Pattern(100))}, {10ms, 0ms});
+  EXPECT_EQ(lines.rfind("exit 6\n", 0), 0u) << lines;
+  // The server keeps an error line as the queue's message once the backend
+  // has ended; an information line it clears.
+  const std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+  EXPECT_EQ(last,
+            "ERROR: Still waiting for the cutter: USB cutter 0b75:0302 with serial number ELSEWHERE is not attached. "
+            "The job stays queued and is tried again later.\n");
+}
+
+// The busy cutter's wait, as the open calls it after each busy answer: the
+// reason is out before the second attempt.
+std::FILE* sStatusSeen = nullptr;
+std::vector<long> sStatusLengthAtWait;
+
+void RecordingWait(UInt32, UInt32* finalTicks) {
+  std::fflush(sStatusSeen);
+  sStatusLengthAtWait.push_back(std::ftell(sStatusSeen));
+  backend::WaitForBusyCutter(0, finalTicks);
+}
+
+TEST(Backend, ABusyCutterIsNamedFromItsFirstBusyAnswer) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.RefuseClaimsAsBusy(true);
+  sStatusSeen = std::tmpfile();
+  ASSERT_NE(sStatusSeen, nullptr);
+  backend::StatusLines status(sStatusSeen);
+  const int exitStatus = backend::RunJob({"1", "u", "t", "1", "", WriteJob(Pattern(100))}, kCutterUri, status,
+                                         {10ms, 0ms, &RecordingWait});
+  EXPECT_EQ(exitStatus, backend::kBackendRetry);
+  ASSERT_GE(sStatusLengthAtWait.size(), 2u);
+  std::rewind(sStatusSeen);
+  std::string lines(size_t(sStatusLengthAtWait[1]), '\0');
+  ASSERT_EQ(std::fread(lines.data(), 1, lines.size(), sStatusSeen), lines.size());
+  std::fclose(sStatusSeen);
+  EXPECT_EQ(lines,
+            "STATE: +connecting-to-device\n"
+            "INFO: Waiting for the cutter: USB cutter Roland-Test Cutter is in use by another program.\n")
+      << "after the first busy answer";
+  EXPECT_TRUE(cutter.Bytes().empty());
 }
 
 }  // namespace

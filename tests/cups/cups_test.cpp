@@ -2,7 +2,11 @@
 // The backend under a real print server: jobs sent with `lp -o raw` reach an
 // emulated cutter byte for byte and in order; a cancelled job stops at once
 // and leaves the cutter ready; a busy cutter keeps the job queued with the
-// reason on show; discovery lists the emulated devices.
+// reason on show; a job that fails once some of it went stops the queue and
+// is never sent again by itself; a URI that can never work stops the queue at
+// once; the progress follows what the cutter took; discovery lists the
+// emulated devices. Every queue sends a failed job again after a second
+// (retry-job), so that a job sent twice would show.
 #include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,7 +62,8 @@ class CupsBackend : public testing::Test {
   void StartWithQueue(const std::string& uri) {
     server = std::make_unique<PrintServer>();
     ASSERT_TRUE(server->Started()) << server->Log();
-    const support::ChildRun added = server->Client({"lpadmin", "-p", "cutter", "-E", "-v", uri, "-m", "raw"});
+    const support::ChildRun added = server->Client(
+        {"lpadmin", "-p", "cutter", "-E", "-v", uri, "-m", "raw", "-o", "printer-error-policy=retry-job"});
     ASSERT_EQ(added.status, 0) << added.out << added.err << server->Log();
   }
 
@@ -70,6 +76,7 @@ class CupsBackend : public testing::Test {
   std::string Queue() const { return server->Client({"lpstat", "-o", "cutter"}).out; }
   std::string PrinterState() const { return server->Client({"lpstat", "-p", "cutter"}).out; }
   bool QueueEmpty() const { return Queue().empty(); }
+  bool QueueStopped() const { return PrinterState().find("disabled") != std::string::npos; }
 
   std::unique_ptr<PrintServer> server;
 };
@@ -134,6 +141,9 @@ TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
   const std::string id = Print(WriteJob(job, "job.plt"));
   ASSERT_TRUE(WaitUntil([&] { return PrinterState().find("Waiting for the cutter") != std::string::npos; }, 60s))
       << PrinterState() << server->Log();
+  // The open tries a busy cutter five times, a second apart: the reason is
+  // on show before those attempts are over.
+  EXPECT_LT(cutter.ClaimAttempts(), 5) << "the reason came only when the open gave up";
   EXPECT_NE(PrinterState().find("USB cutter Roland-Test Cutter is in use by another program"), std::string::npos)
       << PrinterState();
   EXPECT_NE(Queue().find(id), std::string::npos) << "the job stays queued";
@@ -143,6 +153,106 @@ TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
   ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= Padded(job).size() && QueueEmpty(); }, 60s))
       << PrinterState() << server->Log();
   EXPECT_TRUE(cutter.Bytes() == Padded(job)) << "sent once, whole";
+}
+
+struct MidJobCase {
+  const char* name;
+  support::UsbFault fault;
+  // What the user does with the broken job once the cutter is clear, before
+  // enabling the queue again ("cancel", "hold"); null: the cutter is gone.
+  const char* thenJob;
+};
+
+class CupsMidJobFailure : public CupsBackend, public testing::WithParamInterface<MidJobCase> {};
+
+TEST_P(CupsMidJobFailure, StopsTheQueueAndNothingOfTheJobIsSentAgain) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "RX-200";
+  support::EmulatedCutter& cutter = usb.Add(model);
+  cutter.SetLatency(5ms);
+  StartWithQueue("plotfeed:/usb/0b75:0302/serial/RX-200");
+
+  const Bytes job = Pattern(32 * 1024, 6), next = Pattern(900, 7);
+  const std::string id = Print(WriteJob(job, "job.plt"));
+  const std::string nextId = Print(WriteJob(next, "next.plt"));
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Transfers().size() >= 8; }, 60s)) << server->Log();
+  cutter.ArmFault(GetParam().fault);
+  ASSERT_TRUE(WaitUntil([&] { return QueueStopped(); }, 30s)) << PrinterState() << Queue() << server->Log();
+  const size_t sentOnce = cutter.Bytes().size();
+  // A second is the queue's retry interval: a job it sent again would have
+  // started by now.
+  std::this_thread::sleep_for(3s);
+  const std::string state = PrinterState();
+  EXPECT_NE(state.find("The job failed after "), std::string::npos) << state;
+  EXPECT_NE(state.find("the queue is stopped"), std::string::npos) << state;
+  const Bytes received = cutter.Bytes();
+  ASSERT_EQ(received.size(), sentOnce) << "nothing more was sent";
+  EXPECT_GT(sentOnce, 0u);
+  EXPECT_LT(sentOnce, job.size());
+  EXPECT_TRUE(std::equal(received.begin(), received.end(), job.begin())) << "the job's first part, once";
+  EXPECT_NE(Queue().find(id), std::string::npos) << "the job waits for the user: " << Queue();
+  EXPECT_NE(Queue().find(nextId), std::string::npos) << "the next job waits too: " << Queue();
+  if (!GetParam().thenJob) return;
+
+  // Once the cutter is clear: cancel or hold the part-sent job and enable
+  // the queue; the next job goes, whole, and nothing of the broken one.
+  const std::string thenJob = GetParam().thenJob;
+  const support::ChildRun dealt =
+      thenJob == "cancel" ? server->Client({"cancel", id}) : server->Client({"lp", "-i", id, "-H", "hold"});
+  EXPECT_EQ(dealt.status, 0) << dealt.err;
+  const support::ChildRun enabled = server->Client({"cupsenable", "cutter"});
+  EXPECT_EQ(enabled.status, 0) << enabled.err;
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= sentOnce + Padded(next).size(); }, 60s))
+      << PrinterState() << Queue() << server->Log();
+  ASSERT_TRUE(WaitUntil([&] { return Queue().find(nextId) == std::string::npos; }, 30s)) << Queue();
+  const Bytes all = cutter.Bytes();
+  EXPECT_TRUE(Bytes(all.begin() + long(sentOnce), all.end()) == Padded(next));
+  EXPECT_EQ(Queue().find(id) != std::string::npos, thenJob == "hold") << Queue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CupsMidJobFailure,
+                         testing::Values(MidJobCase{"StallThenCancel", support::UsbFault::kStall, "cancel"},
+                                         MidJobCase{"ProtocolErrorThenHold", support::UsbFault::kFail, "hold"},
+                                         MidJobCase{"Unplugged", support::UsbFault::kUnplug, nullptr}),
+                         [](const testing::TestParamInfo<MidJobCase>& info) { return std::string(info.param.name); });
+
+class CupsBadUri : public CupsBackend, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CupsBadUri, StopsTheQueueAtOnceWithTheReasonAndKeepsTheJob) {
+  StartWithQueue(GetParam());
+  const std::string id = Print(WriteJob(Pattern(100, 8), "job.plt"));
+  ASSERT_TRUE(WaitUntil([&] { return QueueStopped(); }, 30s)) << PrinterState() << Queue() << server->Log();
+  EXPECT_NE(PrinterState().find("Bad device URI: "), std::string::npos) << PrinterState();
+  EXPECT_NE(Queue().find(id), std::string::npos) << "the job is kept for a mended queue: " << Queue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CupsBadUri,
+                         testing::Values("plotfeed:/serial/ttyUSB0?baud=12345", "plotfeed:/usb/0b75:0302/nowhere"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "UnknownBaudRate" : "BadSyntax");
+                         });
+
+TEST_F(CupsBackend, TheProgressFollowsWhatTheCutterTookWhileAWriteIsHeld) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.HoldEveryWrite(true);
+  StartWithQueue("plotfeed:/usb/0b75:0302/port/1-1");
+
+  const std::string id = Print(WriteJob(Pattern(100000, 9), "job.plt"));
+  const auto shows = [&](const std::string& text) { return PrinterState().find(text) != std::string::npos; };
+  ASSERT_TRUE(WaitUntil([&] { return cutter.SubmittedWrites() >= 1; }, 60s)) << server->Log();
+  cutter.CompleteHeldWrites();
+  ASSERT_TRUE(WaitUntil([&] { return shows("Sent 256 bytes of 97.7 KiB"); }, 30s)) << PrinterState();
+  // The next write completes at once, and the one after it is held: the
+  // queue comes to show what the cutter took, though it takes nothing more.
+  ASSERT_TRUE(WaitUntil([&] { return cutter.SubmittedWrites() >= 2; }, 30s));
+  cutter.CompleteHeldWrites();
+  ASSERT_TRUE(WaitUntil([&] { return cutter.SubmittedWrites() >= 3; }, 30s));
+  EXPECT_EQ(cutter.Bytes().size(), 512u);
+  EXPECT_TRUE(WaitUntil([&] { return shows("Sent 512 bytes of 97.7 KiB"); }, 30s)) << PrinterState();
+  server->Client({"cancel", id});
+  EXPECT_TRUE(WaitUntil([&] { return !cutter.Claimed() && QueueEmpty(); }, 30s)) << Queue() << server->Log();
 }
 
 TEST(CupsDiscovery, TheBackendWithoutArgumentsListsTheEmulatedDevices) {

@@ -119,6 +119,8 @@ PrintServer::PrintServer() {
   WriteFile(dir / "cupsd.conf",
             "Listen 127.0.0.1:" + std::to_string(port_) +
                 "\nLogLevel debug\nWebInterface No\nBrowsing No\n"
+                // A job the server sends again shows within the test.
+                "JobRetryInterval 1\n"
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n",
@@ -169,7 +171,7 @@ support::ChildRun PrintServer::Client(const std::vector<std::string>& argv) cons
   options.limit = 30s;
   std::vector<std::string> full = argv;
   if (full.front().find('/') == std::string::npos) full.front() = "/usr/bin/" + full.front();
-  if (full.front() == "/usr/bin/lpadmin") full.front() = "/usr/sbin/lpadmin";
+  if (access(full.front().c_str(), X_OK) != 0) full.front().replace(0, 9, "/usr/sbin/");  // lpadmin, cupsenable
   return support::RunChild(full, options);
 }
 

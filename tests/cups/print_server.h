@@ -7,6 +7,8 @@
 //
 // cupsd runs a backend as root only when it is not executable by others and
 // the server itself runs as root: without root there is no such server.
+// A job its queue's error policy sends again (retry-job) is tried again after
+// a second, so that a job sent twice shows within a test.
 #pragma once
 
 #include "child_run.h"

@@ -4,6 +4,7 @@
 #include "IOReturn.h"
 #include "SendFailure.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,13 @@ TEST(SendFailureText, NamesWhereAndWhyForEachKindOfCode) {
        "big.plt\xE2\x80\x9D",
        "File \xE2\x80\x9C"
        "big.plt\xE2\x80\x9D: the file is 2 GB or larger, more than Plotfeed can send."},
-      {memFullErr, "The file", "The file: there is not enough memory to hold the whole file."},
+      {memFullErr, "The file", "The file: there is not enough memory to hold the whole file.", kSendFailureFile},
+      // a job that could not start on its port or cutter
+      {memFullErr, "Serial port ttyUSB0", "Serial port ttyUSB0: there is not enough memory to send the file."},
+      {resNotFound, "USB cutter Roland",
+       "USB cutter Roland: the progress dialog could not be made (a fault in Plotfeed)."},
+      // the chosen one, remembered while it is unplugged
+      {kIOReturnNotAttached, "USB cutter Roland-B", "USB cutter Roland-B is not attached."},
       {notAFileErr,
        "File \xE2\x80\x9C"
        "dev\xE2\x80\x9D",
@@ -157,8 +164,10 @@ TEST(SendFailureAlert, IsNotShownOnceTheSessionIsEnding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plotfeed::testing::ScriptedUser user;
-    SimpleApp app;
-    gDispatcher = &app;
+    // Only the Apple event handlers of the start-up: the alert is looked at
+    // on its own, with no menus and no devices.
+    plotfeed::testing::RunningProgram program(false);
+    SimpleApp& app = program.app();
     app.InstallAppleEventHandlers();
     if (c.signal)
       ASSERT_EQ(raise(SIGTERM), 0);
@@ -170,7 +179,6 @@ TEST(SendFailureAlert, IsNotShownOnceTheSessionIsEnding) {
     EXPECT_EQ(user.alertsShown().size(), c.alerts);
     EXPECT_EQ(app.sessionEnding, c.signal);
     EXPECT_TRUE(app.quitRequested);
-    gDispatcher = nullptr;
   }
 }
 

@@ -3,6 +3,7 @@
 // user cancels says nothing. The whole Send command, on emulated cutters.
 #include "IOReturn.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "emulated_usb.h"
 #include "file_fixtures.h"
 #include "scripted_user.h"
@@ -12,6 +13,7 @@
 #include <string>
 
 using namespace files_test;
+using plotfeed::testing::RunningProgram;
 using plotfeed::testing::ScriptedUser;
 
 namespace {
@@ -26,8 +28,8 @@ TEST(TransferFailure, StalledCutterEndsWithTheAlertNamingItAndTheReason) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   ScriptedUser user;
-  SimpleApp app;
-  app.InitializeApp();
+  RunningProgram program;
+  SimpleApp& app = program.app();
   ASSERT_EQ(app.currentUSBDevice, 0);
 
   cutter.ArmFault(support::UsbFault::kStall);
@@ -47,8 +49,8 @@ TEST(TransferFailure, CancelledTransferShowsNoAlert) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   ScriptedUser user;
-  SimpleApp app;
-  app.InitializeApp();
+  RunningProgram program;
+  SimpleApp& app = program.app();
   ASSERT_EQ(app.currentUSBDevice, 0);
 
   cutter.ArmFault(support::UsbFault::kHold);  // the first write never completes

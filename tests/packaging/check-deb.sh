@@ -93,6 +93,7 @@ wanted=(
   ./usr/share/doc/plotfeed/changelog.gz
   ./usr/share/doc/plotfeed/README.md
   ./usr/share/cups/usb/plotfeed.usb-quirks
+  ./usr/share/lintian/overrides/plotfeed
 )
 [[ $has_binary == 1 ]] && wanted+=(./usr/bin/plotfeed)
 for path in "${wanted[@]}"; do
@@ -149,12 +150,14 @@ if [[ $has_binary == 1 && $hardening != 0 ]]; then
   fi
 fi
 
-# lintian, as a distribution would run it: no error and no warning. An
-# override in the package must say why, on a comment line above it.
+# lintian, as a distribution would run it, and with its informational,
+# pedantic and experimental tags too: no tag at all. An override in the
+# package must say why, on a comment line above it.
 lintian_log=$scratch/lintian.log
-if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1; then
+if ! lintian --info --display-experimental --pedantic --fail-on error,warning,info,pedantic,experimental \
+  --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1; then
   grep -v 'running with root privileges' "$lintian_log" >&2
-  fail "lintian finds errors or warnings in the package"
+  fail "lintian finds something in the package"
 fi
 overrides=$files/usr/share/lintian/overrides/plotfeed
 if [[ -f $overrides ]]; then

@@ -47,8 +47,33 @@ metainfo=$(find "$share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1
 if [[ -z $metainfo ]]; then
   fail "no AppStream metainfo is installed in usr/share/metainfo"
 else
-  appstreamcli validate --no-net --strict --explain "$metainfo" >&2 ||
-    fail "appstreamcli rejects $(basename "$metainfo")"
+  # AppStream before 1.0 (Debian 12 has 0.16) knows no <developer> and
+  # AppStream 1.0 calls <developer_name> deprecated: the metainfo has both,
+  # for the software centres of either, and those two reports are let through.
+  if ! appstreamcli validate --no-net --strict --explain "$metainfo" >"$scratch/appstream.log" 2>&1; then
+    issues=$(grep -E '^[EWI]: ' "$scratch/appstream.log" |
+      grep -vE ': unknown-tag developer$|: developer-name-tag-deprecated( |$)')
+    if [[ -n $issues ]]; then
+      cat "$scratch/appstream.log" >&2
+      fail "appstreamcli rejects $(basename "$metainfo"): $issues"
+    fi
+  fi
+  # The homepage is the address the README clones from, and each screenshot
+  # is a picture of docs/images at that address.
+  source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+  clone=$(sed -n 's:^git clone \(https\://github.com/[^ ]*\)\.git$:\1:p' "$source_dir/README.md" | head -n 1)
+  homepage=$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$metainfo")
+  [[ -n $clone && $homepage == "$clone" ]] ||
+    fail "the metainfo's homepage '$homepage' is not the README's clone address '$clone'"
+  grep -qE '<developer id="[^"]+">' "$metainfo" && grep -qE '^ *<name>[^<]+</name>' <(sed -n '/<developer /,/<\/developer>/p' "$metainfo") ||
+    fail "the metainfo names no developer with an id and a name"
+  mapfile -t images < <(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$metainfo")
+  ((${#images[@]} > 0)) || fail "the metainfo has no screenshot"
+  raw=${clone/https:\/\/github.com/https://raw.githubusercontent.com}/main/
+  for image in "${images[@]}"; do
+    [[ $image == "$raw"docs/images/* && -f $source_dir/${image#"$raw"} ]] ||
+      fail "the screenshot $image is not a picture of docs/images at $raw"
+  done
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [[ -f $share/applications/$launchable ]] ||
     fail "the metainfo launches '$launchable', which is not installed"
@@ -107,6 +132,28 @@ else
   fi
 fi
 
+# apropos finds both pages by the words a user searches with, "cutter" and
+# "plotter", which must be on their NAME lines: asked of an index of the
+# installed pages alone, made by mandb as man-db's package does.
+for name in plotfeed plotfeed-send; do
+  [[ -f $share/man/man1/$name.1.gz ]] || fail "usr/share/man/man1/$name.1.gz is not installed"
+done
+if command -v mandb >/dev/null 2>&1 && command -v apropos >/dev/null 2>&1; then
+  index=(env HOME="$scratch" MANPATH="$share/man")
+  if ! "${index[@]}" mandb --user-db --quiet >"$scratch/mandb.log" 2>&1; then
+    cat "$scratch/mandb.log" >&2
+    fail "mandb cannot index the installed man pages"
+  fi
+  for word in cutter plotter; do
+    found=$("${index[@]}" apropos "$word" 2>&1)
+    for name in plotfeed plotfeed-send; do
+      grep -q "^$name (1)" <<<"$found" || fail "apropos $word does not find $name(1): $found"
+    done
+  done
+else
+  echo "note: mandb or apropos is not installed (man-db): apropos is not tried" >&2
+fi
+
 # CUPS's USB backend is told to leave both cutters alone.
 quirks=$share/cups/usb/plotfeed.usb-quirks
 if [[ ! -f $quirks ]]; then
@@ -116,6 +163,21 @@ else
     grep -v '^[[:space:]]*#' "$quirks" | grep -qxE "0x${cutter%:*}[[:space:]]+0x${cutter#*:}[[:space:]]+blacklist" ||
       fail "the usb-quirks file does not keep CUPS off the cutter $cutter"
   done
+fi
+
+# An installation without the package (`sudo cmake --install build`, under
+# /usr/local) puts the usb-quirks where CUPS reads them, which is
+# /usr/share/cups/usb at any prefix, and no lintian overrides, which only a
+# package's are read.
+local_root=$scratch/local
+if ! DESTDIR=$local_root cmake --install "$build" --prefix /usr/local >"$scratch/install-local.log" 2>&1; then
+  cat "$scratch/install-local.log" >&2
+  fail "cmake --install --prefix /usr/local failed"
+else
+  [[ -f $local_root/usr/share/cups/usb/plotfeed.usb-quirks ]] ||
+    fail "an installation under /usr/local does not put the usb-quirks in /usr/share/cups/usb, where CUPS reads them"
+  stray=$(find "$local_root" -path '*/lintian/*' -o -path '*/usr/local/share/cups/*' | sed "s:^$local_root::")
+  [[ -z $stray ]] || fail "an installation under /usr/local puts files where nothing reads them: $stray"
 fi
 
 finish

@@ -110,7 +110,7 @@ OSErr RecordingReason(const AppleEvent* event, AppleEvent*, long) {
 }
 
 // A quit from the window system (Ctrl+Q, the window's close) says nothing of
-// why; one from SIGTERM or SIGINT says the session is ending.
+// why; one from SIGTERM, SIGINT or SIGHUP says the session is ending.
 TEST(AppleEvents, OnlyASignalsQuitSaysTheSessionIsEnding) {
   ScriptedUser user;
   AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, RecordingReason, 0, false);
@@ -118,7 +118,7 @@ TEST(AppleEvents, OnlyASignalsQuitSaysTheSessionIsEnding) {
   ASSERT_EQ(ProcessNext(), noErr);
   EXPECT_EQ(gReasonResult, errAEDescNotFound);
 
-  for (int signal : {SIGTERM, SIGINT, SIGTERM}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGTERM}) {
     ASSERT_EQ(raise(signal), 0);
     EventRecord event;
     ASSERT_TRUE(WaitNextEvent(highLevelEventMask, &event, 60, nullptr)) << "no quit for signal " << signal;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The byte counts and bar values the progress dialog shows.
 #include "ProgressFormat.h"
+#include "german_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,18 @@ TEST(FormatByteCount, ChoosesUnitAndDigits) {
     FormatByteCount(text, c.bytes);
     EXPECT_EQ(std::string(text), c.text) << "for " << c.bytes << " bytes";
   }
+}
+
+// The window's toolkit takes the session's numeric locale at start; the
+// counts keep their decimal point, as the English words around them do.
+TEST(FormatByteCount, KeepsTheDecimalPointInAGermanSession) {
+  if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  for (const CountCase& c : kCounts) {
+    char text[kByteCountTextSize];
+    FormatByteCount(text, c.bytes);
+    EXPECT_EQ(std::string(text), c.text) << "for " << c.bytes << " bytes";
+  }
+  setlocale(LC_ALL, "C");
 }
 
 struct ScaleCase {

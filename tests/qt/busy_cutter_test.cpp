@@ -2,11 +2,13 @@
 // The program on the Qt screen while a cutter that another program holds is
 // tried again and again: the progress dialog is drawn during the attempts,
 // not left blank until the open gives up.
+#include "USBTesting.h"
 #include "CUSBMacOSX.h"
 #include "Events.h"
 #include "IOReturn.h"
 #include "MacMemory.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "emulated_usb.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +47,8 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   cutter.RefuseClaimsAsBusy(true);
-  SimpleApp app;
-  gDispatcher = &app;
-  app.InitializeApp();
+  plotfeed::testing::RunningProgram program;
+  SimpleApp& app = program.app();
   ASSERT_EQ(app.currentUSBDevice, 0);
   // The screen's 'oapp' at start is not what this test looks at.
   EventRecord event;
@@ -55,9 +56,8 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   }
 
   // The program's own wait between attempts, a tenth of a second each.
-  static void (*programs)(UInt32, UInt32*);
-  programs = gUSBOpenRetryDelay;
-  gUSBOpenRetryDelay = [](UInt32, UInt32* finalTicks) { programs(6, finalTicks); };
+  usb_testing::SetRetryWaitSpy(
+      [](void (*programs)(UInt32, UInt32*), UInt32, UInt32* finalTicks) { programs(6, finalTicks); });
 
   PaintWatch watch(cutter);
   qApp->installEventFilter(&watch);
@@ -68,7 +68,6 @@ TEST(BusyCutterOnQt, TheProgressDialogIsPaintedWhileTheOpenIsRetried) {
   qApp->removeEventFilter(&watch);
   CFRelease(title);
   DisposeHandle(data);
-  gDispatcher = nullptr;
 
   EXPECT_EQ(result, OSErr(kIOReturnNotOpen & 0xFFFF));
   EXPECT_EQ(app.lastOpenFailure, kIOReturnExclusiveAccess);

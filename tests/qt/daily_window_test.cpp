@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "Menus.h"
 #include "SimpleApp.h"
+#include "running_program.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "toolbox/toolbox.h"
@@ -32,14 +33,12 @@ class DailyWindow : public ::testing::Test {
  protected:
   explicit DailyWindow(bool withPort = true) : cutter(usb.Add(support::RolandCutter())) {
     if (withPort) port = std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB0");
-    gDispatcher = &app;
-    app.InitializeApp();
+    program.Start();
     // The screen's start-up Apple event is taken, not left in the queue.
     EventRecord event;
     while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
     }
   }
-  ~DailyWindow() override { gDispatcher = nullptr; }
 
   platform::screen::qt::QtScreen& Screen() {
     return static_cast<platform::screen::qt::QtScreen&>(platform::toolbox::TheScreen());
@@ -48,7 +47,9 @@ class DailyWindow : public ::testing::Test {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter;
   std::unique_ptr<support::EmulatedSerialPort> port;
-  SimpleApp app;
+  // Started once the devices are there: discovery sees only what exists then.
+  plotfeed::testing::RunningProgram program{false};
+  SimpleApp& app = program.app();
 };
 
 class DailyWindowWithoutPorts : public DailyWindow {

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ports and cutters that come and go while the program runs: udev events
 // (emulated by the testbed) make the program list them again between
-// commands, keeping the choice on the same device.
+// commands, keeping the choice on the same device, also while it is gone.
 #include "send_fixture.h"
 
 #include "AppleEvents.h"
+#include "SerialTesting.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "testbed.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace plotfeed::testing {
 namespace {
@@ -86,9 +90,9 @@ TEST_F(DeviceWatchTest, ACutterAddedAfterStartAppearsAndCanBeSentTo) {
   EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + long(job.size())), job);
 }
 
-TEST_F(DeviceWatchTest, TheChosenCutterPulledOutMovesTheChoiceAndTheStatus) {
+TEST_F(DeviceWatchTest, AnotherCutterPulledOutKeepsTheChoiceAndTheStatus) {
   EmulatedCutter& roland = usb.Add(support::RolandCutter());
-  EmulatedCutter& summa = usb.Add(support::SummaCutter());
+  usb.Add(support::SummaCutter());
   StartProgram();
   ASSERT_EQ(user.ItemTexts(kUSBDeviceMenuID),
             (std::vector<std::string>{"Roland-Test Cutter", "Summa Cut-Test Cutter"}));
@@ -103,16 +107,6 @@ TEST_F(DeviceWatchTest, TheChosenCutterPulledOutMovesTheChoiceAndTheStatus) {
   EXPECT_EQ(app->currentUSBDevice, 0);
   EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID), std::vector<std::string>{"Summa Cut-Test Cutter"});
   EXPECT_EQ(USBLine(Status()), "USB cutter: Summa Cut-Test Cutter");
-
-  // The chosen one pulled out, none left: no choice, Send via USB disabled.
-  PullOut(summa);
-  ASSERT_TRUE(RunUntil([&] { return app->currentUSBDevice == -1; }));
-  EXPECT_TRUE(user.ItemTexts(kUSBDeviceMenuID).empty());
-  EXPECT_EQ(USBLine(Status()), kNoCutter);
-  user.DismissMenu();
-  user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(kSendMenuID); });
-  RunUntil([] { return false; }, 5);
-  EXPECT_FALSE(user.ItemEnabled(kSendMenuID, kSendUSBItem));
 }
 
 TEST_F(DeviceWatchTest, ACutterThatCameAndWentAtOnceLeavesNoEntry) {
@@ -160,6 +154,125 @@ TEST_F(DeviceWatchTest, APortAddedWhileATransferRunsAppearsOnlyAfterIt) {
   ASSERT_TRUE(RunUntil([&] { return app->currentSerialPort == 0; }));
   EXPECT_EQ(user.ItemTexts(kSerialPortMenuID), std::vector<std::string>{"ttyUSB0"});
 }
+
+// The chosen one of two pulled out, idle or while a job is sent to it: it
+// stays the choice, shown as not attached; a Send to it says so and sends
+// nothing, to it or to the other; a cutter plugged in again is the choice
+// again and takes the next job.
+struct GoneCase {
+  const char* name;
+  bool serial;
+  bool midJob;
+};
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class ChosenDeviceGoneTest : public DeviceWatchTest, public ::testing::WithParamInterface<GoneCase> {
+ protected:
+  ChosenDeviceGoneTest() { serial_testing::SetCloseTimings(std::chrono::seconds(30), std::chrono::milliseconds(10)); }
+  ~ChosenDeviceGoneTest() override {
+    serial_testing::SetCloseTimings(std::chrono::seconds(30), std::chrono::milliseconds(3000));
+  }
+
+  // The last failure alert's second line, "" when none came.
+  std::string LastFailureLine() const {
+    const auto failures = FailureAlerts();
+    if (failures.empty() || failures.back().lines.size() < 2) return "";
+    return failures.back().lines[1];
+  }
+};
+
+TEST_P(ChosenDeviceGoneTest, TheChoiceStaysOnItAndNothingGoesElsewhere) {
+  const GoneCase& c = GetParam();
+  const short menu = c.serial ? kSerialPortMenuID : kUSBDeviceMenuID;
+  const short sendItem = c.serial ? kSendSerialItem : kSendUSBItem;
+  auto portA = std::make_unique<EmulatedSerialPort>(SerialPortKind::kUsbSerial, "ttyUSB0");
+  auto portB = std::make_unique<EmulatedSerialPort>(SerialPortKind::kUsbSerial, "ttyUSB1");
+  EmulatedCutter& cutterA = usb.Add(support::RolandCutter());
+  EmulatedCutter* cutterB = &usb.Add(support::SummaCutter());
+  const unsigned portOfB = cutterB->port();
+  StartProgram();
+  const std::string labelB = user.ItemText(menu, 2);
+  const std::string statusB = c.serial ? "Serial port: " + labelB : "USB cutter: " + labelB;
+  user.ChooseMenuItem(menu, 2);
+  user.AtWait(1, [menu](ScriptedUser& u) { u.ClickMenuTitle(menu); });
+  ASSERT_TRUE(RunUntil([&] { return (c.serial ? app->currentSerialPort : app->currentUSBDevice) == 1; }));
+
+  auto removeB = [&] {
+    if (c.serial) {
+      Announce(portB->syspath(), "remove");
+      portB.reset();
+    } else {
+      PullOut(*cutterB);
+    }
+  };
+  if (c.midJob) {
+    // Pulled out while the job's writes go to it.
+    if (c.serial) {
+      user.OnEveryWait([&](ScriptedUser&, long) {
+        if (ProgressWindow() != nullptr && portB && portB->OpenCount() > 0) portB->HangUp();
+      });
+    } else {
+      cutterB->HoldEveryWrite(true);
+      user.OnEveryWait([&](ScriptedUser&, long) {
+        if (ProgressWindow() != nullptr && cutterB != nullptr && cutterB->InFlight() > 0) {
+          PullOut(*cutterB);
+          cutterB = nullptr;
+        }
+      });
+    }
+    SendThroughMenu(sendItem, WriteJobFile("first.plt", JobBytes(200000)));
+    ASSERT_EQ(FailureAlerts().size(), 1u) << "the job to the pulled-out device did not fail";
+    user.OnEveryWait([](ScriptedUser&, long) {});
+    if (c.serial) removeB();
+  } else {
+    removeB();
+  }
+  ASSERT_TRUE(RunUntil([&] { return (c.serial ? app->absentSerialPort : app->absentUSBDevice) >= 0; }));
+
+  const short chosen = c.serial ? app->currentSerialPort : app->currentUSBDevice;
+  EXPECT_EQ(chosen, 1) << "the choice moved to another device";
+  EXPECT_EQ(user.ItemTexts(menu).size(), 2u);
+  EXPECT_EQ(user.ItemText(menu, 2), labelB);
+  const std::string status = Status();
+  EXPECT_NE(status.find(statusB + " (not attached)"), std::string::npos) << status;
+
+  // Refused before any file is asked for.
+  const std::size_t failuresBefore = FailureAlerts().size();
+  const size_t choosersBefore = user.choosersShown();
+  user.ChooseMenuItem(kSendMenuID, sendItem);
+  user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(kSendMenuID); });
+  ASSERT_TRUE(RunUntil([&] { return FailureAlerts().size() > failuresBefore; }));
+  EXPECT_EQ(FailureAlerts().size(), failuresBefore + 1);
+  EXPECT_EQ(user.choosersShown(), choosersBefore);
+  EXPECT_EQ(LastFailureLine(), (c.serial ? "Serial port " : "USB cutter ") + labelB + " is not attached.");
+  EXPECT_TRUE(cutterA.Transfers().empty()) << "a job went to the cutter the user did not choose";
+  EXPECT_EQ(cutterA.ClaimAttempts(), 0);
+  EXPECT_TRUE(portA->ReceiveAvailable().empty()) << "a job went to the port the user did not choose";
+
+  // Plugged in again, at the same place: the choice again. (umockdev cannot
+  // make a tty node again once it was removed: the cutter only.)
+  if (c.serial) return;
+  EmulatedCutter& againB = usb.AddAtPort(support::SummaCutter(), portOfB);
+  Announce(againB.syspath(), "add");
+  ASSERT_TRUE(RunUntil([&] { return app->absentUSBDevice == -1; }));
+  ASSERT_GE(app->currentUSBDevice, 0);
+  EXPECT_EQ(user.ItemText(menu, short(app->currentUSBDevice + 1)), labelB);
+  EXPECT_EQ(user.ItemTexts(menu).size(), 2u);
+  EXPECT_EQ(Status().find("(not attached)"), std::string::npos) << Status();
+
+  const std::vector<std::uint8_t> job = JobBytes(300);
+  SendThroughMenu(sendItem, WriteJobFile("third.plt", job));
+  EXPECT_EQ(FailureAlerts().size(), failuresBefore + 1) << LastFailureLine();
+  const std::vector<std::uint8_t> sent = againB.Bytes();
+  ASSERT_GE(sent.size(), job.size());
+  EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + long(job.size())), job);
+  EXPECT_TRUE(cutterA.Transfers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChosenDeviceGoneTest,
+                         ::testing::Values(GoneCase{"UsbIdle", false, false}, GoneCase{"UsbMidJob", false, true},
+                                           GoneCase{"SerialIdle", true, false}, GoneCase{"SerialMidJob", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace plotfeed::testing

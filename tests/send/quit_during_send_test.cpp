@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting while the program is busy, through the whole program: a quit asked
 // during a transfer (Ctrl+Q, the main window's close) is carried out once the
-// job has arrived whole; SIGTERM and SIGINT cancel the transfer and end the
+// job has arrived whole; SIGTERM, SIGINT and SIGHUP cancel the transfer and end the
 // program; a signal while an alert or the file chooser is open closes it and
 // ends the program. Each run's main loop must end by itself: the test posts
 // no quit of its own.
@@ -131,7 +131,7 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-const SignalCase kSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}};
+const SignalCase kSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
 
 class UserQuitTest : public QuitDuringSendTest,
                      public ::testing::WithParamInterface<std::tuple<Transport, QuitCase>> {};

@@ -13,6 +13,7 @@
 #include "SerialTesting.h"
 #include "emulated_serial.h"
 #include "testbed.h"
+#include "screen/headless/headless_screen.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -158,6 +159,31 @@ TEST_F(SerialFaultTest, ADrainThatTimesOutShowsTheAlertAndBeeps) {
   EXPECT_EQ(FailureLine(), "Serial port ttyUSB0: the last bytes did not leave the port within 30 seconds.");
   EXPECT_EQ(app->lastTransferStatus, kSerialDrainTimedOutErr);
   EXPECT_EQ(user.screen().beeps().size(), 1u);
+}
+
+// The window's close comes with its job, not with the program's start-up: a
+// job of a SimpleApp that InitializeApp never ran still sounds the alert, as
+// the window's does.
+TEST(SerialJobAlone, ItsCloseBehavesAsTheWindowsWithoutTheStartUp) {
+  EmulatedSerialPort port(SerialPortKind::kUsbSerial, "ttyUSB0");
+  serial_testing::SetDrainProc(&StuckDrain);
+  serial_testing::SetCloseTimings(200ms, 100ms);
+  auto& screen = platform::screen::headless::Get();
+  SimpleApp app;
+  ASSERT_EQ(CSerialMacOSX::FindReadySerialPorts(&app.serialPorts), 1);
+  app.currentSerialPort = 0;
+  Handle data = NewHandle(100);
+  ASSERT_NE(data, nullptr);
+  std::memset(*data, 'x', 100);
+  CFStringRef title = CFStringCreateWithCString(kCFAllocatorDefault, "alone.plt", kCFStringEncodingUTF8);
+  app.DoSendSerialData(data, title);
+  CFRelease(title);
+  DisposeHandle(data);
+  serial_testing::SetDrainProc(nullptr);
+  serial_testing::SetCloseTimings(30s, 3000ms);
+
+  EXPECT_EQ(app.lastTransferStatus, kSerialDrainTimedOutErr);
+  EXPECT_EQ(screen.beeps().size(), 1u);
 }
 
 // --- The adapter is pulled ---

@@ -3,6 +3,7 @@
 // opened: the whole program on the headless screen against emulated cutters,
 // the device chosen in the USB Device menu and the file sent from the Send
 // menu.
+#include "USBTesting.h"
 #include "send_fixture.h"
 
 #include "CUSBMacOSX.h"
@@ -125,13 +126,11 @@ TEST_P(UsbRefusedTest, TheAlertNamesWhyTheOpenFailed) {
   const std::string label = user.ItemText(kUSBDeviceMenuID, 1);
   // The program's own wait between attempts, shortened to a tick each.
   static std::vector<UInt32> pauses;
-  static void (*programs)(UInt32, UInt32*);
   pauses.clear();
-  programs = gUSBOpenRetryDelay;
-  gUSBOpenRetryDelay = [](UInt32 ticks, UInt32* finalTicks) {
+  usb_testing::SetRetryWaitSpy([](void (*programs)(UInt32, UInt32*), UInt32 ticks, UInt32* finalTicks) {
     pauses.push_back(ticks);
     programs(1, finalTicks);
-  };
+  });
   std::optional<support::NodeAccessDenied> denied;
   if (c.busy)
     cutter.RefuseClaimsAsBusy(true);

@@ -4,17 +4,23 @@
 #include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
+#include "line_rate.h"
 #include "testbed.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +247,195 @@ TEST(SenderUsb, SigtermExits143) {
   EXPECT_EQ(run.status, 143) << run.err;
 }
 
+// Whatever stops it, the device is given back: the serial line has its own
+// settings again, the cutter's interface is released.
+struct SignalCase {
+  const char* name;
+  int signalNumber;
+  bool serial;
+  int status;
+  const char* says;
+};
+
+class SenderSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SenderSignal, EndsTheJobAndGivesTheDeviceBack) {
+  std::optional<support::EmulatedSerialPort> port;
+  support::EmulatedUsb usb;
+  support::EmulatedCutter* cutter = nullptr;
+  std::optional<support::LineRate> before;
+  if (GetParam().serial) {
+    port.emplace(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+    before = support::ReadLineRate(port->master());
+    ASSERT_TRUE(before);
+  } else {
+    cutter = &usb.Add(support::RolandCutter());
+    cutter->SetLatency(20ms);
+  }
+  const std::string path = WriteJob(Pattern(256 * 1024));
+  std::optional<std::chrono::steady_clock::time_point> openedAt;
+  std::optional<support::LineRate> during;
+  bool signalled = false;
+  support::ChildOptions options;
+  options.onTurn = [&](pid_t pid) {
+    if (signalled) return;
+    bool ready = false;
+    if (port) {
+      // Nobody reads the line: the sender waits for room with the job's
+      // settings on it.
+      if (!openedAt && port->OpenCount() > 0) openedAt = std::chrono::steady_clock::now();
+      ready = openedAt && std::chrono::steady_clock::now() - *openedAt > 300ms;
+      if (ready) during = support::ReadLineRate(port->master());
+    } else {
+      ready = cutter->Transfers().size() >= 2;
+    }
+    if (ready) {
+      kill(pid, GetParam().signalNumber);
+      signalled = true;
+    }
+  };
+  const support::ChildRun run = GetParam().serial ? Send({"--quiet", "--baud", "115200", "ttyUSB0", path}, options)
+                                                  : Send({"--quiet", "usb:1-1", path}, options);
+  ASSERT_TRUE(run.finished);
+  ASSERT_TRUE(signalled);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  if (port) {
+    ASSERT_TRUE(during);
+    EXPECT_EQ(during->output, 115200u) << "the job's rate was on the line";
+    const auto after = support::ReadLineRate(port->master());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->output, before->output) << "the line's own rate is back";
+  } else {
+    EXPECT_FALSE(cutter->Claimed());
+    EXPECT_EQ(cutter->InFlight(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenderSignal,
+                         testing::Values(SignalCase{"SerialSigint", SIGINT, true, 130, "stopped by SIGINT"},
+                                         SignalCase{"SerialSigterm", SIGTERM, true, 143, "stopped by SIGTERM"},
+                                         SignalCase{"SerialSighup", SIGHUP, true, 143, "stopped by SIGHUP"},
+                                         SignalCase{"UsbSighup", SIGHUP, false, 143, "stopped by SIGHUP"}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A FIFO's open waits for a writer; a signal ends that wait as it ends a
+// transfer.
+struct FifoCase {
+  const char* name;
+  int signalNumber;
+  int status;
+};
+
+class SenderFifoWait : public testing::TestWithParam<FifoCase> {};
+
+// Whether the process waits for the FIFO's writer: asleep in its open, or
+// with the FIFO open and no writer yet.
+bool WaitsForWriter(pid_t pid, const std::string& fifo) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream wchan(proc + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  if (where.find("wait_for_partner") != std::string::npos) return true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == fifo) return true;
+  }
+  return false;
+}
+
+TEST_P(SenderFifoWait, ASignalEndsTheWaitForAWriter) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string fifo = std::string(std::getenv("TMPDIR")) + "/job.fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  bool signalled = false;
+  support::ChildOptions options;
+  options.limit = 20s;
+  options.onTurn = [&](pid_t pid) {
+    if (!signalled && WaitsForWriter(pid, fifo)) {
+      kill(pid, GetParam().signalNumber);
+      signalled = true;
+    }
+  };
+  const support::ChildRun run = Send({"usb:1-1", fifo}, options);
+  unlink(fifo.c_str());
+  ASSERT_TRUE(run.finished) << "still waiting for a writer";
+  ASSERT_TRUE(signalled) << "never waited in the open";
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_NE(run.err.find("stopped by"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Interrupted system call"), std::string::npos) << run.err;
+  EXPECT_TRUE(cutter.Transfers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenderFifoWait,
+                         testing::Values(FifoCase{"Sigint", SIGINT, 130}, FifoCase{"Sigterm", SIGTERM, 143},
+                                         FifoCase{"Sighup", SIGHUP, 143}),
+                         [](const testing::TestParamInfo<FifoCase>& info) { return std::string(info.param.name); });
+
+TEST(SenderFifo, AWriterThatComesLaterHasItsJobSent) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string fifo = std::string(std::getenv("TMPDIR")) + "/job.fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Bytes job = Pattern(300);
+  bool written = false;
+  support::ChildOptions options;
+  options.limit = 20s;
+  options.onTurn = [&](pid_t pid) {
+    if (written || !WaitsForWriter(pid, fifo)) return;
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;                 // not open for reading yet
+    std::this_thread::sleep_for(50ms);  // a writer that is slow to start
+    written = write(fd, job.data(), job.size()) == ssize_t(job.size());
+    close(fd);
+  };
+  const support::ChildRun run = Send({"usb:1-1", fifo}, options);
+  unlink(fifo.c_str());
+  ASSERT_TRUE(run.finished);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Bytes padded = job;
+  padded.resize(320, 0);
+  EXPECT_EQ(cutter.Bytes(), padded);
+}
+
+// An empty job sends nothing and says so, in the window's words, naming the
+// file as the window does.
+struct EmptyCase {
+  const char* name;
+  bool viaStandardInput;
+  const char* says;
+};
+
+class SenderEmptyJob : public testing::TestWithParam<EmptyCase> {};
+
+TEST_P(SenderEmptyJob, SaysNothingWasSentAndExitsZero) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = std::string(std::getenv("TMPDIR")) + "/jobs";
+  mkdir(folder.c_str(), 0700);
+  const std::string path = folder + "/empty.plt";
+  std::ofstream{path};
+  support::ChildOptions options;
+  if (GetParam().viaStandardInput) options.input = "";
+  const support::ChildRun run = Send({"usb:1-1", GetParam().viaStandardInput ? "-" : path}, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, std::string("plotfeed-send: ") + GetParam().says + "\n");
+  EXPECT_TRUE(cutter.Transfers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenderEmptyJob,
+                         testing::Values(EmptyCase{"File", false,
+                                                   "File \xE2\x80\x9C"
+                                                   "empty.plt\xE2\x80\x9D is empty: nothing was sent."},
+                                         EmptyCase{"StandardInput", true,
+                                                   "Standard input is empty: nothing was sent."}),
+                         [](const testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
+
 struct BarCase {
   const char* name;
   bool terminal;
@@ -376,5 +571,21 @@ TEST(SenderHelp, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("plotfeed-send (Plotfeed) ", 0), 0u) << version.out;
 }
+
+// Output that cannot be written is a failure, as in the core utilities.
+class SenderFullOutput : public testing::TestWithParam<const char*> {};
+
+TEST_P(SenderFullOutput, ExitsOneWithTheWriteError) {
+  support::EmulatedUsb usb;
+  usb.Add(support::RolandCutter());  // --list has a line to write
+  const support::ChildRun run =
+      support::RunChild({"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", PLOTFEED_SEND, GetParam()});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "plotfeed-send: write error: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SenderFullOutput, testing::Values("--list", "--help", "--version"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param + 2); });
 
 }  // namespace

@@ -31,6 +31,10 @@
 
 namespace {
 
+// The close as the window program has it: the alert sound is the screen's
+// (the pause, a plain sleep, the tests set to nothing).
+const SerialCloseBehaviour kWindowsClose = {nullptr, &SysBeep};
+
 using namespace std::chrono_literals;
 using serial_test::DeviceSettings;
 using serial_test::SetDeviceSettings;
@@ -90,8 +94,6 @@ class SerialClose : public testing::Test {
     ASSERT_TRUE(support::InMockEnvironment()) << "run under libumockdev-preload.so.0";
     serial_testing::SetCloseTimings(30s, 0ms);
     serial_testing::SetDrainProc(&CountingDrain);
-    // The alert sound as the window program has it: the screen's.
-    gSerialDrainTimedOutSound = &SysBeep;
     port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
     record_ = serial_test::NameRecord(port_->devnode());
     // Settings nobody would choose, to see them come back: 1200 bit/s, odd
@@ -108,8 +110,6 @@ class SerialClose : public testing::Test {
     ASSERT_TRUE(SetDeviceSettings(*port_, t));
     before_ = DeviceSettings(*port_);
   }
-
-  void TearDown() override { gSerialDrainTimedOutSound = nullptr; }
 
   // The device's slave end is open while some descriptor holds it: its
   // master then does not report a hang-up.
@@ -141,7 +141,7 @@ TEST_P(DrainOutcome, RestoresTheSettingsAndCloses) {
   serial_testing::SetCloseTimings(200ms, 0ms);
   // 28800 bit/s has no B constant: the restore must bring back 1200.
   const SerialPortInfoRecord settings = serial_test::Settings(2, 16, 4, 1, 1);
-  CSerialMacOSX serial(&settings, &record_);
+  CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
   ASSERT_EQ(serial.OpenSerialComm(), noErr);
   EXPECT_TRUE(DeviceOpen());
   const unsigned char bytes[] = {'P', 'A', ';'};
@@ -176,7 +176,7 @@ TEST_F(SerialClose, TimesOutWhileSigalrmIsBlocked) {
   serial_testing::SetDrainProc(&StuckDrain);
   serial_testing::SetCloseTimings(200ms, 0ms);
   const SerialPortInfoRecord settings = serial_test::StartSettings();
-  CSerialMacOSX serial(&settings, &record_);
+  CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
   ASSERT_EQ(serial.OpenSerialComm(), noErr);
   SetAlarmBlocked(true);
   EXPECT_EQ(serial.CloseSerialComm(), kIOReturnTimeout);
@@ -192,7 +192,7 @@ TEST_F(SerialClose, TimesOutOnTheThreadThatCloses) {
   serial_testing::SetCloseTimings(200ms, 0ms);
   ASSERT_FALSE(AlarmBlocked());
   const SerialPortInfoRecord settings = serial_test::StartSettings();
-  CSerialMacOSX serial(&settings, &record_);
+  CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
   ASSERT_EQ(serial.OpenSerialComm(), noErr);
   std::atomic<SInt32> result{1};
   std::atomic<bool> done{false};
@@ -213,7 +213,7 @@ TEST_F(SerialClose, TimesOutOnTheThreadThatCloses) {
 TEST_F(SerialClose, RefusedRateLeavesThePortForTheClose) {
   port_->FailIoctl(support::SetLineRateRequest(), EINVAL);
   const SerialPortInfoRecord settings = serial_test::Settings(1, 14, 4, 1, 1);  // 14400: set through termios2
-  CSerialMacOSX serial(&settings, &record_);
+  CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
   EXPECT_EQ(serial.OpenSerialComm(), EINVAL);
   EXPECT_TRUE(DeviceOpen());
   EXPECT_EQ(serial.CloseSerialComm(), noErr);
@@ -226,7 +226,7 @@ TEST_F(SerialClose, RefusedRateLeavesThePortForTheClose) {
 
 TEST_F(SerialClose, SecondCloseReturnsAtOnce) {
   const SerialPortInfoRecord settings = serial_test::StartSettings();
-  CSerialMacOSX serial(&settings, &record_);
+  CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
   ASSERT_EQ(serial.OpenSerialComm(), noErr);
   EXPECT_EQ(serial.CloseSerialComm(), noErr);
   EXPECT_EQ(serial.CloseSerialComm(), noErr);
@@ -258,7 +258,7 @@ TEST_P(FailedOpen, LeavesThePortClosed) {
   const std::string path = PathFor(GetParam().name);
   const SerialPortNameRecord record = serial_test::NameRecord(path);
   const SerialPortInfoRecord settings = serial_test::StartSettings();
-  CSerialMacOSX serial(&settings, &record);
+  CSerialMacOSX serial(&settings, &record, &kWindowsClose);
   const int lowest_free = dup(0);
   close(lowest_free);
 
@@ -290,7 +290,7 @@ TEST(SerialCloseAsShipped, PausesThreeSeconds) {
   EmulatedSerialPort port(SerialPortKind::kCdcAcm, "ttyACM0");
   const SerialPortNameRecord record = serial_test::NameRecord(port.devnode());
   const SerialPortInfoRecord settings = serial_test::StartSettings();
-  CSerialMacOSX serial(&settings, &record);
+  CSerialMacOSX serial(&settings, &record, &kWindowsClose);
   ASSERT_EQ(serial.OpenSerialComm(), noErr);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(serial.CloseSerialComm(), noErr);

@@ -28,6 +28,10 @@
 
 namespace {
 
+// The close as the window program has it: the alert sound is the screen's
+// (the pause, a plain sleep, the tests set to nothing).
+const SerialCloseBehaviour kWindowsClose = {nullptr, &SysBeep};
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using support::EmulatedSerialPort;
@@ -91,20 +95,15 @@ class DrainSignals : public testing::Test {
     // The screen's signal pipe takes SIGTERM and SIGINT, as in the program.
     platform::screen::headless::Get();
     serial_testing::SetCloseTimings(30s, 0ms);
-    // The alert sound as the window program has it: the screen's.
-    gSerialDrainTimedOutSound = &SysBeep;
     port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
     record_ = serial_test::NameRecord(port_->devnode());
   }
-  void TearDown() override {
-    serial_testing::SetDrainProc(nullptr);
-    gSerialDrainTimedOutSound = nullptr;
-  }
+  void TearDown() override { serial_testing::SetDrainProc(nullptr); }
 
   // Opens, queues `bytes`, closes; the close's result.
   SInt32 SendAndClose(const std::vector<unsigned char>& bytes) {
     const SerialPortInfoRecord settings = serial_test::StartSettings();
-    CSerialMacOSX serial(&settings, &record_);
+    CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
     const SInt32 opened = serial.OpenSerialComm();
     EXPECT_EQ(opened, noErr);
     if (opened != noErr) return opened;
@@ -181,7 +180,7 @@ TEST_F(DrainSignals, ACompletedDrainIsNeverATimeOutHoweverCloseTheAlarmCame) {
   constexpr int kRounds = 400;
   int timeOuts = 0;
   for (int round = 0; round < kRounds; ++round) {
-    CSerialMacOSX serial(&settings, &record_);
+    CSerialMacOSX serial(&settings, &record_, &kWindowsClose);
     ASSERT_EQ(serial.OpenSerialComm(), noErr);
     // From 300 us before the bound to 300 us after it, in steps of 30 us. The
     // drain begins a few microseconds after the alarm is armed.

@@ -82,6 +82,7 @@ ChildRun RunChild(const std::vector<std::string>& args, const ChildOptions& opti
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  for (const int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
   // The child starts with every signal at its default and unblocked, as
   // from a shell, whatever the test process did with them.
   posix_spawnattr_t attributes;

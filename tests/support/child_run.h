@@ -22,6 +22,9 @@ struct ChildOptions {
   std::optional<std::string> input;
   // The child's standard error is a terminal (a pty) instead of a pipe.
   bool stderrIsTerminal = false;
+  // Descriptors among 0, 1 and 2 that the child starts without, as after
+  // `<&-`, `>&-` or `2>&-` in a shell; nothing is collected from a closed one.
+  std::vector<int> closed;
   // Added to (or replacing in) the environment the child inherits.
   std::vector<std::pair<std::string, std::string>> environment;
   std::chrono::milliseconds limit{60000};

@@ -469,21 +469,24 @@ EmulatedUsb::EmulatedUsb(UMockdevTestbed* testbed) : testbed_(testbed) {}
 // The devices stay in the testbed; only their handlers go.
 EmulatedUsb::~EmulatedUsb() = default;
 
-EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) {
+EmulatedCutter& EmulatedUsb::Add(const UsbDeviceModel& model) { return AddAtPort(model, 0); }
+
+EmulatedCutter& EmulatedUsb::AddAtPort(const UsbDeviceModel& model, unsigned port) {
   // Addresses are unique in the process (1 is the root hub's), whichever
-  // EmulatedUsb adds the device.
+  // EmulatedUsb adds the device; a device plugged in again gets a new one.
   static unsigned nextDevnum = 2;
   const unsigned devnum = nextDevnum++;
+  if (port == 0) port = devnum - 1;
   char devnode[32];
   std::snprintf(devnode, sizeof devnode, "/dev/bus/usb/001/%03u", devnum);
   // Port n of bus 1's root hub: the kernel names the device "1-n".
-  const std::string name = "1-" + std::to_string(devnum - 1);
+  const std::string name = "1-" + std::to_string(port);
   const std::string syspath = "/sys/devices/pci0000:00/0000:00:14.0/usb1/" + name;
   // The handler first, so the node answers from the moment it exists.
   cutters_.push_back(std::unique_ptr<EmulatedCutter>(new EmulatedCutter(testbed_, syspath, devnode)));
   EmulatedCutter& cutter = *cutters_.back();
   cutter.state_->devnum = devnum;
-  cutter.port_ = devnum - 1;
+  cutter.port_ = port;
 
   char ids[64];
   std::snprintf(ids, sizeof ids, "A: idVendor=%04x\\n\nA: idProduct=%04x\\n\n", model.vendor, model.product);

@@ -148,6 +148,9 @@ class EmulatedUsb {
   // Adds a device on bus 1 at the next address; devices are listed in the
   // order they were added. The reference lives as long as this object.
   EmulatedCutter& Add(const UsbDeviceModel& model);
+  // The same at port `port` of the root hub, where a device that was
+  // removed from the testbed hung: the cutter plugged in again.
+  EmulatedCutter& AddAtPort(const UsbDeviceModel& model, unsigned port);
   UMockdevTestbed* testbed() const { return testbed_; }
 
  private:

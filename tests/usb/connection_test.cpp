@@ -280,8 +280,8 @@ TEST_F(Connection, ClaimRefusedAsBusyIsRetriedFiveTimesOneSecondApartThenNotOpen
   cutter.RefuseClaimsAsBusy(true);
   static std::vector<UInt32> pauses;
   pauses.clear();
-  gUSBOpenRetryDelay = [](UInt32 ticks, UInt32*) { pauses.push_back(ticks); };
-  CUSBMacOSX connection(RecordFor(RolandCutter()));
+  static const USBOpenBehaviour recording = {[](UInt32 ticks, UInt32*) { pauses.push_back(ticks); }, nullptr};
+  CUSBMacOSX connection(RecordFor(RolandCutter()), &recording);
   EXPECT_EQ(connection.OpenUSBComm(), kIOReturnNotOpen);
   EXPECT_EQ(cutter.ClaimAttempts(), 5);
   EXPECT_EQ(pauses, std::vector<UInt32>(5, 60));  // a second after each, the last included
@@ -300,10 +300,12 @@ TEST_F(Connection, ClaimFreedDuringTheRetriesOpens) {
   static int pauses;
   held = &cutter;
   pauses = 0;
-  gUSBOpenRetryDelay = [](UInt32, UInt32*) {
-    if (++pauses == 2) held->RefuseClaimsAsBusy(false);  // the other program lets go
-  };
-  CUSBMacOSX connection(RecordFor(RolandCutter()));
+  static const USBOpenBehaviour lettingGo = {[](UInt32, UInt32*) {
+                                               // the other program lets go
+                                               if (++pauses == 2) held->RefuseClaimsAsBusy(false);
+                                             },
+                                             nullptr};
+  CUSBMacOSX connection(RecordFor(RolandCutter()), &lettingGo);
   EXPECT_EQ(connection.OpenUSBComm(), kIOReturnSuccess);
   EXPECT_EQ(cutter.ClaimAttempts(), 3);
   EXPECT_EQ(connection.CloseUSBComm(), kIOReturnSuccess);
@@ -445,13 +447,13 @@ TEST_F(Connection, FailedOpenKeepsItsFirstRealCause) {
       {"unplugged since it was listed", [](EmulatedCutter& c) { c.Unplug(); }, kIOReturnNoDevice},
       {"node not ours to open", nullptr, kIOReturnNotPrivileged},
   };
-  gUSBOpenRetryDelay = [](UInt32, UInt32*) {};
+  static const USBOpenBehaviour noWait = {[](UInt32, UInt32*) {}, nullptr};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EmulatedCutter& cutter = usb_.Add(RolandCutter());
     const auto records = Discovered();
     ASSERT_FALSE(records.empty());
-    CUSBMacOSX connection(records.back());
+    CUSBMacOSX connection(records.back(), &noWait);
     {
       std::optional<support::NodeAccessDenied> denied;
       if (c.arrange)

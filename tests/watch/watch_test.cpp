@@ -324,7 +324,7 @@ TEST_P(WatchSignal, EndsTheWatchAndAJobUnderWayGoesToFailedWithTheCount) {
 INSTANTIATE_TEST_SUITE_P(Cases, WatchSignal,
                          testing::Values(SignalCase{"SIGTERM", SIGTERM, true, 143},
                                          SignalCase{"SIGINT", SIGINT, true, 130},
-                                         SignalCase{"SIGHUP", SIGHUP, true, 129},
+                                         SignalCase{"SIGHUP", SIGHUP, true, 143},
                                          SignalCase{"SIGTERM", SIGTERM, false, 0},
                                          SignalCase{"SIGHUP", SIGHUP, false, 0}),
                          [](const testing::TestParamInfo<SignalCase>& info) {

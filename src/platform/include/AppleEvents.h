@@ -3,7 +3,7 @@
 //
 // The screen posts the core events (open application at start, open
 // documents for files handed over, quit from the window system, Ctrl+Q and
-// SIGTERM/SIGINT). They wait in a queue of their own: FlushEvents does not
+// SIGTERM/SIGINT/SIGHUP). They wait in a queue of their own: FlushEvents does not
 // remove them, WaitNextEvent gives each as a kHighLevelEvent record (message:
 // event class; where: event ID) when its mask has highLevelEventMask, and
 // AEProcessAppleEvent given that record calls the installed handler.
@@ -72,7 +72,7 @@ enum : AEKeyword {
 // Reasons a quit event can carry in keyAEQuitReason.
 enum : DescType {
   // The session is ending: the program is to stop what it does and quit
-  // without asking the user anything (SIGTERM and SIGINT).
+  // without asking the user anything (SIGTERM, SIGINT and SIGHUP).
   kAEReallyLogOut = FOUR_CHAR_CODE("rlgo"),
 };
 

@@ -170,7 +170,7 @@ class Screen {
   virtual std::optional<std::string> ChooseFile(const ChooserOptions& options) = 0;
 
   // --- Signals -----------------------------------------------------------
-  // `fd` turns readable when a signal (SIGTERM, SIGINT) asks the program to
+  // `fd` turns readable when a signal (SIGTERM, SIGINT, SIGHUP) asks the program to
   // end; -1 for none. A nested call (TrackMenu, RunAlert, ChooseFile) ends as
   // soon as it is readable, as if the user had dismissed it: TrackMenu
   // answers 0, RunAlert its last button, ChooseFile nullopt. The screen never

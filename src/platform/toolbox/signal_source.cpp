@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SIGTERM and SIGINT as 'quit': a self-pipe that the handler writes one byte
+// SIGTERM, SIGINT and SIGHUP (the terminal went away) as 'quit': a self-pipe that the handler writes one byte
 // to per signal, read by a run-loop source like any other. The pipe and the
 // source are made with the screen and kept for the whole run.
 #include "AppleEvents.h"
@@ -62,6 +62,8 @@ int InstallSignalSource() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A closed terminal must not kill the program with the devices taken.
+  sigaction(SIGHUP, &action, nullptr);
   auto* source = new SignalSource(ends[0]);
   // On the main thread's run loop, whichever thread made the screen: the
   // program's event loop runs there. The run loop holds it from now on.

@@ -21,7 +21,7 @@ screen::Screen& TheScreen();
 // through it too.
 screen::InputSink& Sink();
 
-// Makes SIGTERM and SIGINT post 'quit' (its keyAEQuitReason kAEReallyLogOut)
+// Makes SIGTERM, SIGINT and SIGHUP post 'quit' (keyAEQuitReason kAEReallyLogOut)
 // through a run-loop source on the main thread's run loop, kept for the
 // run. Returns the descriptor that turns readable on a signal, for the
 // screen's nested loops; -1 when there is none.

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace backend {
 namespace {
@@ -33,29 +34,64 @@ std::string SizeText(std::uint64_t bytes) {
 }
 
 // Progress for the server: the share done as an attribute and a line of
-// text, at most once a second.
+// text, at most once a second. A count that came within the second is shown
+// once the second has passed, even when the device takes nothing more
+// meanwhile (a cutter that holds a write while it cuts).
 class ProgressReport {
  public:
   ProgressReport(StatusLines& status, std::optional<std::uint64_t> total) : status_(status), total_(total) {}
-  void Update(std::uint64_t sent, bool last = false) {
+  void Update(std::uint64_t sent) {
+    sent_ = sent;
+    pending_ = true;
+    Flush();
+  }
+  // Shows the count not shown yet when the second has passed, or at once
+  // when `last`.
+  void Flush(bool last = false) {
+    if (!pending_) return;
     const auto now = Clock::now();
     if (!last && reported_ && now - lastReport_ < std::chrono::seconds(1)) return;
+    pending_ = false;
     reported_ = true;
     lastReport_ = now;
     if (total_ && *total_ > 0) {
-      const int percent = int(sent >= *total_ ? 100 : sent * 100 / *total_);
+      const int percent = int(sent_ >= *total_ ? 100 : sent_ * 100 / *total_);
       status_.Attribute("job-media-progress", std::to_string(percent));
-      status_.Info("Sent " + SizeText(sent) + " of " + SizeText(*total_) + " (" + std::to_string(percent) + "%)");
+      status_.Info("Sent " + SizeText(sent_) + " of " + SizeText(*total_) + " (" + std::to_string(percent) + "%)");
     } else {
-      status_.Info("Sent " + SizeText(sent));
+      status_.Info("Sent " + SizeText(sent_));
     }
   }
 
  private:
   StatusLines& status_;
   std::optional<std::uint64_t> total_;
+  std::uint64_t sent_ = 0;
+  bool pending_ = false;
   bool reported_ = false;
   Clock::time_point lastReport_{};
+};
+
+// The device a URI names, in words, for the time before it is found:
+// "USB cutter 0b75:0302 with serial number RX-100".
+std::string WhereFromAddress(const send::DeviceAddress& address) {
+  if (address.kind == send::DeviceAddress::Kind::kSerial) return "Serial port " + address.serialPort;
+  char model[16];
+  std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
+  return "USB cutter " + std::string(model) +
+         (address.usbSerial.empty() ? " on USB port " + address.usbPort : " with serial number " + address.usbSerial);
+}
+
+// What the running job does when the cutter answers busy between two open
+// attempts; set only while the job opens a cutter.
+std::function<void()>* sBusyNotice = nullptr;
+
+class BusyNoticeScope {
+ public:
+  explicit BusyNoticeScope(std::function<void()>& notice) { sBusyNotice = &notice; }
+  ~BusyNoticeScope() { sBusyNotice = nullptr; }
+  BusyNoticeScope(const BusyNoticeScope&) = delete;
+  BusyNoticeScope& operator=(const BusyNoticeScope&) = delete;
 };
 
 std::optional<int> ParseCopies(const std::string& text) {
@@ -67,6 +103,29 @@ std::optional<int> ParseCopies(const std::string& text) {
 }
 
 }  // namespace
+
+void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
+  if (sBusyNotice && *sBusyNotice) (*sBusyNotice)();
+  send::DelayUnlessCancelled(numTicks, finalTicks);
+}
+
+int ExitStatusAfter(const send::SendOutcome& outcome) {
+  using Stage = send::SendOutcome::Stage;
+  switch (outcome.stage) {
+    case Stage::kDone:
+    case Stage::kCancelled:
+      return kBackendOk;
+    case Stage::kOpen:
+      return kBackendFailed;
+    case Stage::kRead:
+      // Before the first write: nothing reached the device.
+      if (outcome.sent == 0) return kBackendFailed;
+      break;
+    default:
+      break;
+  }
+  return kBackendStop;
+}
 
 bool IsPassingOpenFailure(bool serial, SInt32 code) {
   if (serial) return code == EBUSY || code == ENOENT || code == ENODEV || code == ENXIO || code == EIO;
@@ -80,15 +139,17 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
     std::fprintf(stderr, "Usage: plotfeed job-id user title copies options [file]\n");
     return kBackendFailed;
   }
+  // A queue whose URI can never work stops at once with the reason: no job
+  // of it could go anywhere, now or after any wait.
   if (!deviceUri || !*deviceUri) {
     status.Error("No device URI: DEVICE_URI is not set");
-    return kBackendFailed;
+    return kBackendStop;
   }
   std::string error;
   const auto address = send::ParseDeviceUri(deviceUri, error);
   if (!address) {
     status.Error(std::string("Bad device URI: ") + error);
-    return kBackendFailed;
+    return kBackendStop;
   }
   const auto copies = ParseCopies(args[3]);
   if (!copies) {
@@ -111,14 +172,20 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   const SerialPortInfoRecord line = address->hasLineSettings ? address->line : send::kDefaultLineSettings;
   const auto giveUpAt = Clock::now() + timings.waitForDevice;
   bool waiting = false;
+  std::string lastReason;
+  const auto showWaiting = [&](const std::string& reason) {
+    if (!waiting) status.AddReason(kConnecting);
+    waiting = true;
+    lastReason = reason;
+    status.Info("Waiting for the cutter: " + reason);
+  };
   std::optional<send::SendOutcome> outcome;
-  std::string where = serial ? "Serial port " + address->serialPort : "USB cutter";
+  std::string where = WhereFromAddress(*address);
   while (!send::CancelRequested()) {
     const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
     const send::CatalogEntry* device = send::FindByAddress(devices, *address);
-    std::string reason;
     if (!device) {
-      reason = "not attached";
+      showWaiting(where + " is not attached.");
     } else {
       where = device->Where();
       ProgressReport progress(status, job.Total());
@@ -129,20 +196,36 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
         status.Info("Sending the job to " + device->label);
       };
       hooks.progress = [&](std::uint64_t sent) { progress.Update(sent); };
+      hooks.waiting = [&] { progress.Flush(); };
+      // A busy cutter is waited for with the reason on show; a cancel ends
+      // the wait.
+      const USBOpenBehaviour busyOpen = {timings.busyWait, send::kUSBOpenUntilCancelled.cancelled};
+      hooks.usbOpen = &busyOpen;
+      // The open tries a busy cutter a few times before it gives up: the
+      // queue says why from the first busy answer on.
+      std::function<void()> busyNotice = [&] {
+        send::SendOutcome busy;
+        busy.stage = send::SendOutcome::Stage::kOpen;
+        busy.code = kIOReturnExclusiveAccess;
+        showWaiting(send::DescribeOutcome(busy, where, "The job"));
+      };
+      const BusyNoticeScope notices(busyNotice);
       send::SendOutcome result = serial ? send::SendToSerialPort(device->serialRecord, line, job, hooks)
                                         : send::SendToCutter(device->usbRecord, job, hooks);
-      if (result.stage == send::SendOutcome::Stage::kDone) progress.Update(result.sent, true);
+      if (result.stage == send::SendOutcome::Stage::kDone) {
+        progress.Update(result.sent);
+        progress.Flush(true);
+      }
       if (result.stage != send::SendOutcome::Stage::kOpen || !IsPassingOpenFailure(serial, result.code)) {
         outcome = result;
         break;
       }
-      reason = send::DescribeOutcome(result, where, "The job");
+      showWaiting(send::DescribeOutcome(result, where, "The job"));
     }
-    if (!waiting) status.AddReason(kConnecting);
-    waiting = true;
-    status.Info("Waiting for the cutter: " + (device ? reason : where + " is " + reason));
     if (Clock::now() >= giveUpAt) {
-      status.Info("The cutter is still not ready: the job stays queued and is tried again later");
+      // An error line: the server keeps it as the queue's message after the
+      // job has gone back to wait, where a plain one would be cleared.
+      status.Error("Still waiting for the cutter: " + lastReason + " The job stays queued and is tried again later.");
       if (fd != STDIN_FILENO) close(fd);
       return kBackendRetry;
     }
@@ -157,18 +240,20 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
     status.Info("Job cancelled; the cutter is ready for the next job");
     return kBackendOk;
   }
-  switch (outcome->stage) {
-    case send::SendOutcome::Stage::kDone:
-      status.Info("Job sent: " + SizeText(outcome->sent));
-      return kBackendOk;
-    case send::SendOutcome::Stage::kOpen:
-      status.Error(send::DescribeOutcome(*outcome, where, "The job"));
-      return kBackendFailed;
-    default:
-      status.Error("The job failed after " + SizeText(outcome->sent) + ": " +
-                   send::DescribeOutcome(*outcome, where, "The job"));
-      return kBackendFailed;
+  const int exitStatus = ExitStatusAfter(*outcome);
+  if (outcome->stage == send::SendOutcome::Stage::kDone) {
+    status.Info("Job sent: " + SizeText(outcome->sent));
+  } else if (outcome->stage == send::SendOutcome::Stage::kOpen) {
+    status.Error(send::DescribeOutcome(*outcome, where, "The job"));
+  } else if (exitStatus == kBackendStop) {
+    status.Error("The job failed after " + SizeText(outcome->sent) + ": " +
+                 send::DescribeOutcome(*outcome, where, "The job") +
+                 " The cutter may hold part of it: the queue is stopped until the cutter is cleared and the queue "
+                 "is enabled again.");
+  } else {
+    status.Error("The job failed before any of it was sent: " + send::DescribeOutcome(*outcome, where, "The job"));
   }
+  return exitStatus;
 }
 
 }  // namespace backend

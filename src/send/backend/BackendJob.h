@@ -20,21 +20,35 @@ namespace backend {
 enum ExitStatus : int {
   kBackendOk = 0,      // the job is done
   kBackendFailed = 1,  // the job failed: the queue's error policy applies
-  kBackendStop = 4,    // stop the queue
+  kBackendStop = 4,    // stop the queue; the job stays at its head
   kBackendRetry = 6,   // keep the job and try it again later
 };
+
+// The wait between the attempts to open a busy cutter: tells the server why
+// the job waits, from the first busy answer on, then waits as
+// send::DelayUnlessCancelled does.
+void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks);
 
 struct JobTimings {
   // How often the backend looks again for a cutter that is absent or busy,
   // and for how long in all before it leaves the job to the server's retry.
   std::chrono::milliseconds retryInterval = std::chrono::seconds(2);
   std::chrono::milliseconds waitForDevice = std::chrono::minutes(5);
+  // The wait between the attempts to open a busy cutter.
+  void (*busyWait)(UInt32 numTicks, UInt32* finalTicks) = &WaitForBusyCutter;
 };
 
 // True when the open failure `code` is one that goes away by itself (the
 // device is absent or another program holds it), as opposed to one that
 // needs somebody (a permission).
 bool IsPassingOpenFailure(bool serial, SInt32 code);
+
+// What the server is told to do after the job ended with `outcome`. Once any
+// of the job may have reached the device the queue stops, whatever its error
+// policy: the cutter may hold part of the job, and neither this job sent again
+// from the start nor the next one may be cut on top of it before somebody has
+// cleared it.
+int ExitStatusAfter(const send::SendOutcome& outcome);
 
 // Runs the job of `args` (argv without the program name); returns the exit
 // status.

@@ -7,6 +7,7 @@
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "Discovery.h"
+#include "StandardDescriptors.h"
 #include "StatusLines.h"
 
 #include <csignal>
@@ -16,15 +17,20 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the device must not become the job's input
+  // or the server's status lines.
+  const send::MissingDescriptors missing = send::OpenStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
-  // A busy cutter is tried again after a wait that a cancel ends.
-  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
   if (argc == 1) {
     std::fputs(backend::DiscoveryLines(send::DiscoverDevices()).c_str(), stdout);
     return backend::kBackendOk;
   }
   backend::StatusLines status;
+  if (argc == 6 && missing.input) {
+    status.Error("No job: standard input is closed");
+    return backend::kBackendFailed;
+  }
   const std::vector<std::string> args(argv + 1, argv + argc);
   return backend::RunJob(args, std::getenv("DEVICE_URI"), status);
 }

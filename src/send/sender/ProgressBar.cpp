@@ -19,20 +19,6 @@ std::string FormatDuration(double seconds) {
 
 }  // namespace
 
-std::string FormatBytes(std::uint64_t bytes) {
-  char text[32];
-  if (bytes < 1024) {
-    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
-  } else if (bytes < 1024 * 1024) {
-    std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
-  } else if (bytes < 1024ull * 1024 * 1024) {
-    std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1024.0 * 1024));
-  } else {
-    std::snprintf(text, sizeof text, "%.2f GiB", bytes / (1024.0 * 1024 * 1024));
-  }
-  return text;
-}
-
 ProgressBar::ProgressBar(std::FILE* out, std::optional<std::uint64_t> total)
     : out_(out), total_(total), start_(Clock::now()) {}
 

@@ -3,6 +3,8 @@
 // time left, redrawn on one line at most ten times a second.
 #pragma once
 
+#include "ByteCount.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +32,6 @@ class ProgressBar {
   bool drawn_ = false;
 };
 
-// "1.5 KiB", "12 bytes"
-std::string FormatBytes(std::uint64_t bytes);
+using send::FormatBytes;
 
 }  // namespace sender

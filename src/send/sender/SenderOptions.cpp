@@ -150,9 +150,10 @@ std::string Usage(std::string_view self) {
          "or a plotfeed: device URI. The line options apply to serial ports only.\n"
          "\n"
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
-         "2 for a wrong command line, 130 or 143 when stopped by SIGINT or SIGTERM.\n"
-         "A watch ends with 0 when a signal stops it between jobs, 128 + the signal\n"
-         "when it stopped a job, 1 when a job failed or the folder cannot be used.\n";
+         "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
+         "or SIGHUP.\n"
+         "A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it\n"
+         "stopped a job, 1 when a job failed or the folder cannot be used.\n";
 }
 
 }  // namespace sender

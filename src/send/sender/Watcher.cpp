@@ -6,7 +6,6 @@
 #include "FailureText.h"
 #include "JobInput.h"
 #include "LineSettings.h"
-#include "ProgressBar.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
 #include "WatchFolder.h"
@@ -273,10 +272,12 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   send::JobInput input(fd);
   send::SendHooks hooks;
   hooks.cancelled = [] { return send::CancelRequested(); };
+  // A busy cutter is tried again after a wait that a stop ends.
+  hooks.usbOpen = &send::kUSBOpenUntilCancelled;
   const auto started = Clock::now();
-  const send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
-                                        ? send::SendToSerialPort(device->serialRecord, target_.line(), input, hooks)
-                                        : send::SendToCutter(device->usbRecord, input, hooks);
+  send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
+                                  ? send::SendToSerialPort(device->serialRecord, target_.line(), input, hooks)
+                                  : send::SendToCutter(device->usbRecord, input, hooks);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
   if (outcome.stage == send::SendOutcome::Stage::kOpen) {
@@ -296,13 +297,14 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     waiting_ = false;
     log_.Say("ready " + target_.text());
   }
-  // A job that grew, shrank or was written to while it went is not the job
-  // that was saved.
+  // The input stops at a change it sees; one after its last read (a byte
+  // appended at the very end) is seen here. Either way the cutter did not
+  // get the job that was saved.
   struct stat after {};
-  const bool changed = fstat(fd, &after) != 0 || after.st_size != before.st_size ||
-                       after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-                       after.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
-                       (outcome.stage == send::SendOutcome::Stage::kDone && outcome.sent != job.size);
+  if (outcome.stage == send::SendOutcome::Stage::kDone &&
+      (fstat(fd, &after) != 0 || after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+       after.st_mtim.tv_nsec != before.st_mtim.tv_nsec || outcome.sent != job.size))
+    outcome.stage = send::SendOutcome::Stage::kChanged;
   close(fd);
 
   const std::string count = std::to_string(outcome.sent) + " of " + std::to_string(job.size) + " bytes";
@@ -311,11 +313,6 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
     word = "stopped";
     reason = JobWords(name) + ": stopped by " + SignalName(send::CancelSignal()) + " after " + count + ".";
-  } else if (changed &&
-             (outcome.stage == send::SendOutcome::Stage::kDone || outcome.stage == send::SendOutcome::Stage::kRead)) {
-    word = "failed";
-    reason =
-        JobWords(name) + " changed while it was being sent: the cutter has " + FormatBytes(outcome.sent) + " of it.";
   } else if (outcome.stage != send::SendOutcome::Stage::kDone) {
     word = "failed";
     reason = send::DescribeOutcome(outcome, device->Where(), JobWords(name));
@@ -328,7 +325,8 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   }
   log_.Job(word, outcome.sent, job.size, seconds, name);
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
-    status_ = 128 + send::CancelSignal();
+    // A hang-up ends it as SIGTERM does, as it ends a single job.
+    status_ = 128 + (send::CancelSignal() == SIGINT ? SIGINT : SIGTERM);
     return Step::kEnd;
   }
   if (!whole) {

@@ -3,23 +3,29 @@
 // line, on the same serial and USB code as the window.
 #include "CUSBMacOSX.h"
 #include "CancelSignals.h"
+#include "CoreFoundation.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
+#include "Files.h"
 #include "JobInput.h"
+#include "LaunchServices.h"
 #include "LineSettings.h"
 #include "ProgressBar.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
 #include "SenderOptions.h"
+#include "StandardDescriptors.h"
 #include "Watcher.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -53,16 +59,58 @@ int ListDevices() {
   return kExitSent;
 }
 
+// A hang-up ends the job as SIGTERM does, with its status.
 int Cancelled(std::uint64_t sent) {
   const int signalNumber = send::CancelSignal();
-  std::cerr << sSelf << ": stopped by " << (signalNumber == SIGINT ? "SIGINT" : "SIGTERM") << "; "
-            << sender::FormatBytes(sent) << " of the job had been sent\n";
-  return 128 + signalNumber;
+  const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
+  std::cerr << sSelf << ": stopped by " << name << "; " << sender::FormatBytes(sent) << " of the job had been sent\n";
+  return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
 }
 
-}  // namespace
+// The window's note for a file with no byte in it, with the window's name
+// for the file: its display name.
+void NoteEmptyJob(const std::string& path) {
+  std::string name = "The file";
+  FSRef ref;
+  CFStringRef display = nullptr;
+  if (path == "-") {
+    name = "Standard input";
+  } else if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr &&
+             LSCopyDisplayNameForRef(&ref, &display) == noErr && display != nullptr) {
+    std::vector<char> text(path.size() * 3 + 16);
+    if (CFStringGetCString(display, text.data(), CFIndex(text.size()), kCFStringEncodingUTF8))
+      name = "File " + Quoted(text.data());
+  }
+  if (display != nullptr) CFRelease(display);
+  std::cerr << sSelf << ": " << name << " is empty: nothing was sent.\n";
+}
 
-int main(int argc, char** argv) {
+// Opens the job's file. A FIFO's plain open would wait for a writer where
+// a signal need not end the wait; it is opened at once instead, and the wait
+// for its writer's first bytes (or close) is a poll that a signal ends.
+// Returns the descriptor, or -1 with errno; a cancel ends the wait.
+int OpenJobFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    pollfd writer{fd, POLLIN, 0};
+    while (!send::CancelRequested()) {
+      const int ready = poll(&writer, 1, 100);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+    }
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sender::ParsedOptions parsed = sender::ParseSenderOptions(args);
   if (!parsed.options) return UsageError(parsed.error);
@@ -79,8 +127,6 @@ int main(int argc, char** argv) {
   // A closed pipe on stderr must not end the job half-way.
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
-  // A busy cutter is tried again after a wait that a cancel ends.
-  gUSBOpenRetryDelay = &send::DelayUnlessCancelled;
   if (options.list) return ListDevices();
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
@@ -108,8 +154,13 @@ int main(int argc, char** argv) {
 
   int fd = STDIN_FILENO;
   const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
   if (options.file != "-") {
-    fd = open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = OpenJobFile(options.file);
+    if (send::CancelRequested()) {
+      if (fd >= 0) close(fd);
+      return Cancelled(0);
+    }
     if (fd < 0) {
       Str255 text;
       DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
@@ -127,6 +178,8 @@ int main(int argc, char** argv) {
   if (!options.quiet && isatty(STDERR_FILENO)) bar = std::make_unique<sender::ProgressBar>(stderr, job.Total());
   send::SendHooks hooks;
   hooks.cancelled = [] { return send::CancelRequested(); };
+  // A busy cutter is tried again after a wait that a cancel ends.
+  hooks.usbOpen = &send::kUSBOpenUntilCancelled;
   if (bar) hooks.progress = [&](std::uint64_t sent) { bar->Update(sent); };
 
   if (send::CancelRequested()) return Cancelled(0);
@@ -138,10 +191,42 @@ int main(int argc, char** argv) {
 
   switch (outcome.stage) {
     case send::SendOutcome::Stage::kDone:
+      if (outcome.sent == 0) NoteEmptyJob(options.file);
       return kExitSent;
     case send::SendOutcome::Stage::kCancelled:
       return Cancelled(outcome.sent);
     default:
       return Failure(send::DescribeOutcome(outcome, device->Where(), jobName));
   }
+}
+
+// As the core utilities do: what could not be written to standard output
+// (a full disk, a closed pipe) makes the run a failure, with the reason.
+int CloseStandardOutput(int status) {
+  errno = 0;
+  std::cout.flush();
+  bool failed = !std::cout.good();
+  failed = std::fflush(stdout) != 0 || failed || std::ferror(stdout) != 0;
+  int error = errno;
+  // The close is where a write that was put off fails; the stream has
+  // nothing left to write after the flush.
+  if (close(STDOUT_FILENO) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (!failed) return status;
+  std::cerr << sSelf << ": write error";
+  if (error != 0) std::cerr << ": " << std::strerror(error);
+  std::cerr << "\n";
+  return kExitNotSent;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything is opened: a device or a job file must not become
+  // standard input, output or error.
+  const send::MissingDescriptors missing = send::OpenStandardDescriptors();
+  const int status = Send(argc, argv, missing);
+  return CloseStandardOutput(status);
 }

@@ -3,7 +3,15 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QThread>
 
+#include <unistd.h>
+
+#include <atomic>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -31,12 +39,37 @@ std::vector<std::string> CommandLine() {
 QtMessageHandler qt_handler = nullptr;
 bool started = false;
 
+// What Qt says just before it ends the process because the connection to
+// the display is gone (the X server or the compositor went away).
+bool SaysTheDisplayIsGone(const QString& message) {
+  return message.startsWith(QLatin1String("The X11 connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection"));
+}
+
+// The display is gone and Qt is about to end the process, from whichever
+// thread found out (the X11 plugin calls exit(1) on the main thread; the
+// Wayland plugin _exit(1), from its event thread and the main thread alike).
+// The process ends here instead, on the main thread, through quick_exit:
+// the program's quick-exit handlers hand back a port or cutter that a job
+// holds, and nothing else is torn down under Qt's running threads (exit's
+// destructors crashed there on Wayland). Another thread waits for that end.
+[[noreturn]] void EndForTheLostDisplay() {
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  const bool mainThread =
+      QCoreApplication::instance() == nullptr || QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (mainThread && !ending.test_and_set()) std::quick_exit(1);
+  for (;;) pause();
+}
+
 // Nothing under the program prints: once Qt has started, its chatter
 // (offscreen's "does not support raise()" and the like) is dropped. While it
 // starts, and whenever something is serious, the terminal hears why.
 void KeepSeriousMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (started && type != QtCriticalMsg && type != QtFatalMsg) return;
-  if (qt_handler) qt_handler(type, context, message);
+  const bool displayGone = SaysTheDisplayIsGone(message);
+  if (!started || displayGone || type == QtCriticalMsg || type == QtFatalMsg) {
+    if (qt_handler) qt_handler(type, context, message);
+  }
+  if (displayGone) EndForTheLostDisplay();
 }
 
 }  // namespace
@@ -61,6 +94,14 @@ Application::Application() : words_(CommandLine()) {
       QIcon::fromTheme(QStringLiteral(PLOTFEED_COMMAND_NAME), QIcon(QString::fromLatin1(kIconResource))));
   // The program quits through its quit event, never because a window closed.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's translations come from qt6-translations-l10n; without them, or for a
+  // language they lack, Qt's texts stay English. The program's own texts are
+  // English either way.
+  auto translator = std::make_unique<QTranslator>();
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator.get()))
+    qt_texts_ = std::move(translator);
 }
 
 Application::~Application() = default;

@@ -6,6 +6,7 @@
 #include "../../private_header.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ class Application {
   std::vector<char*> argv_;
   int argc_ = 0;
   std::unique_ptr<QApplication> app_;  // null when one existed already
+  // Qt's own texts (the file chooser, key names) in the session's language,
+  // where Qt has a translation for it. Declared after app_: removed first.
+  std::unique_ptr<QTranslator> qt_texts_;
 };
 
 }  // namespace platform::screen::qt

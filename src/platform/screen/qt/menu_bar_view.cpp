@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -32,12 +33,19 @@ const MenuModel* FindMenu(const MenuBarModel& bar, short id) {
   return nullptr;
 }
 
+// "Ctrl+S" as the session's language names the key (Strg+S in German): the
+// text only, never a shortcut, so that the key still reaches the program.
+QString KeyEquivalentText(char key) {
+  const auto letter = Qt::Key(std::toupper(static_cast<unsigned char>(key)));
+  return QKeySequence(Qt::CTRL | letter).toString(QKeySequence::NativeText);
+}
+
 // Menu texts are literal: no mnemonic, and nothing but the key equivalent in
 // the shortcut column.
 QString ItemText(const MenuItemModel& item) {
   QString text = LiteralMnemonicText(item.text);
   if (item.commandKey != 0) {
-    text += QStringLiteral("\tCtrl+") + QChar(std::toupper(static_cast<unsigned char>(item.commandKey)));
+    text += QLatin1Char('\t') + KeyEquivalentText(item.commandKey);
   }
   return text;
 }
@@ -139,7 +147,7 @@ void MenuBarView::Build(const MenuBarModel& model) {
     if (i == 0) {
       // The screen's own Quit, where the system puts it on the original desktop.
       menu->addSeparator();
-      QAction* quit = menu->addAction(QStringLiteral("Quit\tCtrl+Q"));
+      QAction* quit = menu->addAction(QStringLiteral("Quit\t") + KeyEquivalentText('Q'));
       quit->setData(kQuitItem);
     }
   }
