@@ -25,6 +25,7 @@ test=(
   xvfb xdotool imagemagick x11-utils openbox
   desktop-file-utils appstream lintian groff-base
   cups-daemon cups-client # a private print server for the backend's tests
+  sway wtype grim         # a headless Wayland session, its keys and pictures
 )
 bench=(libbenchmark-dev)
 
