@@ -176,7 +176,11 @@ for _ in $(seq 600); do
 done
 if ((!window_up)); then
   cat "$s/launcher.log" >&2
-  fail "Plotfeed's window did not appear on the Wayland screen within 60 s"
+  if kill -0 "$launcher" 2>/dev/null; then
+    fail "Plotfeed's window did not appear on the Wayland screen within 60 s"
+  else
+    fail "Plotfeed ended before its window appeared on the Wayland screen (its output above)"
+  fi
   exit 1
 fi
 grep -q '"shell": "xdg_shell"' "$s/windows.log" || fail "the window is not a Wayland (xdg-shell) window"
