@@ -58,7 +58,18 @@ if ((session == 0)); then
   if ((EUID == 0)); then
     uid=$(id -u nobody 2>/dev/null) && gid=$(id -g nobody) || skip "there is no user nobody to run sway as"
     chown "$uid:$gid" "$work/session"
-    setpriv --reuid="$uid" --regid="$gid" --clear-groups -- bash "$work/bin/session.sh" --session "$work"
+    as_nobody=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --)
+    if "${as_nobody[@]}" test -w /dev/shm; then
+      "${as_nobody[@]}" bash "$work/bin/session.sh" --session "$work"
+    else
+      # sway keeps the screen's buffers in /dev/shm (a tmpfs open to all on a
+      # normal system, not always in a container or chroot): give the
+      # session a private one, in a mount namespace of its own and with /dev
+      # made private first, so that nothing of it reaches the system's.
+      unshare --mount --propagation unchanged -- sh -c \
+        'mount --make-rprivate /dev && mount -t tmpfs -o mode=1777,size=256m plotfeed-shm /dev/shm; exec "$@"' sh \
+        "${as_nobody[@]}" bash "$work/bin/session.sh" --session "$work"
+    fi
   else
     bash "$work/bin/session.sh" --session "$work"
   fi
@@ -103,6 +114,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The compositor: headless, drawn in memory, no input devices, one screen.
+# It keeps the screen's buffers in shared memory, in /dev/shm.
+[[ -d /dev/shm && -w /dev/shm ]] ||
+  skip "sway cannot keep its screen in /dev/shm, which $(id -un) may not write here (a tmpfs open to all on a normal system; run as root, the test mounts a private one)"
 printf 'output HEADLESS-1 resolution 1024x768\nxwayland disable\n' >"$s/sway.config"
 WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$s/sway.config" >"$s/sway.log" 2>&1 &
 sway_pid=$!
