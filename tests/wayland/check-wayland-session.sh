@@ -118,7 +118,7 @@ trap cleanup EXIT
 [[ -d /dev/shm && -w /dev/shm ]] ||
   skip "sway cannot keep its screen in /dev/shm, which $(id -un) may not write here (a tmpfs open to all on a normal system; run as root, the test mounts a private one)"
 printf 'output HEADLESS-1 resolution 1024x768\nxwayland disable\n' >"$s/sway.config"
-WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$s/sway.config" >"$s/sway.log" 2>&1 &
+WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 timeout 280 sway -c "$s/sway.config" >"$s/sway.log" 2>&1 &
 sway_pid=$!
 pids+=("$sway_pid")
 socket=
@@ -138,7 +138,7 @@ export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
 # Every window's changes (new, title, focus, close), one JSON line each, from
 # before the program starts: the waits below read them from this log, so a
 # window that comes and goes quickly is not missed.
-swaymsg -r -t subscribe -m '["window"]' >"$s/windows.log" 2>"$s/swaymsg.log" &
+timeout 280 swaymsg -r -t subscribe -m '["window"]' >"$s/windows.log" 2>"$s/swaymsg.log" &
 pids+=("$!")
 
 # Lines of the window log from line $1 on whose change is $2 and whose title
