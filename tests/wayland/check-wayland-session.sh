@@ -3,8 +3,9 @@
 # Plotfeed's Qt window in a real Wayland session, driven with real key
 # presses: sway runs headless, wtype types through the virtual-keyboard
 # protocol, grim takes pictures, and plotfeed-demo gives the program its
-# simulated cutters and serial port. The keys open the menus and the About
-# box, send one job over USB and one over serial through the file chooser
+# simulated cutters and serial port. The keys open the menus (the About box,
+# the second cutter, 19200 baud, the port: checked in the settings Plotfeed
+# saves), send one job over USB and one over serial through the file chooser
 # (typing the path), cancel a choice and a transfer with Escape, and quit;
 # then what each device received is compared with the files.
 #
@@ -251,7 +252,13 @@ if wait_window "$mark" focus "Open" 15; then
   wait_window "$mark" close "usb-job.plt" 60
 fi
 
-# The serial port (the only one, chosen at start-up), through Ctrl+S.
+# The serial line: 19200 baud in the Settings menu's Baud Rate submenu (its
+# 15th item; the submenu opens with the first one marked), and the port
+# (the only one) in the Serial Port menu; then the job through Ctrl+S.
+down14=()
+for _ in $(seq 14); do down14+=(-k Down -s 100); done
+keys -M alt -k e -m alt -s 700 -k Down -s 300 -k Down -s 300 -k Right -s 500 "${down14[@]}" -k Return
+keys -M alt -k r -m alt -s 700 -k Down -s 300 -k Return
 mark=$(log_mark)
 keys -M ctrl -k s -m ctrl
 if wait_window "$mark" focus "Open" 15; then
@@ -274,6 +281,13 @@ else
   ((status == 0)) || fail "plotfeed-demo ended with status $status"
 fi
 cat "$s/launcher.log"
+settings=$XDG_CONFIG_HOME/plotfeed/settings
+cp "$settings" "$s/settings.log" 2>/dev/null
+# What the menus chose, as Plotfeed saved it: 19200 baud (item 15), the port,
+# and the second cutter (vendor 0x099F).
+for line in 'baudRate = 15' 'serialPort = "/dev/ttyUSB0"' 'usbVendor = 2463'; do
+  grep -qxF "$line" "$settings" 2>/dev/null || fail "the saved settings do not hold '$line': $(cat "$settings" 2>/dev/null)"
+done
 if grep -E '^(qt\.|Warning:)|QT_QPA|platform plugin' "$s/launcher.log" >&2; then
   fail "Qt warned about its platform (above)"
 fi
