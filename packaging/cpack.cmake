@@ -41,10 +41,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLOTFEED_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the binary links are found by dpkg-shlibdeps; Qt's platform
-# plugins and its SVG plugins (which draw the window's icon) are loaded at run
-# time, so no linked library names them.
+# plugins (X11 in qt6-qpa-plugins, Wayland in qt6-wayland: GNOME and KDE start
+# Wayland sessions) and its SVG plugins (which draw the window's icon) are
+# loaded at run time, so no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, libqt6svg6")
 # Qt's own texts in the session's language; without it they stay English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-translations-l10n")
 # The backend needs nothing of CUPS to be installed; a print queue needs cupsd.

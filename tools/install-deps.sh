@@ -27,6 +27,7 @@ test=(
   desktop-file-utils appstream lintian groff-base
   cups-daemon cups-client # a private print server for the backend's tests
   locales # the German locale the tests build for themselves with localedef
+  sway wtype grim         # a headless Wayland session, its keys and pictures
 )
 bench=(libbenchmark-dev)
 

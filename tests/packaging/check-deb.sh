@@ -43,19 +43,26 @@ package_of() {
   done
 }
 
-# Depends: Qt's platform and SVG plugins, which are loaded at run time, and the package
-# of every shared library the binary needs, as dpkg-shlibdeps finds them.
+# Depends: Qt's platform plugins (X11 and Wayland) and its SVG plugins, which are
+# loaded at run time, and the package of every shared library the binary needs, as
+# dpkg-shlibdeps finds them.
 depends=$(dpkg-deb -f "$deb" Depends)
-expected=(qt6-qpa-plugins libqt6svg6)
+expected=(qt6-qpa-plugins qt6-wayland libqt6svg6)
 if [[ $has_binary == 1 ]]; then
   need readelf binutils
+  # An ordinary user's PATH has no sbin folders, where ldconfig lives.
+  PATH=$PATH:/usr/sbin:/sbin need ldconfig libc-bin
+  ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig)
   dpkg-deb -x "$deb" "$scratch/files"
   mapfile -t needed < <(readelf -d "$scratch/files/usr/bin/plotfeed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   ((${#needed[@]} > 0)) || fail "readelf finds no shared library in the binary"
   for soname in "${needed[@]}"; do
-    path=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
-    owner=$(package_of "$path")
-    if [[ -z $owner ]]; then
+    path=$("$ldconfig" -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
+    owner=
+    [[ -n $path ]] && owner=$(package_of "$path")
+    if [[ -z $path ]]; then
+      fail "ldconfig -p does not find $soname, which the binary needs"
+    elif [[ -z $owner ]]; then
       fail "no installed package holds $soname, which the binary needs"
     else
       expected+=("$owner")

@@ -35,7 +35,24 @@ namespace {
 using namespace std::chrono_literals;
 
 // An Xvfb of its own on a free display, started without umockdev's preload.
-class XServer {
+// A display server this test started, ended (SIGTERM, then a bounded wait)
+// when the test is done with it or takes it away.
+class DisplayServer {
+ public:
+  ~DisplayServer() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    support::WaitForChild(pid_, 10s);
+    pid_ = -1;
+  }
+
+ protected:
+  DisplayServer() = default;
+  pid_t pid_ = -1;
+};
+
+class XServer : public DisplayServer {
  public:
   XServer() {
     int ends[2];
@@ -66,23 +83,15 @@ class XServer {
     close(ends[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~XServer() { Stop(); }
   const std::string& display() const { return display_; }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    support::WaitForChild(pid_, 10s);
-    pid_ = -1;
-  }
 
  private:
-  pid_t pid_ = -1;
   std::string display_;
 };
 
 // A headless sway with its own runtime folder, when this process may run one
 // (sway refuses to run as root).
-class Compositor {
+class Compositor : public DisplayServer {
  public:
   explicit Compositor(const std::string& folder) : runtime_(folder + "/sway-runtime") {
     std::filesystem::create_directories(runtime_);
@@ -117,18 +126,10 @@ class Compositor {
       if (socket_.empty()) usleep(20000);
     }
   }
-  ~Compositor() { Stop(); }
   const std::string& socket() const { return socket_; }
   const std::string& runtime() const { return runtime_; }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    support::WaitForChild(pid_, 10s);
-    pid_ = -1;
-  }
 
  private:
-  pid_t pid_ = -1;
   std::string runtime_;
   std::string socket_;
 };

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,21 +371,22 @@ struct XoffRow {
 class DeviceSendsXoff : public SerialConnection, public testing::WithParamInterface<XoffRow> {
  protected:
   // Sends a flow-control byte followed by a marker, and waits until the
-  // line has processed both: the marker then waits in the input queue.
+  // line has processed both: the marker then waits in the input queue. The
+  // queue is asked through the connection's own descriptor: the port is in
+  // exclusive mode, so a new open of it is refused to anyone but root.
   void SendAndSettle(bool xoff) {
     const unsigned char marker = 'm';
     ASSERT_TRUE(xoff ? port_->SendXoff() : port_->SendXon());
     ASSERT_TRUE(port_->Send({&marker, 1}));
-    const int probe = open(port_->devnode().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(probe, 0);
+    const std::vector<int> open = serial_test::DescriptorsOnThePort(*port_);
+    ASSERT_FALSE(open.empty()) << "the connection has no descriptor on the port";
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     int waiting = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-      ASSERT_EQ(ioctl(probe, FIONREAD, &waiting), 0);
+      ASSERT_EQ(ioctl(open.front(), FIONREAD, &waiting), 0);
       if (waiting >= markers_ + 1) break;
       std::this_thread::sleep_for(1ms);
     }
-    close(probe);
     ++markers_;
     ASSERT_GE(waiting, markers_) << "the line never processed what the device sent";
   }

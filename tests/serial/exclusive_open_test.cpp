@@ -45,28 +45,19 @@ bool SameSettings(const termios& a, const termios& b) {
 // (Counting, not the lowest free number: umockdev's thread opens and closes
 // descriptors of its own meanwhile.)
 int DescriptorsOnThePort(const EmulatedSerialPort& port) {
-  char pty[64];
-  struct stat device {};
-  if (ptsname_r(port.master(), pty, sizeof pty) != 0 || stat(pty, &device) != 0) return -1;
-  int count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  if (fds == nullptr) return -1;
-  while (const dirent* entry = readdir(fds)) {
-    struct stat open {};
-    const int fd = std::atoi(entry->d_name);
-    if (entry->d_name[0] == '.' || fd == dirfd(fds) || fstat(fd, &open) != 0) continue;
-    if (S_ISCHR(open.st_mode) && open.st_rdev == device.st_rdev) ++count;
-  }
-  closedir(fds);
-  return count;
+  return static_cast<int>(serial_test::DescriptorsOnThePort(port).size());
 }
 
 // Whether the port's tty is marked for exclusive use (TIOCEXCL), asked on a
-// descriptor of our own. Root may open it even then.
-std::optional<bool> MarkedExclusive(const std::string& devnode) {
-  const int fd = open(devnode.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY);
-  if (fd == -1) return std::nullopt;
+// descriptor this process has open on it (the connection's), or on a new one
+// when there is none: a new open would be refused while the mark is set.
+std::optional<bool> MarkedExclusive(const EmulatedSerialPort& port) {
   int exclusive = 0;
+  for (const int fd : serial_test::DescriptorsOnThePort(port)) {
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0) return exclusive != 0;
+  }
+  const int fd = open(port.devnode().c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+  if (fd == -1) return std::nullopt;
   const bool asked = ioctl(fd, TIOCGEXCL, &exclusive) == 0;
   close(fd);
   if (!asked) return std::nullopt;
@@ -80,14 +71,16 @@ int ExitStatus(pid_t child) {
   return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
-// The errno with which a process that is not root fails to open `path` (the
-// pty behind the emulated node, reached without the emulation), 0 when it
-// opens. The child makes raw system calls only: it is a copy of a process
-// with threads.
+// The errno with which another process that is not root fails to open
+// `path` (the pty behind the emulated node, reached without the emulation), 0
+// when it opens. Run as root, the child drops to nobody first; run as an
+// ordinary user, it is not root already. The child makes raw system calls
+// only: it is a copy of a process with threads.
 int OpenAsAnotherUser(const std::string& path) {
+  const bool root = geteuid() == 0;
   const pid_t child = fork();
   if (child == 0) {
-    if (syscall(SYS_setresgid, 65534, 65534, 65534) != 0 || syscall(SYS_setresuid, 65534, 65534, 65534) != 0)
+    if (root && (syscall(SYS_setresgid, 65534, 65534, 65534) != 0 || syscall(SYS_setresuid, 65534, 65534, 65534) != 0))
       _exit(255);
     const long fd = syscall(SYS_openat, AT_FDCWD, path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY);
     _exit(fd >= 0 ? 0 : int(errno));
@@ -216,7 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
 // shown to a process that is not root: refused while we have the port, let
 // in once it was given back.
 TEST_F(ExclusiveOpen, AnotherUsersOpenIsRefusedUntilTheClose) {
-  ASSERT_EQ(geteuid(), 0u) << "the other user is made by dropping root";
   char pty[64];
   ASSERT_EQ(ptsname_r(port_->master(), pty, sizeof pty), 0);
   ASSERT_EQ(chmod(pty, 0666), 0);  // so that only the exclusive mode can refuse
@@ -225,11 +217,11 @@ TEST_F(ExclusiveOpen, AnotherUsersOpenIsRefusedUntilTheClose) {
   const SerialPortInfoRecord settings = serial_test::StartSettings();
   CSerialMacOSX serial(&settings, &record_);
   ASSERT_EQ(serial.OpenSerialComm(), noErr);
-  EXPECT_EQ(MarkedExclusive(port_->devnode()), std::optional<bool>(true));
+  EXPECT_EQ(MarkedExclusive(*port_), std::optional<bool>(true));
   EXPECT_EQ(OpenAsAnotherUser(pty), EBUSY);
 
   ASSERT_EQ(serial.CloseSerialComm(), noErr);
-  EXPECT_EQ(MarkedExclusive(port_->devnode()), std::optional<bool>(false));
+  EXPECT_EQ(MarkedExclusive(*port_), std::optional<bool>(false));
   EXPECT_EQ(OpenAsAnotherUser(pty), 0);
 }
 
