@@ -6,6 +6,7 @@
 #include "emulated_usb.h"
 #include "testbed.h"
 #include "watch_fixture.h"
+#include "WatchRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,67 @@ TEST(WatchOnce, AJobUnderWayWhenTheWatcherDiedIsMovedToFailedNotSentAgain) {
   EXPECT_EQ(LinesWith(run.out, "interrupted").size(), 1u) << run.out;
   EXPECT_FALSE(Has(folder, ".plotfeed-watch")) << "the journal is cleared once the job is moved";
 }
+
+// The journal as a watcher that stopped at each point leaves it.
+struct JournalCase {
+  const char* name;
+  sender::JournalEntry::State state;
+  bool savedAgain;     // the name holds a new file since
+  const char* endsIn;  // where the job is after the start: "", "sent", "failed"
+  const char* line;    // the word of its log line
+};
+
+class WatchJournal : public testing::TestWithParam<JournalCase> {};
+
+TEST_P(WatchJournal, AStartFinishesWhatTheLastWatchLeftAndSendsNothingTwice) {
+  const std::string folder = MakeFolder("hot");
+  const Bytes job = JobBytes(kSmall, 1);
+  WriteFile(folder + "/job.plt", job);
+  struct stat info {};
+  ASSERT_EQ(stat((folder + "/job.plt").c_str(), &info), 0);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  std::string error;
+  ASSERT_TRUE(sender::WriteJournal(fd, {GetParam().state, sender::IdentityOf(info, "job.plt")}, error)) << error;
+  close(fd);
+  if (GetParam().savedAgain) {
+    const std::string saved = folder + "/../job.plt";
+    WriteFile(saved, JobBytes(kSmall, 2));
+    ASSERT_EQ(rename(saved.c_str(), (folder + "/job.plt").c_str()), 0);
+  }
+  // No device: nothing can be sent, and nothing needs to be. A job that is
+  // left waits for it, and so would the ready probe behind it.
+  std::unique_ptr<Watch> watch;
+  if (GetParam().savedAgain) {
+    watch = std::make_unique<Watch>(std::vector<std::string>{"--watch", folder, "ttyUSB7"});
+    ASSERT_TRUE(WaitUntil([&] { return Has(folder, "failed"); }));
+    std::this_thread::sleep_for(1500ms);  // into its wait for the port
+  } else {
+    watch = std::make_unique<Watch>(std::vector<std::string>{"--watch", folder, "ttyUSB7"}, folder);
+    ASSERT_TRUE(watch->WaitUntilWatching());
+  }
+  const support::ChildRun run = watch->Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Has(folder, ".plotfeed-watch"));
+  const std::string endsIn = GetParam().endsIn;
+  if (endsIn.empty()) {
+    EXPECT_TRUE(Has(folder, "job.plt")) << "a new job of the same name waits for its turn";
+    EXPECT_EQ(Count(folder + "/sent") + Count(folder + "/failed"), 0u);
+    EXPECT_EQ(LinesWith(run.out, "waiting").size(), 1u) << run.out;
+    return;
+  }
+  EXPECT_FALSE(Has(folder, "job.plt"));
+  EXPECT_TRUE(ReadFile(folder + "/" + endsIn + "/job.plt") == job);
+  EXPECT_EQ(LinesWith(run.out, GetParam().line).size(), 1u) << run.out;
+  EXPECT_EQ(LinesWith(run.out, "waiting").size(), 0u) << "nothing was left to send: " << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchJournal,
+    testing::Values(JournalCase{"StoppedWhileSending", sender::JournalEntry::State::kSending, false, "failed",
+                                "interrupted"},
+                    JournalCase{"SentButNotMoved", sender::JournalEntry::State::kSent, false, "sent", "sent"},
+                    JournalCase{"NameSavedAgainSince", sender::JournalEntry::State::kSending, true, "", ""}),
+    [](const testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
 
 // --- The device away -----------------------------------------------------------
 
