@@ -266,8 +266,9 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   if (send::CancelRequested()) {
     // Stopped before it started: the job waits for the next watch.
     close(fd);
-    if (!ClearJournal(folder_.folder(), error)) status_ = Fail(error);
-    return Step::kRetry;
+    if (ClearJournal(folder_.folder(), error)) return Step::kRetry;
+    status_ = Fail(error);
+    return Step::kEnd;
   }
   send::JobInput input(fd);
   send::SendHooks hooks;
