@@ -5,9 +5,6 @@
 // close runs first, as after a cancel: a serial port's output is flushed and
 // its settings restored; a cutter's write in flight is taken back, its
 // interface released and the kernel's driver given it again.
-#include <time.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "CSerialMacOSX.h"
@@ -20,22 +17,11 @@ CSerialMacOSX* sOpenSerial = nullptr;
 CUSBMacOSX* sOpenUSB = nullptr;
 bool sRegistered = false;
 
-// The close's pause without the screen, which is gone.
-void PauseWithoutScreen(UInt32 numTicks, UInt32* finalTicks) {
-  timespec left{time_t(numTicks / 60), long(numTicks % 60) * (1'000'000'000L / 60)};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-  if (finalTicks != nullptr) *finalTicks = 0;
-}
-
-void NoSound(short) {}
-
 void CloseJobConnectionAtExit() {
   if (sOpenSerial == nullptr && sOpenUSB == nullptr) return;
   if (sOpenSerial != nullptr) {
     // The screen is gone: the close's pause is a plain sleep, and silent.
-    static const SerialCloseBehaviour kWithoutScreen = {&PauseWithoutScreen, &NoSound};
-    sOpenSerial->SetCloseBehaviour(&kWithoutScreen);
+    sOpenSerial->SetCloseBehaviour(&kPlainSerialClose);
     sOpenSerial->FlushSerialComm();
     sOpenSerial->CloseSerialComm();
     sOpenSerial = nullptr;
