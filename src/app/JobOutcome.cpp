@@ -50,8 +50,8 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
       if (!HasText(outcome.fileName))
         std::snprintf(text, size, "Not sent, at %s.\n%s", at, reason);
       else if (outcome.sent > 0)
-        std::snprintf(text, size, "Not sent whole: %s of %s of %s went to %s, at %s.\n%s\n%s", part, whole, name,
-                      where, at, reason, kHoldsStart);
+        std::snprintf(text, size, "Not sent whole: %s of %s of %s went to %s, at %s.\n%s\n%s", part, whole, name, where,
+                      at, reason, kHoldsStart);
       else
         std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, whole, at, reason);
       return;

@@ -21,26 +21,35 @@ constexpr char kCutter[] = "USB cutter Roland-GS-24";
 constexpr char kReason[] = "USB cutter Roland-GS-24: the cutter was unplugged.";
 
 const OutcomeCase kOutcomes[] = {
-    {"SentWhole", {kJobSent, "sign.plt", 42189, 42189, kCutter, 11.4, 14, 3, ""},
+    {"SentWhole",
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 11.4, 14, 3, ""},
      "Sent \u201csign.plt\u201d (41.2 KB) to USB cutter Roland-GS-24 in 12 s, at 14:03."},
-    {"SentInAMoment", {kJobSent, "a.plt", 300, 300, "serial port ttyUSB0", 0.2, 9, 5, ""},
+    {"SentInAMoment",
+     {kJobSent, "a.plt", 300, 300, "serial port ttyUSB0", 0.2, 9, 5, ""},
      "Sent \u201ca.plt\u201d (300 bytes) to serial port ttyUSB0 in less than a second, at 09:05."},
-    {"SentOverMinutes", {kJobSent, "big.plt", 2 * 1048576, 2 * 1048576, kCutter, 125, 23, 59, ""},
+    {"SentOverMinutes",
+     {kJobSent, "big.plt", 2 * 1048576, 2 * 1048576, kCutter, 125, 23, 59, ""},
      "Sent \u201cbig.plt\u201d (2.0 MB) to USB cutter Roland-GS-24 in 2 min 5 s, at 23:59."},
-    {"StoppedPartWay", {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, ""},
+    {"StoppedPartWay",
+     {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, ""},
      "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, at 14:03.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
-    {"StoppedBeforeAByte", {kJobStopped, "sign.plt", 42189, 0, kCutter, 3, 14, 3, ""},
+    {"StoppedBeforeAByte",
+     {kJobStopped, "sign.plt", 42189, 0, kCutter, 3, 14, 3, ""},
      "Stopped \u201csign.plt\u201d before any of it went to USB cutter Roland-GS-24, at 14:03."},
-    {"FailedBeforeAByte", {kJobFailed, "sign.plt", 42189, 0, kCutter, 5, 14, 3, kReason},
+    {"FailedBeforeAByte",
+     {kJobFailed, "sign.plt", 42189, 0, kCutter, 5, 14, 3, kReason},
      "Not sent: \u201csign.plt\u201d (41.2 KB), at 14:03.\nUSB cutter Roland-GS-24: the cutter was unplugged."},
-    {"FailedPartWay", {kJobFailed, "sign.plt", 42189, 2048, kCutter, 5, 14, 3, kReason},
+    {"FailedPartWay",
+     {kJobFailed, "sign.plt", 42189, 2048, kCutter, 5, 14, 3, kReason},
      "Not sent whole: 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to USB cutter Roland-GS-24, at 14:03.\n"
      "USB cutter Roland-GS-24: the cutter was unplugged.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
-    {"FailedWithoutAFile", {kJobFailed, "", 0, 0, kCutter, 0, 8, 0, "USB cutter Roland-GS-24 is not attached."},
+    {"FailedWithoutAFile",
+     {kJobFailed, "", 0, 0, kCutter, 0, 8, 0, "USB cutter Roland-GS-24 is not attached."},
      "Not sent, at 08:00.\nUSB cutter Roland-GS-24 is not attached."},
-    {"Empty", {kJobEmpty, "empty.plt", 0, 0, kCutter, 0, 14, 3, ""},
+    {"Empty",
+     {kJobEmpty, "empty.plt", 0, 0, kCutter, 0, 14, 3, ""},
      "Nothing sent: \u201cempty.plt\u201d is empty, at 14:03."},
 };
 

@@ -163,8 +163,7 @@ TEST_F(JobStoryTest, ASerialJobShowsItsLineAndItsTimeBeforeTheFirstByte) {
   EXPECT_EQ(lines.front().state, "960 bytes/s \u00b7 about 3 s left");
   EXPECT_EQ(port.Receive(2400, std::chrono::milliseconds(2000)).size(), 2400u);
   const std::string outcome = Outcome();
-  EXPECT_EQ(outcome.substr(0, outcome.find(" in ")),
-            "Sent \u201csign.plt\u201d (2.3 KB) to serial port ttyUSB0")
+  EXPECT_EQ(outcome.substr(0, outcome.find(" in ")), "Sent \u201csign.plt\u201d (2.3 KB) to serial port ttyUSB0")
       << outcome;
   EXPECT_TRUE(std::regex_search(outcome, kAt)) << outcome;
 }
@@ -225,8 +224,8 @@ TEST_F(JobStoryTest, TwoCuttersOfOneModelAreToldApartEverywhere) {
       [](void (*programs)(UInt32, UInt32*), UInt32, UInt32* finalTicks) { programs(1, finalTicks); });
   const std::string path = WriteJobFile("busy.plt", JobBytes(300));
   Start();
-  EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID),
-            (std::vector<std::string>{"Roland-Test Cutter (serial number A1)", "Roland-Test Cutter (serial number B2)"}));
+  EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID), (std::vector<std::string>{"Roland-Test Cutter (serial number A1)",
+                                                                        "Roland-Test Cutter (serial number B2)"}));
   app->currentUSBDevice = 1;
   app->ShowConnectionStatus();
   const std::string label = "Roland-Test Cutter (serial number B2)";

@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
   // 3. The main window afterwards.
   QWidget* main = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->findChild<QLabel*>() != nullptr && ProgressDialogWidget() != widget) main = widget;
+    if (widget->isVisible() && widget->findChild<QLabel*>() != nullptr && ProgressDialogWidget() != widget)
+      main = widget;
   bool outcomeSaved = false;
   if (main != nullptr) {
     const auto until = Clock::now() + 500ms;
