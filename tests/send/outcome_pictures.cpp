@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs Plotfeed's own Send command on the Qt screen against emulated Roland
-// cutters and saves three pictures of the desktop: the progress dialog
-// waiting for a cutter that another program holds, the dialog of a transfer
-// with where it goes, its speed and the time left, and the main window
-// afterwards with the job's outcome. tools/screenshots-outcome.sh runs it
+// Runs Plotfeed's own Send command on the Qt screen against an emulated
+// Roland cutter and serial port and saves four pictures of the desktop: the
+// progress dialog waiting for a cutter that another program holds, the
+// dialog of a USB transfer with where it goes, its speed and the time left,
+// that of a serial one with the time known from the line before the first
+// byte, and the main window afterwards with the job's outcome. tools/screenshots-outcome.sh runs it
 // under Xvfb and umockdev's preload library.
 //
 // The file chooser is answered and the busy wait cancelled by timers, as a
@@ -11,6 +12,7 @@
 #include "Events.h"
 #include "SimpleApp.h"
 #include "running_program.h"
+#include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "testbed.h"
 
@@ -118,8 +120,8 @@ class Snapshot {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s busy-wait.png progress-time.png outcome.png\n", argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s busy-wait.png progress-time.png progress-serial.png outcome.png\n", argv[0]);
     return 2;
   }
   if (!support::InMockEnvironment()) {
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
   support::UsbDeviceModel roland = support::RolandCutter();
   roland.productName = "Vinyl Cutter";
   support::EmulatedCutter& cutter = usb.Add(roland);
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
 
   const std::string job = WriteJob();
   if (job.empty()) {
@@ -171,7 +174,25 @@ int main(int argc, char** argv) {
   FlushEvents(everyEvent, 0);
   cutter.RefuseClaimsAsBusy(false);
 
-  // 2. A transfer under way, each write taking a while as on a real cutter:
+  // 2. A serial job: the time from the line's rate before the first byte;
+  //    then Escape.
+  bool serialSaved = false;
+  Snapshot serialShot;
+  QTimer serialWatch;
+  QObject::connect(&serialWatch, &QTimer::timeout, [&] {
+    if (AnswerChooser(job)) return;
+    QWidget* dialog = ProgressDialogWidget();
+    if (dialog == nullptr || serialSaved) return;
+    if (!serialShot.Due(ShowsLabel(*dialog, QStringLiteral("960 bytes/s")))) return;
+    serialSaved = SavePicture(*dialog, argv[3]);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+  });
+  serialWatch.start(20);
+  app->DoSendCommand(true);
+  serialWatch.stop();
+  FlushEvents(everyEvent, 0);
+
+  // 3. A transfer under way, each write taking a while as on a real cutter:
   //    its speed and time left, once measured.
   cutter.SetLatency(40ms);
   bool progressSaved = false;
@@ -189,7 +210,7 @@ int main(int argc, char** argv) {
   app->DoSendCommand(false);
   progressWatch.stop();
 
-  // 3. The main window afterwards.
+  // 4. The main window afterwards.
   QWidget* main = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->findChild<QLabel*>() != nullptr && ProgressDialogWidget() != widget)
@@ -198,13 +219,14 @@ int main(int argc, char** argv) {
   if (main != nullptr) {
     const auto until = Clock::now() + 500ms;
     while (Clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    outcomeSaved = SavePicture(*main, argv[3]);
+    outcomeSaved = SavePicture(*main, argv[4]);
   }
 
   if (!busySaved) std::fprintf(stderr, "%s: no picture of the busy wait\n", argv[0]);
   if (!progressSaved) std::fprintf(stderr, "%s: no picture of the progress dialog\n", argv[0]);
+  if (!serialSaved) std::fprintf(stderr, "%s: no picture of the serial job\n", argv[0]);
   if (!outcomeSaved) std::fprintf(stderr, "%s: no picture of the outcome\n", argv[0]);
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::path(job).parent_path(), ignored);
-  return busySaved && progressSaved && outcomeSaved ? 0 : 1;
+  return busySaved && progressSaved && serialSaved && outcomeSaved ? 0 : 1;
 }
