@@ -49,6 +49,11 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
       const char* reason = HasText(outcome.reason) ? outcome.reason : "the reason is not known";
       if (!HasText(outcome.fileName))
         std::snprintf(text, size, "Not sent, at %s.\n%s", at, reason);
+      else if (outcome.sent >= outcome.size && outcome.sent > 0)
+        // Every byte was handed over, but its end was not seen to arrive
+        // (a failed last write, a drain that ran out of time).
+        std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, whole, where, at, reason,
+                      kHoldsStart);
       else if (outcome.sent > 0)
         std::snprintf(text, size, "Not sent whole: %s of %s of %s went to %s, at %s.\n%s\n%s", part, whole, name, where,
                       at, reason, kHoldsStart);

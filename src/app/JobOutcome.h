@@ -23,6 +23,6 @@ struct JobOutcome {
 //   Sent “sign.plt” (41.2 KB) to USB cutter Roland-GS-24 in 12 s, at 14:03.
 //   Stopped “sign.plt” after 12.0 KB of 41.2 KB to …, at 14:03.
 //   The cutter holds the start of this job: clear its buffer before the next job.
-//   Not sent: “sign.plt” (41.2 KB), at 14:03.
+//   Not sent: “sign.plt” (41.2 KB), at 14:03.   (or "Not sent whole: …" once bytes went)
 //   <the alert's reason>
 void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size);

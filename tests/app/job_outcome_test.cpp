@@ -45,6 +45,12 @@ const OutcomeCase kOutcomes[] = {
      "Not sent whole: 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to USB cutter Roland-GS-24, at 14:03.\n"
      "USB cutter Roland-GS-24: the cutter was unplugged.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"FailedAtTheEnd",
+     {kJobFailed, "sign.plt", 2400, 2400, "serial port ttyUSB0", 33, 14, 3,
+      "Serial port ttyUSB0: the last bytes did not leave the port."},
+     "Not sent whole: \u201csign.plt\u201d (2.3 KB) to serial port ttyUSB0, at 14:03.\n"
+     "Serial port ttyUSB0: the last bytes did not leave the port.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
     {"FailedWithoutAFile",
      {kJobFailed, "", 0, 0, kCutter, 0, 8, 0, "USB cutter Roland-GS-24 is not attached."},
      "Not sent, at 08:00.\nUSB cutter Roland-GS-24 is not attached."},
