@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -239,6 +240,26 @@ TEST_F(JobStoryTest, TwoCuttersOfOneModelAreToldApartEverywhere) {
   const auto failures = FailureAlerts();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].lines[1], "USB cutter " + label + " is in use by another program.");
+}
+
+// The chosen cutter kept while it is not attached is told apart from an
+// attached one of the same label, and the attached one keeps its plain
+// label again once the absent one is dropped.
+TEST_F(JobStoryTest, AnAbsentCutterIsToldApartFromAnAttachedOneOfItsLabel) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "A1";
+  usb.Add(model);
+  Start();
+  ASSERT_EQ(user.ItemTexts(kUSBDeviceMenuID), std::vector<std::string>{"Roland-Test Cutter"});
+  USBDeviceInfoRecord absent = reinterpret_cast<const USBDeviceInfoRecord*>(*app->usbDevices)[0];
+  std::snprintf(absent.serialNumber, sizeof absent.serialNumber, "B2");
+  app->ListAbsentUSBDevice(absent);
+  EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID), (std::vector<std::string>{"Roland-Test Cutter (serial number A1)",
+                                                                        "Roland-Test Cutter (serial number B2)"}));
+  app->currentUSBDevice = 0;
+  app->DropAbsentChoices();
+  EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID), std::vector<std::string>{"Roland-Test Cutter"});
 }
 
 }  // namespace
