@@ -90,6 +90,8 @@ void SimpleApp::ListAbsentUSBDevice(const USBDeviceInfoRecord& device) {
   }
   currentUSBDevice = index;
   absentUSBDevice = index;
+  // It may share its label with a cutter that is attached.
+  LabelUSBDeviceItems();
 }
 
 void SimpleApp::DropAbsentChoices() {
@@ -100,6 +102,7 @@ void SimpleApp::DropAbsentChoices() {
   if (absentUSBDevice >= 0 && currentUSBDevice != absentUSBDevice) {
     DropLastEntry(&usbDevices, sizeof(USBDeviceInfoRecord), kUSBDeviceMenuID);
     absentUSBDevice = -1;
+    LabelUSBDeviceItems();
   }
 }
 

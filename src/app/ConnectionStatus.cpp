@@ -5,20 +5,12 @@
 #include <cstring>
 
 #include "CoreFoundation.h"
-#include "LineSettingTable.h"
+#include "JobWords.h"
 #include "MacWindows.h"
 #include "Menus.h"
 #include "SimpleApp.h"
 
 namespace {
-
-// What the settings submenus' items mean on the line, in the table's words;
-// an item out of range reads as the table's fallback, as the serial
-// connection takes it.
-const char* LineWords(LineSettingKind kind, SInt8 item) {
-  const LineSettingRow* row = LineSettingInEffect(kind, item);
-  return row != nullptr ? row->words : "handshake as the port has it";
-}
 
 // The text of item `index` + 1 of a list menu, as a C string; false when the
 // menu or the item is not there.
@@ -38,15 +30,13 @@ bool ListItemText(SInt16 menuID, SInt16 index, char* text, size_t size) {
 void SimpleApp::ShowConnectionStatus() {
   char port[256];
   char cutter[256];
-  char status[768];
+  char status[2048];
   int used;
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
-    used = std::snprintf(
-        status, sizeof(status), "Serial port: %s%s \u00b7 %s, %s, %s, %s, %s\n", port,
-        currentSerialPort == absentSerialPort ? " (not attached)" : "",
-        LineWords(kBaudRateSetting, serialSettings.baudRate), LineWords(kDataBitsSetting, serialSettings.dataBits),
-        LineWords(kParitySetting, serialSettings.parity), LineWords(kStopBitsSetting, serialSettings.stopBits),
-        LineWords(kHandshakeSetting, serialSettings.handshake));
+    char line[256];
+    DescribeSerialLine(serialSettings, line, sizeof line);
+    used = std::snprintf(status, sizeof(status), "Serial port: %s%s \u00b7 %s\n", port,
+                         currentSerialPort == absentSerialPort ? " (not attached)" : "", line);
   } else {
     used = std::snprintf(status, sizeof(status),
                          "No serial port found: connect the cutter's serial cable or USB serial adapter\n");
@@ -57,6 +47,11 @@ void SimpleApp::ShowConnectionStatus() {
                   currentUSBDevice == absentUSBDevice ? " (not attached)" : "");
   else
     std::snprintf(status + used, sizeof(status) - size_t(used), "No USB cutter found: switch it on and plug it in");
+  // The last job's outcome, apart from the two lines by an empty one.
+  if (lastOutcome[0] != '\0') {
+    const size_t length = std::strlen(status);
+    std::snprintf(status + length, sizeof(status) - length, "\n\n%s", lastOutcome);
+  }
 
   CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, status, kCFStringEncodingUTF8);
   SetStatusText(text);

@@ -3,7 +3,10 @@
 // when it could not be sent.
 #include "CoreFoundation.h"
 #include "Files.h"
+#include "Events.h"
 #include "IOReturn.h"
+#include "JobOutcome.h"
+#include "JobWords.h"
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
@@ -12,31 +15,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
-
-// "Serial port ttyUSB0": the chosen port as its menu shows it.
-void NameSerialPort(const SimpleApp& app, char* where, size_t size) {
-  std::snprintf(where, size, "Serial port");
-  if (app.serialPorts == nullptr || app.currentSerialPort < 0) return;
-  if (Size((app.currentSerialPort + 1) * sizeof(SerialPortNameRecord)) > GetHandleSize(app.serialPorts)) return;
-  HLock(app.serialPorts);
-  const auto* port = reinterpret_cast<const SerialPortNameRecord*>(*app.serialPorts) + app.currentSerialPort;
-  // A Str63 holds at most 63 characters, whatever its length byte says.
-  int length = port->ttyName[0] > 63 ? 63 : port->ttyName[0];
-  std::snprintf(where, size, "Serial port %.*s", length, reinterpret_cast<const char*>(port->ttyName + 1));
-  HUnlock(app.serialPorts);
-}
-
-// "USB cutter Roland": the chosen device with its label in menu 131.
-void NameUSBDevice(const SimpleApp& app, char* where, size_t size) {
-  std::snprintf(where, size, "USB cutter");
-  MenuRef menu = GetMenuHandle(kUSBDeviceMenuID);
-  if (menu == nullptr || app.currentUSBDevice < 0 || app.currentUSBDevice >= CountMenuItems(menu)) return;
-  Str255 label;
-  GetMenuItemText(menu, MenuItemIndex(app.currentUSBDevice + 1), label);
-  std::snprintf(where, size, "USB cutter %.*s", int(label[0]), reinterpret_cast<const char*>(label + 1));
-}
 
 // "File “name”", from the file's display name when it can be had.
 void NameFile(FSRef* fileRef, char* where, size_t size) {
@@ -49,16 +30,45 @@ void NameFile(FSRef* fileRef, char* where, size_t size) {
   CFRelease(name);
 }
 
+// The display name of the chosen file, "" when it cannot be had.
+void FileDisplayName(FSRef* fileRef, char* name, size_t size) {
+  name[0] = '\0';
+  CFStringRef display = nullptr;
+  if (LSCopyDisplayNameForRef(fileRef, &display) != noErr || display == nullptr) return;
+  if (!CFStringGetCString(display, name, CFIndex(size), kCFStringEncodingUTF8)) name[0] = '\0';
+  CFRelease(display);
+}
+
+// The failure alert's second line, as a C string.
+void FailureReason(SInt32 code, const char* where, SendFailureSubject subject, char reason[256]) {
+  Str255 line;
+  DescribeSendFailure(code, where, line, subject);
+  std::memcpy(reason, line + 1, line[0]);
+  reason[line[0]] = '\0';
+}
+
+// Keeps `outcome` as the main window's line about the last job, and shows it.
+void TellOutcome(SimpleApp& app, JobOutcome outcome) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) != nullptr) {
+    outcome.hour = local.tm_hour;
+    outcome.minute = local.tm_min;
+  }
+  FormatJobOutcome(outcome, app.lastOutcome, sizeof app.lastOutcome);
+  app.ShowConnectionStatus();
+}
+
 }  // namespace
 
 OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   char where[300];
   // The chosen port or cutter is not attached: say so, and ask for no file.
   if (ChosenDeviceAbsent(viaSerial)) {
-    if (viaSerial)
-      NameSerialPort(*this, where, sizeof where);
-    else
-      NameUSBDevice(*this, where, sizeof where);
+    NameJobDevice(*this, viaSerial, where, sizeof where);
+    char reason[256];
+    FailureReason(kIOReturnNotAttached, where, kSendFailureDevice, reason);
+    TellOutcome(*this, JobOutcome{kJobFailed, "", 0, 0, where, 0, 0, 0, reason});
     ShowSendFailure(kIOReturnNotAttached, where);
     return OSErr(kIOReturnNotAttached & 0xFFFF);
   }
@@ -69,10 +79,16 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     return result;
   }
 
+  char name[256];
+  FileDisplayName(&fileRef, name, sizeof name);
+
   Handle data = nullptr;
   result = DoReadFile(&fileRef, &data);
   if (result != noErr) {
     NameFile(&fileRef, where, sizeof where);
+    char reason[256];
+    FailureReason(result, where, kSendFailureFile, reason);
+    TellOutcome(*this, JobOutcome{kJobFailed, name, 0, 0, "", 0, 0, 0, reason});
     ShowSendFailure(result, where, kSendFailureFile);
     return result;
   }
@@ -82,16 +98,28 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   CFStringRef fileName = nullptr;
   LSCopyDisplayNameForRef(&fileRef, &fileName);
 
+  // The line about the last job stands until this one starts.
+  lastOutcome[0] = '\0';
+  ShowConnectionStatus();
+
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
+  lastJobBytesSent = 0;
+  lastJobCancelled = false;
+  const UInt32 started = TickCount();
   if (viaSerial)
     result = DoSendSerialData(data, fileName);
   else
     result = DoSendUSBData(data, fileName);
+  const double seconds = double(TickCount() - started) / 60.0;
 
   if (fileName != nullptr) CFRelease(fileName);
   Size sent = GetHandleSize(data);
   DisposeHandle(data);
+
+  char device[300];
+  NameJobDevice(*this, viaSerial, device, sizeof device, true);
+  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, ""};
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.
@@ -99,14 +127,21 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     SInt32 code = lastTransferStatus != noErr ? lastTransferStatus : SInt32(result);
     // "device not open" says nothing: name why the open failed.
     if (code == kIOReturnNotOpen && lastOpenFailure != noErr) code = lastOpenFailure;
-    if (viaSerial)
-      NameSerialPort(*this, where, sizeof where);
-    else
-      NameUSBDevice(*this, where, sizeof where);
+    NameJobDevice(*this, viaSerial, where, sizeof where);
+    char reason[256];
+    FailureReason(code, where, kSendFailureDevice, reason);
+    outcome.kind = kJobFailed;
+    outcome.reason = reason;
+    TellOutcome(*this, outcome);
     ShowSendFailure(code, where);
   } else if (sent == 0) {
+    outcome.kind = kJobEmpty;
+    TellOutcome(*this, outcome);
     NameFile(&fileRef, where, sizeof where);
     ShowEmptyFileNote(where);
+  } else {
+    outcome.kind = lastJobCancelled ? kJobStopped : kJobSent;
+    TellOutcome(*this, outcome);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include "CSerialMacOSX.h"
 #include "Events.h"
 #include "IOReturn.h"
+#include "JobWords.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
@@ -13,6 +14,7 @@
 #include "SimpleApp.h"
 #include "Sound.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -56,6 +58,14 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
 
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
+    char where[300];
+    char line[256];
+    char destination[600];
+    NameJobDevice(*this, true, where, sizeof where, true);
+    DescribeSerialLine(serialSettings, line, sizeof line);
+    std::snprintf(destination, sizeof destination, "%s \u00b7 %s", where, line);
+    progress->ShowDestination(fileName, destination);
+    progress->SetLineRate(SerialLineBytesPerSecond(serialSettings));
     const SInt32 opened = connection.OpenSerialComm();
     result = opened;
     if (result == noErr) {
@@ -71,11 +81,13 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
         if (result != noErr) break;
         const long sleep = count == 0 ? kSleepAfterNothing : kSleepAfterWrite;
         if (progress->UpdateProgressIndicator(static_cast<long>(sent), static_cast<long>(total), sleep)) {
+          lastJobCancelled = true;
           result = connection.FlushSerialComm();
           break;
         }
       }
       HUnlock(data);
+      lastJobBytesSent = sent;
     }
     // The dialog as it stands now is on the screen before the close drains:
     // an empty job never updates it, and a long drain would show nothing.

@@ -131,12 +131,29 @@ void SimpleApp::InstallUSBDeviceMenu(SInt16 count) {
     for (SInt16 j = 0; j < count; ++j) {
       AppendMenu(deviceMenu, kDevicePlaceholder.text);
       char label[256];
-      BuildUSBDeviceLabel(devices[j], label);
+      BuildDistinctUSBDeviceLabel(devices, count, j, label);
       Str255 itemText;
       CopyCStringToPascal(label, itemText);
       SetMenuItemText(deviceMenu, CountMenuItems(deviceMenu), itemText);
     }
     if (count > 0) currentUSBDevice = 0;
+  }
+  HUnlock(usbDevices);
+}
+
+void SimpleApp::LabelUSBDeviceItems() {
+  MenuRef deviceMenu = GetMenuHandle(kUSBDeviceMenuID);
+  if (deviceMenu == nullptr || usbDevices == nullptr) return;
+  SInt16 count = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
+  if (count > SInt16(CountMenuItems(deviceMenu))) count = SInt16(CountMenuItems(deviceMenu));
+  HLock(usbDevices);
+  const USBDeviceInfoRecord* devices = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
+  for (SInt16 j = 0; j < count; ++j) {
+    char label[256];
+    BuildDistinctUSBDeviceLabel(devices, count, j, label);
+    Str255 itemText;
+    CopyCStringToPascal(label, itemText);
+    SetMenuItemText(deviceMenu, MenuItemIndex(j + 1), itemText);
   }
   HUnlock(usbDevices);
 }

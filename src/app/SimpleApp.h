@@ -38,6 +38,9 @@ class SimpleApp {
   // entry chosen. A serial count of 0 or less disposes the serial list.
   void InstallSerialPortMenu(SInt16 count);
   void InstallUSBDeviceMenu(SInt16 count);
+  // Sets every item of the USB Device menu to its entry's label, told apart
+  // from the others' (BuildDistinctUSBDeviceLabel); after the list changed.
+  void LabelUSBDeviceItems();
 
   // Tells in the main window's status text what a Send would use: the chosen
   // port with its line settings and the chosen cutter, or what to do when
@@ -133,6 +136,13 @@ class SimpleApp {
   // last of its list), -1 when the choice is attached or there is none.
   SInt16 absentSerialPort;
   SInt16 absentUSBDevice;
+  // What the last job did, set by both jobs: the bytes of the file that went
+  // to the device, and whether the user or the session stopped it.
+  UInt32 lastJobBytesSent = 0;
+  bool lastJobCancelled = false;
+  // The main window's line about the last job (FormatJobOutcome), shown
+  // under the status lines until the next job; "" before the first.
+  char lastOutcome[1024] = {};
 };
 
 // The one application object, set by main before InitializeApp.

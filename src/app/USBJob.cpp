@@ -7,11 +7,13 @@
 #include "USBTransferRule.h"
 #include "Events.h"
 #include "IOReturn.h"
+#include "JobWords.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
 #include "SimpleApp.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -47,6 +49,23 @@ Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePend
 // the user or the session asked to stop during the waits between attempts.
 ProgressDialog* sOpeningProgress = nullptr;
 bool sOpenCancelled = false;
+// The cutter as the dialog names it, and the waits so far of this open: the
+// dialog says which attempt comes next.
+char sOpeningCutter[300] = "";
+int sOpenWaits = 0;
+
+// "USB cutter … is in use by another program: trying again, 2 of 5".
+void ShowBusyNote(ProgressDialog& progress) {
+  ++sOpenWaits;
+  char note[400];
+  if (sOpenWaits < kUSBOpenAttempts)
+    std::snprintf(note, sizeof note, "%s is in use by another program: trying again, %d of %d", sOpeningCutter,
+                  sOpenWaits + 1, kUSBOpenAttempts);
+  else
+    std::snprintf(note, sizeof note, "%s is in use by another program: tried %d times", sOpeningCutter,
+                  kUSBOpenAttempts);
+  progress.ShowNote(note);
+}
 
 // The wait between the attempts to open a cutter that another program
 // holds, and whether it was cancelled. During the job's open it polls the
@@ -58,6 +77,7 @@ void WaitBetweenOpenAttempts(UInt32 numTicks, UInt32* finalTicks) {
     Delay(numTicks, finalTicks);
     return;
   }
+  ShowBusyNote(*sOpeningProgress);
   // The dialog's own poll: it stays drawn, and a Cancel click, a cancel key
   // or the session's end stop the wait at once, as during the transfer.
   const UInt32 start = TickCount();
@@ -101,16 +121,21 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
 
   SInt32 result = noErr;
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
+    NameJobDevice(*this, false, sOpeningCutter, sizeof sOpeningCutter);
+    progress->ShowDestination(fileName, sOpeningCutter);
     sOpeningProgress = progress;
     sOpenCancelled = false;
+    sOpenWaits = 0;
     result = connection.OpenUSBComm();
     sOpeningProgress = nullptr;
+    progress->ShowNote("");
     if (result != noErr) lastOpenFailure = connection.OpenFailureCause();
     // Cancelled while a busy cutter was waited for: no failure to tell.
     const bool openCancelled = result != noErr && lastOpenFailure == kIOReturnAborted;
     if (openCancelled) {
       result = noErr;
       lastOpenFailure = noErr;
+      lastJobCancelled = true;
     } else if (result == noErr) {
       CloseAtExit(&connection);
       HLockHi(data);
@@ -137,6 +162,8 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
         }
       } while (result == noErr && (sent < total || connection.writePending));
       HUnlock(data);
+      lastJobBytesSent = sent;
+      lastJobCancelled = cancelled;
 
       // The completion of the last write is only looked at by a following
       // WriteBytes, and there is none after the last chunk: ask for it here so

@@ -2,12 +2,15 @@
 #include "ProgressDialog.h"
 
 #include "AppleEvents.h"
+#include "Controls.h"
+#include "Events.h"
 #include "MacWindows.h"
 #include "ProgressFormat.h"
 #include "QuickDraw.h"
 #include "Sound.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +40,39 @@ Boolean IsCancelKey(const EventRecord& event) {
   return (character == '.' && (event.modifiers & cmdKey) != 0) || keyCode == kEscapeKeyCode;
 }
 
+// Ticks without a moved byte before item 5 says that the cutter holds the
+// job; and before a measured speed is trusted.
+constexpr UInt32 kStillTicks = 120;
+constexpr UInt32 kMeasureTicks = 60;
+constexpr size_t kShownNameLength = 48;
+
+// The UTF-8 `name` with its middle replaced by "…" when it has more than
+// kShownNameLength characters.
+void ElideMiddle(const char* name, char* shown, size_t size) {
+  size_t characters = 0;
+  for (const char* p = name; *p != '\0'; ++p)
+    if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++characters;
+  if (characters <= kShownNameLength) {
+    std::snprintf(shown, size, "%s", name);
+    return;
+  }
+  const size_t keep = (kShownNameLength - 1) / 2;
+  // Byte offsets of the start of character `keep` and of character
+  // `characters - keep`.
+  size_t index = 0;
+  const char* headEnd = name;
+  const char* tailStart = name;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) continue;
+    if (index == keep) headEnd = p;
+    if (index == characters - keep) tailStart = p;
+    ++index;
+  }
+  std::snprintf(shown, size, "%.*s\u2026%s", int(headEnd - name), name, tailStart);
+}
+
+Boolean PollForCancel(DialogRef dialog, long sleep);
+
 }  // namespace
 
 ProgressDialog::ProgressDialog() : dialog(nullptr) {}
@@ -59,7 +95,95 @@ Boolean ProgressDialog::CreateDialog(long total, CFStringRef title) {
     if (title != nullptr) SetWindowTitleWithCFString(GetDialogWindow(dialog), title);
     SetMaxControlValue(total);
   }
+  total_ = total;
+  lineRate_ = 0;
+  started_ = false;
+  stopping_ = false;
+  note_[0] = '\0';
   return dialog != nullptr;
+}
+
+void ProgressDialog::ShowDestination(CFStringRef fileName, const char* where) {
+  char name[512] = "";
+  if (fileName == nullptr || !CFStringGetCString(fileName, name, sizeof name, kCFStringEncodingUTF8)) name[0] = '\0';
+  char shown[300];
+  ElideMiddle(name, shown, sizeof shown);
+  char text[640];
+  if (shown[0] != '\0')
+    std::snprintf(text, sizeof text, "\u201c%s\u201d to %s", shown, where != nullptr ? where : "");
+  else
+    std::snprintf(text, sizeof text, "To %s", where != nullptr ? where : "");
+  SetTextItem(kProgressDestinationItem, text);
+}
+
+void ProgressDialog::SetLineRate(double bytesPerSecond) {
+  lineRate_ = bytesPerSecond > 0 ? bytesPerSecond : 0;
+  RefreshStateLine();
+}
+
+void ProgressDialog::ShowNote(const char* text) {
+  std::snprintf(note_, sizeof note_, "%s", text != nullptr ? text : "");
+  RefreshStateLine();
+}
+
+void ProgressDialog::RefreshStateLine() {
+  if (dialog == nullptr) return;
+  if (stopping_) {
+    SetTextItem(kProgressStateItem, kProgressStoppingText);
+    return;
+  }
+  if (note_[0] != '\0') {
+    SetTextItem(kProgressStateItem, note_);
+    return;
+  }
+  const UInt32 now = TickCount();
+  if (started_ && now - lastMoveTick_ >= kStillTicks) {
+    SetTextItem(kProgressStateItem, kProgressWaitText);
+    return;
+  }
+  const long done = started_ ? lastDone_ : 0;
+  double rate = lineRate_;
+  const UInt32 elapsed = now - startTick_;
+  if (started_ && elapsed >= kMeasureTicks && lastDone_ > startDone_) {
+    const double measured = double(lastDone_ - startDone_) * 60.0 / double(elapsed);
+    // The port's buffer takes bytes faster than the line carries them.
+    rate = lineRate_ > 0 && measured > lineRate_ ? lineRate_ : measured;
+  }
+  char text[kByteCountTextSize];
+  FormatEstimate(text, rate, double(total_ - done));
+  SetTextItem(kProgressStateItem, text);
+}
+
+void ProgressDialog::SetTextItem(SInt16 item, const char* text) {
+  if (dialog == nullptr) return;
+  DialogItemType kind = 0;
+  Handle textItem = nullptr;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, &textItem, &box);
+  if (textItem == nullptr) return;
+  Str255 shown;
+  GetDialogItemText(textItem, shown);
+  size_t length = std::strlen(text);
+  if (length > 255) {
+    // Cut between characters.
+    length = 255;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  if (shown[0] == length && std::memcmp(shown + 1, text, length) == 0) return;
+  Str255 wanted;
+  wanted[0] = static_cast<unsigned char>(length);
+  std::memcpy(wanted + 1, text, length);
+  SetDialogItemText(textItem, wanted);
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  SetPortDialogPort(dialog);
+  RgnHandle area = NewRgn();
+  if (area != nullptr) {
+    RectRgn(area, &box);
+    UpdateDialog(dialog, area);
+    DisposeRgn(area);
+  }
+  SetPort(savedPort);
 }
 
 void ProgressDialog::SetMaxControlValue(long maximum) {
@@ -75,6 +199,19 @@ Boolean ProgressDialog::UpdateProgressIndicator(long done, long total, long slee
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);
   SetPortDialogPort(dialog);
+
+  const UInt32 now = TickCount();
+  if (!started_) {
+    started_ = true;
+    startTick_ = now;
+    startDone_ = done;
+    lastDone_ = done;
+    lastMoveTick_ = now;
+  } else if (done != lastDone_) {
+    lastDone_ = done;
+    lastMoveTick_ = now;
+  }
+  total_ = total;
 
   ControlRef bar = nullptr;
   GetDialogItemAsControl(dialog, kProgressBarItem, &bar);
@@ -112,6 +249,22 @@ Boolean ProgressDialog::UpdateProgressIndicator(long done, long total, long slee
 }
 
 Boolean ProgressDialog::CheckForCancel(long sleep) {
+  const Boolean cancel = PollForCancel(dialog, sleep);
+  if (cancel && dialog != nullptr && !stopping_) {
+    // Said at once: the close that follows may take seconds (a serial
+    // port's drain and pause), and a second press would do nothing.
+    stopping_ = true;
+    ControlRef button = nullptr;
+    GetDialogItemAsControl(dialog, kProgressCancelItem, &button);
+    if (button != nullptr) HiliteControl(button, 255);
+  }
+  RefreshStateLine();
+  return cancel;
+}
+
+namespace {
+
+Boolean PollForCancel(DialogRef dialog, long sleep) {
   EventRecord event;
   if (!WaitNextEvent(kPollMask, &event, static_cast<UInt32>(sleep), nullptr)) return false;
 
@@ -135,3 +288,5 @@ Boolean ProgressDialog::CheckForCancel(long sleep) {
   }
   return cancel;
 }
+
+}  // namespace

@@ -4,8 +4,10 @@
 //
 // Made from dialog resource 128, whose items the code addresses by number:
 // 1 the Cancel button, 2 the progress bar (minimum 0), 3 the static text
-// showing "<done> of <total>". Drawn and polled on the main thread only; the
-// object has no timer and no thread of its own.
+// showing "<done> of <total>", 4 where the job goes, 5 the speed and the
+// time left, or why nothing moves. Drawn and polled on the main thread only;
+// the object has no timer and no thread of its own: the speed is measured
+// between the updates and the polls the job makes.
 #pragma once
 
 #include "CoreFoundation.h"
@@ -43,7 +45,36 @@ class ProgressDialog {
   // in flight.
   Boolean CheckForCancel(long sleep);
 
+  // Item 4: "“<file>” to <where>"; a file name longer than 48 characters
+  // loses its middle ("…"), cut between characters. Nothing without a
+  // dialog.
+  void ShowDestination(CFStringRef fileName, const char* where);
+  // The most the line carries, in bytes a second (a serial line, from its
+  // rate and framing): the time left is shown from it before the first byte,
+  // and the speed is never said to be higher. 0: measured only.
+  void SetLineRate(double bytesPerSecond);
+  // A note of the job's own in item 5 (the open's attempts on a busy
+  // cutter), until it is given "" again; then the speed and time left.
+  void ShowNote(const char* text);
+
   DialogRef dialog;  // the open progress dialog, null when none; owned here
+
+ private:
+  // Item 5 as it should read now: the job's note, "Stopping…" once a cancel
+  // was seen, the wait when no byte has moved for 2 s, else the estimate.
+  void RefreshStateLine();
+  // Sets a static text item and redraws it, only when its text changes.
+  void SetTextItem(SInt16 item, const char* text);
+
+  long total_ = 0;
+  double lineRate_ = 0;
+  bool started_ = false;     // the first progress update has come
+  bool stopping_ = false;    // a cancel was seen: Cancel is dimmed
+  UInt32 startTick_ = 0;     // at the first update
+  long startDone_ = 0;       // its count
+  long lastDone_ = 0;        // the count of the latest update
+  UInt32 lastMoveTick_ = 0;  // when the count last changed
+  char note_[256] = {};
 };
 
 // What an Apple event's handler answers, while the dialog is open, for an
@@ -57,4 +88,11 @@ enum : SInt16 {
   kProgressCancelItem = 1,
   kProgressBarItem = 2,
   kProgressTextItem = 3,
+  kProgressDestinationItem = 4,
+  kProgressStateItem = 5,
 };
+
+// Item 5's words for a cutter that has taken nothing for 2 s, and after a
+// cancel, until the job has closed the connection.
+inline constexpr char kProgressWaitText[] = "The cutter asked to wait: it takes more when it has cut what it holds";
+inline constexpr char kProgressStoppingText[] = "Stopping\u2026";

@@ -37,6 +37,65 @@ void FormatByteCount(char text[kByteCountTextSize], long byteCount) {
     FormatInCLocale(text, "%.2fKB", kb);
 }
 
+void FormatShortByteCount(char text[kByteCountTextSize], long byteCount) {
+  if (byteCount <= 1024) {
+    std::snprintf(text, kByteCountTextSize, "%ld bytes", byteCount);
+    return;
+  }
+  double kb = double(byteCount) * kPerKilobyte;
+  if (kb >= 1024.0)
+    FormatInCLocale(text, "%.1f MB", kb * kPerKilobyte);
+  else
+    FormatInCLocale(text, "%.1f KB", kb);
+}
+
+void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond) {
+  if (bytesPerSecond < 1024.0) {
+    FormatInCLocale(text, "%.0f bytes/s", bytesPerSecond);
+    return;
+  }
+  double kb = bytesPerSecond * kPerKilobyte;
+  if (kb >= 1024.0)
+    FormatInCLocale(text, "%.1f MB/s", kb * kPerKilobyte);
+  else
+    FormatInCLocale(text, "%.1f KB/s", kb);
+}
+
+void FormatDuration(char text[kByteCountTextSize], double seconds) {
+  if (!(seconds >= 0.5)) {
+    std::snprintf(text, kByteCountTextSize, "less than a second");
+    return;
+  }
+  // Whole seconds, rounded up: an estimate that says 0 s while bytes are
+  // still to go reads as a hang. Capped far above any job's length.
+  const long whole = seconds > 360000.0 ? 360000L : long(std::ceil(seconds));
+  if (whole < 60)
+    std::snprintf(text, kByteCountTextSize, "%ld s", whole);
+  else if (whole < 3600)
+    std::snprintf(text, kByteCountTextSize, "%ld min %ld s", whole / 60, whole % 60);
+  else
+    std::snprintf(text, kByteCountTextSize, "%ld h %ld min", whole / 3600, whole % 3600 / 60);
+}
+
+void FormatEstimate(char text[kByteCountTextSize], double bytesPerSecond, double bytesLeft) {
+  text[0] = '\0';
+  if (!(bytesPerSecond > 0.0)) return;
+  char rate[kByteCountTextSize];
+  FormatTransferRate(rate, bytesPerSecond);
+  if (!(bytesLeft > 0.0)) {
+    std::snprintf(text, kByteCountTextSize, "%s", rate);
+    return;
+  }
+  const double seconds = bytesLeft / bytesPerSecond;
+  if (seconds < 0.5) {
+    std::snprintf(text, kByteCountTextSize, "%.40s \u00b7 less than a second left", rate);
+    return;
+  }
+  char left[kByteCountTextSize];
+  FormatDuration(left, seconds);
+  std::snprintf(text, kByteCountTextSize, "%.40s \u00b7 about %.40s left", rate, left);
+}
+
 SInt16 ScaleProgressValue(long done, long total) {
   if (total > kLargestControlValue && done < total) {
     // Product first, then quotient; rint rounds ties to even in the default

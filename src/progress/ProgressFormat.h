@@ -18,3 +18,21 @@ void FormatByteCount(char text[kByteCountTextSize], long byteCount);
 // itself while the total fits a control value, else scaled to 32767 and
 // rounded to the nearest, ties to even.
 SInt16 ScaleProgressValue(long done, long total);
+
+// The figures of the progress dialog's estimate and of the main window's
+// outcome line, each with a decimal point whatever the session's locale:
+// the words around them are English.
+//
+// A size as the outcome line gives it: "%ld bytes" up to 1024 bytes, else
+// "%.1f KB" below 1024 KB, else "%.1f MB" ("41.2 KB").
+void FormatShortByteCount(char text[kByteCountTextSize], long byteCount);
+// A speed: "%.0f bytes/s" below 1024, else "%.1f KB/s", else "%.1f MB/s".
+void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond);
+// A length of time, rounded up to the second: "less than a second" below
+// 0.5 s, "%d s" below a minute, "%d min %d s" below an hour, else "%d h %d
+// min".
+void FormatDuration(char text[kByteCountTextSize], double seconds);
+// The estimate line: "<speed> · about <time> left", or "<speed>" alone when
+// nothing is left to send ("less than a second left" below half a second).
+// Empty for a rate of zero or less.
+void FormatEstimate(char text[kByteCountTextSize], double bytesPerSecond, double bytesLeft);

@@ -75,8 +75,9 @@ void AddCutters(std::vector<CatalogEntry>& entries) {
     entry.serialNumber.assign(entry.usbRecord.serialNumber,
                               strnlen(entry.usbRecord.serialNumber, sizeof entry.usbRecord.serialNumber - 1));
     entry.portPath = PortPathFromLocation(entry.usbRecord.locationID);
+    // The window's label rule, over the same list the window makes.
     char label[256];
-    BuildUSBDeviceLabel(entry.usbRecord, label);
+    BuildDistinctUSBDeviceLabel(reinterpret_cast<const USBDeviceInfoRecord*>(*devices), count, i, label);
     entry.label = label;
     entries.push_back(std::move(entry));
   }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kOpenAttempts = 5;
+constexpr int kOpenAttempts = kUSBOpenAttempts;
 constexpr UInt32 kOpenRetryTicks = 60;  // one second between attempts
 constexpr long kNanosecondsPerTick = 1'000'000'000L / 60;
 

@@ -24,6 +24,10 @@ struct USBOpenBehaviour {
 // A plain sleep that nothing ends: what a connection made without one does.
 extern const USBOpenBehaviour kPlainUSBOpen;
 
+// How many times an open tries a cutter that another program holds, with
+// the retry wait after each refusal.
+inline constexpr int kUSBOpenAttempts = 5;
+
 class CUSBMacOSX {
  public:
   // Copies the record and the open's behaviour (null: kPlainUSBOpen).

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownUSBDevices.h"
 
+#include "USBPortPath.h"
+
+#include <cstdio>
 #include <cstring>
 
 const KnownUSBDevice kKnownUSBDevices[kKnownUSBDeviceCount] = {
@@ -29,4 +32,42 @@ void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
     std::strcat(label, "-");
     std::strncat(label, device.deviceName, nameLength);
   }
+}
+
+namespace {
+
+size_t SerialNumberLength(const USBDeviceInfoRecord& device) {
+  return strnlen(device.serialNumber, sizeof(device.serialNumber) - 1);
+}
+
+bool SameSerialNumber(const USBDeviceInfoRecord& a, const USBDeviceInfoRecord& b) {
+  const size_t length = SerialNumberLength(a);
+  return length == SerialNumberLength(b) && std::memcmp(a.serialNumber, b.serialNumber, length) == 0;
+}
+
+}  // namespace
+
+void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 count, SInt16 index, char label[256]) {
+  BuildUSBDeviceLabel(devices[index], label);
+  bool labelShared = false;
+  bool serialShared = false;
+  for (SInt16 j = 0; j < count; ++j) {
+    if (j == index) continue;
+    char other[256];
+    BuildUSBDeviceLabel(devices[j], other);
+    if (std::strcmp(label, other) != 0) continue;
+    labelShared = true;
+    if (SameSerialNumber(devices[index], devices[j])) serialShared = true;
+  }
+  if (!labelShared) return;
+
+  const size_t used = std::strlen(label);
+  const int serialLength = int(SerialNumberLength(devices[index]));
+  if (serialLength > 0 && !serialShared) {
+    std::snprintf(label + used, 256 - used, " (serial number %.*s)", serialLength, devices[index].serialNumber);
+    return;
+  }
+  char path[kUSBPortPathSize];
+  USBPortPath(devices[index].locationID, path);
+  if (path[0] != '\0') std::snprintf(label + used, 256 - used, " (USB port %s)", path);
 }

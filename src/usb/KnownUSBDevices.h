@@ -25,3 +25,11 @@ const KnownUSBDevice* FindKnownUSBDevice(UInt16 vendorID, UInt16 productID);
 // The name is read only up to its 127 characters, so a name that lost its
 // NUL cannot run past the record.
 void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]);
+
+// The label of entry `index` of a list of `count` discovered cutters: its
+// BuildUSBDeviceLabel label, unchanged when no other entry has the same one;
+// else told apart by its serial number ("Roland-GS-24 (serial number
+// RX-100)"), or by its USB port when it has none or shares it ("Roland-GS-24
+// (USB port 1-2)"). The menu, the status line, the progress dialog, the
+// alerts and the command-line sender all show this one.
+void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 count, SInt16 index, char label[256]);

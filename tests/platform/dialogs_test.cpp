@@ -75,18 +75,21 @@ EventRecord NextEvent() {
 
 }  // namespace
 
-TEST_F(ProgressDialogTest, OpensInFrontAsAMovableModalDialogWithItsThreeItems) {
+TEST_F(ProgressDialogTest, OpensInFrontAsAMovableModalDialogWithItsItems) {
   EXPECT_EQ(FrontWindow(), window_);
   EXPECT_EQ(GetWVariant(window_), movableDBoxProc);
   EXPECT_EQ(GetDialogFromWindow(window_), dialog_);
   ASSERT_EQ(user_.FrontWindow()->id, window_->id);
   EXPECT_EQ(user_.FrontWindow()->variant, 5);
-  ASSERT_EQ(Shown().items.size(), 3u);
+  // Cancel, the bar, the count; then where the job goes and its state.
+  ASSERT_EQ(Shown().items.size(), 5u);
   EXPECT_EQ(Shown().items[0].kind, ItemKind::kButton);
   EXPECT_EQ(Shown().items[0].text, "Cancel");
   EXPECT_EQ(Shown().items[1].kind, ItemKind::kProgressBar);
   EXPECT_EQ(Shown().items[1].minimum, 0);
   EXPECT_EQ(Shown().items[2].kind, ItemKind::kStaticText);
+  EXPECT_EQ(Shown().items[3].kind, ItemKind::kStaticText);
+  EXPECT_EQ(Shown().items[4].kind, ItemKind::kStaticText);
 
   DialogItemType type = 0;
   Handle handle = nullptr;
@@ -223,7 +226,7 @@ TEST_F(ProgressDialogTest, AnItemThatDoesNotExistGivesNothing) {
   DialogItemType type = 5;
   Handle handle = reinterpret_cast<Handle>(1);
   Rect box{1, 1, 1, 1};
-  GetDialogItem(dialog_, 4, &type, &handle, &box);
+  GetDialogItem(dialog_, 6, &type, &handle, &box);
   EXPECT_EQ(type, 0);
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(box.bottom, 0);

@@ -57,12 +57,12 @@ TEST(ApplicationResources, TheProgressDialogAndTheAlerts) {
   const auto* progress = set.FindDialog(128);
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->variant, 5);
-  ASSERT_EQ(progress->items.size(), 3u);
+  ASSERT_EQ(progress->items.size(), 5u);
   EXPECT_EQ(progress->items[0].kind, platform::screen::ItemKind::kButton);
   EXPECT_EQ(progress->items[0].text, "Cancel");
   EXPECT_EQ(progress->items[1].kind, platform::screen::ItemKind::kProgressBar);
   EXPECT_EQ(progress->items[1].minimum, 0);
-  EXPECT_EQ(progress->items[2].kind, platform::screen::ItemKind::kStaticText);
+  for (int item : {2, 3, 4}) EXPECT_EQ(progress->items[item].kind, platform::screen::ItemKind::kStaticText) << item;
   // Every item lies inside the window.
   for (const auto& item : progress->items) {
     EXPECT_GE(item.bounds.top, 0);

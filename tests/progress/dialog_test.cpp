@@ -5,6 +5,7 @@
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
 #include "toolbox/testing.h"
+#include "german_locale.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,63 @@ TEST(ProgressDialogDrag, FrontDialogMovesOtherWindowsBeepInstead) {
   EXPECT_EQ(user.windows()[1].bounds.top, behindStart.top);
   EXPECT_EQ(user.windows()[1].bounds.left, behindStart.left);
   EXPECT_EQ(user.beeps(), std::vector<short>{30});
+}
+
+// Where the job goes, with a long file name cut in its middle between
+// characters (the title bar cuts it at its end).
+TEST(ProgressDialogLines, TheDestinationKeepsBothEndsOfALongName) {
+  struct Case {
+    const char* name;
+    std::string shown;
+  };
+  const std::string longName = std::string(30, 'a') + "\xC3\xBC" + std::string(30, 'b') + ".plt";
+  const Case cases[] = {
+      {"sign.plt", "\u201csign.plt\u201d to USB cutter Roland-GS-24"},
+      // 48 characters stay whole.
+      {"123456789012345678901234567890123456789012345678",
+       "\u201c123456789012345678901234567890123456789012345678\u201d to USB cutter Roland-GS-24"},
+      {longName.c_str(),
+       "\u201c" + std::string(23, 'a') + "\u2026" + std::string(19, 'b') + ".plt\u201d to USB cutter Roland-GS-24"},
+  };
+  for (const Case& c : cases) {
+    ScriptedUser user;
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.CreateDialog(100, nullptr));
+    CFStringRef name = CFStringCreateWithCString(kCFAllocatorDefault, c.name, kCFStringEncodingUTF8);
+    progress.ShowDestination(name, "USB cutter Roland-GS-24");
+    CFRelease(name);
+    EXPECT_EQ(user.DialogItem(kProgressDestinationItem)->text, c.shown) << c.name;
+  }
+}
+
+// The count, and the speed and time left from the line rate before the
+// first byte, in English words with a decimal point whatever the session's
+// locale; a cancel then says "Stopping…" and dims Cancel.
+void ExpectProgressLines(ScriptedUser& user) {
+  ProgressDialog progress;
+  ASSERT_TRUE(progress.CreateDialog(24600, CFSTR("job.plt")));
+  // 19200 baud, 8 data bits, even parity, 1 stop bit: 11 bits a byte.
+  progress.SetLineRate(19200.0 / 11.0);
+  EXPECT_EQ(user.DialogItem(kProgressStateItem)->text, "1.7 KB/s \u00b7 about 15 s left");
+  EXPECT_FALSE(progress.UpdateProgressIndicator(6144, 24600, 0));
+  EXPECT_EQ(user.DialogItem(kProgressTextItem)->text, "6.00KB of 24.02KB");
+  EXPECT_EQ(user.DialogItem(kProgressStateItem)->text, "1.7 KB/s \u00b7 about 11 s left");
+  user.PressEscape();
+  EXPECT_TRUE(progress.CheckForCancel(0));
+  EXPECT_EQ(user.DialogItem(kProgressStateItem)->text, "Stopping\u2026");
+  EXPECT_FALSE(user.DialogItem(kProgressCancelItem)->enabled);
+}
+
+TEST(ProgressDialogLines, CountSpeedAndTimeLeftInEnglish) {
+  ScriptedUser user;
+  ExpectProgressLines(user);
+}
+
+TEST(ProgressDialogLines, CountSpeedAndTimeLeftInAGermanSession) {
+  if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  ScriptedUser user;
+  ExpectProgressLines(user);
+  setlocale(LC_ALL, "C");
 }
 
 }  // namespace

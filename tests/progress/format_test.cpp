@@ -68,3 +68,63 @@ TEST(ScaleProgressValue, ScalesLargeTotalsRoundingTiesToEven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's estimate line and the outcome line's figures: one table, read
+// in the C locale and again in a German session, where they must not change
+// (the words around them are English).
+struct FigureCase {
+  const char* what;
+  std::string (*format)();
+  const char* text;
+};
+
+template <void (*Format)(char*, long), long Bytes>
+std::string Short() {
+  char text[kByteCountTextSize];
+  Format(text, Bytes);
+  return text;
+}
+
+std::string Estimate(double rate, double left) {
+  char text[kByteCountTextSize];
+  FormatEstimate(text, rate, left);
+  return text;
+}
+
+std::string Duration(double seconds) {
+  char text[kByteCountTextSize];
+  FormatDuration(text, seconds);
+  return text;
+}
+
+const FigureCase kFigures[] = {
+    {"a small file", Short<FormatShortByteCount, 1024>, "1024 bytes"},
+    {"kilobytes", Short<FormatShortByteCount, 42189>, "41.2 KB"},
+    {"megabytes", Short<FormatShortByteCount, 1572864>, "1.5 MB"},
+    // 9600 baud, 8N1: 960 bytes a second; 24 KB take 26 s.
+    {"serial before the first byte", [] { return Estimate(960.0, 24600.0); }, "960 bytes/s \u00b7 about 26 s left"},
+    {"USB", [] { return Estimate(390.0 * 1024, 400000.0); }, "390.0 KB/s \u00b7 about 2 s left"},
+    {"fast", [] { return Estimate(2.5 * 1048576, 1.0); }, "2.5 MB/s \u00b7 less than a second left"},
+    {"minutes", [] { return Estimate(100.0, 12345.0); }, "100 bytes/s \u00b7 about 2 min 4 s left"},
+    {"nothing left", [] { return Estimate(960.0, 0.0); }, "960 bytes/s"},
+    {"no rate yet", [] { return Estimate(0.0, 100.0); }, ""},
+    {"rounded up", [] { return Duration(11.2); }, "12 s"},
+    {"hours", [] { return Duration(3 * 3600 + 125.0); }, "3 h 2 min"},
+    {"under half a second", [] { return Duration(0.3); }, "less than a second"},
+};
+
+void ExpectFigures() {
+  for (const FigureCase& c : kFigures) EXPECT_EQ(c.format(), c.text) << c.what;
+}
+
+TEST(FormatFigures, SpeedTimeAndSize) { ExpectFigures(); }
+
+TEST(FormatFigures, KeepTheDecimalPointInAGermanSession) {
+  if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  ExpectFigures();
+  setlocale(LC_ALL, "C");
+}
+
+}  // namespace

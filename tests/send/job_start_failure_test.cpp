@@ -4,6 +4,8 @@
 // headless screen; the port or cutter is never opened.
 #include "send_fixture.h"
 
+#include "ProgressDialog.h"
+
 #include "MacMemory.h"
 #include "SendFailure.h"
 #include "emulated_serial.h"
@@ -52,8 +54,9 @@ struct StartCase {
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
-// The size of the job's ProgressDialog: a virtual table and the dialog.
-constexpr std::size_t kProgressDialogSize = sizeof(void*) * 2;
+// The size of the job's ProgressDialog, which no other allocation of a job
+// shares.
+constexpr std::size_t kProgressDialogSize = sizeof(ProgressDialog);
 
 class JobStartFailureTest : public SendFixture, public ::testing::WithParamInterface<StartCase> {
  protected:

@@ -492,6 +492,21 @@ TEST(SenderList, ListsWhatTheWindowWouldList) {
             "usb:1-2          usb    Summa Cut\n");
 }
 
+// Two cutters of one model: the labels the window's menu gives them.
+TEST(SenderList, CuttersOfOneModelAreToldApartAsInTheWindow) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel first = support::RolandCutter();
+  first.serialNumber = "RX-100";
+  usb.Add(first);
+  usb.Add(support::RolandCutter());
+  const support::ChildRun run = Send({"--list"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "usb:1-1          usb    Roland-Test Cutter (serial number RX-100)\n"
+            "usb:1-2          usb    Roland-Test Cutter (USB port 1-2)\n");
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace platform::screen::qt {
 
 MainWindow::MainWindow(InputChannel& input) : input_(input), bar_(new QMenuBar(this)), status_(new QLabel) {
@@ -35,9 +37,14 @@ void MainWindow::ShowStatus(const std::string& text) {
   QStringList lines;
   for (const QString& line : QString::fromStdString(text).split(u'\n')) lines << WithoutControls(line.toStdString());
   status_->setText(lines.join(u'\n'));
-  // Wide enough for the longest line; the window never shrinks under the user.
+  // Wide enough for the longest line and tall enough for every line (the
+  // last job's outcome adds some); the window never shrinks under the user.
+  // The layouts learn of the new text only in the next loop turn: ask them now.
+  centralWidget()->layout()->invalidate();
+  layout()->invalidate();
   const QSize wanted = sizeHint();
-  if (wanted.width() > width()) resize(wanted.width(), height());
+  if (wanted.width() > width() || wanted.height() > height())
+    resize(std::max(wanted.width(), width()), std::max(wanted.height(), height()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "JobOutcome.h"
+
+#include "ProgressFormat.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kHoldsStart[] = "The cutter holds the start of this job: clear its buffer before the next job.";
+
+bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+}  // namespace
+
+void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
+  if (size == 0) return;
+  char name[300];
+  if (HasText(outcome.fileName))
+    std::snprintf(name, sizeof name, "\u201c%s\u201d", outcome.fileName);
+  else
+    std::snprintf(name, sizeof name, "the file");
+  const char* where = HasText(outcome.where) ? outcome.where : "the device";
+  char whole[kByteCountTextSize];
+  char part[kByteCountTextSize];
+  FormatShortByteCount(whole, outcome.size);
+  FormatShortByteCount(part, outcome.sent);
+  char at[16];
+  std::snprintf(at, sizeof at, "%02d:%02d", outcome.hour % 24, outcome.minute % 60);
+
+  switch (outcome.kind) {
+    case kJobSent: {
+      char took[kByteCountTextSize];
+      FormatDuration(took, outcome.seconds);
+      std::snprintf(text, size, "Sent %s (%s) to %s in %s, at %s.", name, whole, where, took, at);
+      return;
+    }
+    case kJobStopped:
+      if (outcome.sent > 0)
+        std::snprintf(text, size, "Stopped %s after %s of %s to %s, at %s.\n%s", name, part, whole, where, at,
+                      kHoldsStart);
+      else
+        std::snprintf(text, size, "Stopped %s before any of it went to %s, at %s.", name, where, at);
+      return;
+    case kJobEmpty:
+      std::snprintf(text, size, "Nothing sent: %s is empty, at %s.", name, at);
+      return;
+    case kJobFailed: {
+      const char* reason = HasText(outcome.reason) ? outcome.reason : "the reason is not known";
+      if (!HasText(outcome.fileName))
+        std::snprintf(text, size, "Not sent, at %s.\n%s", at, reason);
+      else if (outcome.sent >= outcome.size && outcome.sent > 0)
+        // Every byte was handed over, but its end was not seen to arrive
+        // (a failed last write, a drain that ran out of time).
+        std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, whole, where, at, reason,
+                      kHoldsStart);
+      else if (outcome.sent > 0)
+        std::snprintf(text, size, "Not sent whole: %s of %s of %s went to %s, at %s.\n%s\n%s", part, whole, name, where,
+                      at, reason, kHoldsStart);
+      else
+        std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, whole, at, reason);
+      return;
+    }
+  }
+  text[0] = '\0';
+}

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole program's Send command on the Qt screen against an emulated
+// cutter: the progress dialog's labels name the cutter and explain a cutter
+// that holds the job, and afterwards the main window tells what happened,
+// with room for every line.
+#include "Events.h"
+#include "SimpleApp.h"
+#include "running_program.h"
+#include "emulated_usb.h"
+#include "qt_screen.h"
+#include "toolbox/toolbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kWaitText = QStringLiteral("The cutter asked to wait: it takes more when it has cut what it holds");
+
+std::string WriteJob() {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/story.plt";
+  std::ofstream out(path, std::ios::binary);
+  out << std::string(3000, 'x');
+  return path;
+}
+
+// Answers the file chooser with `path` once it is up (typed into its name
+// field: selectFile() is ignored while the file list still loads).
+bool AnswerChooser(const std::string& path) {
+  auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (chooser == nullptr || !chooser->isVisible()) return false;
+  if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    name->setText(QString::fromStdString(path));
+  else
+    chooser->selectFile(QString::fromStdString(path));
+  QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+  return true;
+}
+
+// The texts of the labels of the visible window titled `title`.
+std::vector<QString> LabelsOf(const QString& title) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || widget->windowTitle() != title || qobject_cast<QFileDialog*>(widget) != nullptr)
+      continue;
+    std::vector<QString> texts;
+    for (QLabel* label : widget->findChildren<QLabel*>()) texts.push_back(label->text());
+    return texts;
+  }
+  return {};
+}
+
+bool Contains(const std::vector<QString>& texts, const QString& text) {
+  for (const QString& shown : texts)
+    if (shown == text) return true;
+  return false;
+}
+
+TEST(JobStoryOnQt, TheDialogNamesTheCutterExplainsTheWaitAndTheWindowTellsTheOutcome) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.HoldEveryWrite(true);
+  const std::string job = WriteJob();
+  plotfeed::testing::RunningProgram program;
+  SimpleApp& app = program.app();
+  ASSERT_EQ(app.currentUSBDevice, 0);
+  EventRecord event;
+  while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
+  }
+
+  bool destinationShown = false;
+  bool waitShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (AnswerChooser(job)) return;
+    const std::vector<QString> labels = LabelsOf(QStringLiteral("story.plt"));
+    if (Contains(labels, QString::fromUtf8("\u201cstory.plt\u201d to USB cutter Roland-Test Cutter")))
+      destinationShown = true;
+    if (!waitShown && Contains(labels, kWaitText)) {
+      waitShown = true;
+      cutter.HoldEveryWrite(false);
+      cutter.CompleteHeldWrites();
+    }
+  });
+  watch.start(20);
+  // Whatever goes wrong, the held writes end.
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, [&] {
+    cutter.HoldEveryWrite(false);
+    cutter.CompleteHeldWrites();
+  });
+  bound.start(15000);
+  app.DoSendCommand(false);
+  watch.stop();
+  bound.stop();
+
+  EXPECT_TRUE(destinationShown) << "the dialog did not name the cutter";
+  EXPECT_TRUE(waitShown) << "the held cutter was not explained";
+  EXPECT_EQ(cutter.Bytes().size(), 3008u);
+
+  auto& screen = static_cast<platform::screen::qt::QtScreen&>(platform::toolbox::TheScreen());
+  QLabel& status = screen.main_window().status();
+  const QStringList lines = status.text().split(u'\n');
+  ASSERT_EQ(lines.size(), 4) << status.text().toStdString();
+  EXPECT_TRUE(lines[2].isEmpty());
+  EXPECT_TRUE(lines[3].startsWith(
+      QString::fromUtf8("Sent \u201cstory.plt\u201d (2.9 KB) to USB cutter Roland-Test Cutter in ")))
+      << lines[3].toStdString();
+  // Every line has room once the loop has laid the window out again: it
+  // grew to the label's wish.
+  QApplication::processEvents();
+  EXPECT_GE(status.height(), status.sizeHint().height()) << "window height " << screen.main_window().height();
+  EXPECT_GE(status.width(), status.sizeHint().width());
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The labels of cutters found together: one of a kind keeps its label; two
+// with the same one are told apart by serial number, else by USB port.
+#include "KnownUSBDevices.h"
+#include "USBPortPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+USBDeviceInfoRecord Roland(const char* name, const char* serial, const char* port) {
+  USBDeviceInfoRecord record = kKnownUSBDevices[0].record;
+  std::strcpy(record.deviceName, name);
+  std::strcpy(record.serialNumber, serial);
+  UInt32 location = 0;
+  if (port[0] != '\0') {
+    EXPECT_TRUE(USBLocationFromPortPath(port, &location)) << port;
+  }
+  record.locationID = location;
+  return record;
+}
+
+USBDeviceInfoRecord Summa(const char* name) {
+  USBDeviceInfoRecord record = kKnownUSBDevices[1].record;
+  std::strcpy(record.deviceName, name);
+  return record;
+}
+
+struct LabelCase {
+  const char* name;
+  std::vector<USBDeviceInfoRecord> devices;
+  std::vector<std::string> labels;
+};
+
+const LabelCase kLabels[] = {
+    {"OneOfAKind", {Roland("GS-24", "RX-100", "1-2"), Summa("D60")}, {"Roland-GS-24", "Summa Cut-D60"}},
+    {"SameModelOtherNames", {Roland("GS-24", "", "1-2"), Roland("GX-24", "", "1-3")}, {"Roland-GS-24", "Roland-GX-24"}},
+    {"BySerialNumber",
+     {Roland("GS-24", "RX-100", "1-2"), Roland("GS-24", "RX-200", "1-3")},
+     {"Roland-GS-24 (serial number RX-100)", "Roland-GS-24 (serial number RX-200)"}},
+    {"ByPortWithoutSerialNumbers",
+     {Roland("GS-24", "", "1-2"), Roland("GS-24", "", "1-3.4")},
+     {"Roland-GS-24 (USB port 1-2)", "Roland-GS-24 (USB port 1-3.4)"}},
+    {"ByPortWhenTheSerialNumberIsShared",
+     {Roland("GS-24", "0000", "1-2"), Roland("GS-24", "0000", "2-1")},
+     {"Roland-GS-24 (USB port 1-2)", "Roland-GS-24 (USB port 2-1)"}},
+    {"OneWithOneWithout",
+     {Roland("GS-24", "RX-100", "1-2"), Roland("GS-24", "", "1-3"), Summa("D60")},
+     {"Roland-GS-24 (serial number RX-100)", "Roland-GS-24 (USB port 1-3)", "Summa Cut-D60"}},
+    {"NothingToTellThemBy", {Roland("GS-24", "", ""), Roland("GS-24", "", "")}, {"Roland-GS-24", "Roland-GS-24"}},
+};
+
+TEST(DistinctUSBDeviceLabel, TellsApartOnlyWhatLooksTheSame) {
+  for (const LabelCase& c : kLabels) {
+    std::vector<std::string> labels;
+    for (SInt16 i = 0; i < SInt16(c.devices.size()); ++i) {
+      char label[256];
+      BuildDistinctUSBDeviceLabel(c.devices.data(), SInt16(c.devices.size()), i, label);
+      labels.push_back(label);
+    }
+    EXPECT_EQ(labels, c.labels) << c.name;
+  }
+}
+
+// The longest name and serial number still fit the label, cut at its end.
+TEST(DistinctUSBDeviceLabel, ALongNameAndSerialNumberStayInTheLabel) {
+  USBDeviceInfoRecord devices[2] = {Roland("", "", "1-2"), Roland("", "", "1-3")};
+  for (USBDeviceInfoRecord& device : devices) {
+    std::memset(device.deviceName, 'n', sizeof device.deviceName - 1);
+    std::memset(device.serialNumber, 's', sizeof device.serialNumber - 1);
+  }
+  devices[1].serialNumber[0] = 't';
+  char label[256];
+  BuildDistinctUSBDeviceLabel(devices, 2, 0, label);
+  EXPECT_LT(std::strlen(label), 256u);
+  EXPECT_NE(std::string(label).find("(serial number sss"), std::string::npos);
+}
+
+}  // namespace
