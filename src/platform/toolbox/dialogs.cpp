@@ -3,6 +3,7 @@
 // that belong to them.
 #include "Dialogs.h"
 #include "MacMemory.h"
+#include "Menus.h"
 #include "toolbox/resources.h"
 #include "toolbox/toolbox.h"
 #include "toolbox/windows.h"
@@ -62,18 +63,30 @@ void FreeItems(OpaqueDialogPtr& dialog) {
   if (dialog.itemList) DisposeHandle(dialog.itemList);
 }
 
-// Places the window: centred across the desktop, a third of the way down,
-// never under the menu bar.
+// Places the window: its frame centred on the main window's, or, while the
+// main window's place is not known, across the desktop a third of the way
+// down; kept on the desktop, its title bar never under the menu bar.
 Rect PlaceWindow(const Rect& size) {
   const Rect desk = TheScreen().DesktopBounds();
-  const short width = short(size.right - size.left);
-  const short height = short(size.bottom - size.top);
-  short left = short(desk.left + (desk.right - desk.left - width) / 2);
-  short top = short(desk.top + (desk.bottom - desk.top - height) / 3);
-  const short lowest = short(desk.top + 2 * kTitleBarHeight + 4);
-  if (top < lowest) top = lowest;
-  if (left < desk.left) left = desk.left;
-  return Rect{top, left, short(top + height), short(left + width)};
+  const Rect main = TheScreen().MainWindowFrame();
+  const int width = size.right - size.left;
+  const int height = size.bottom - size.top;
+  int left = 0;
+  int top = 0;  // of the content; the title bar is above it
+  if (main.right > main.left && main.bottom > main.top) {
+    left = (main.left + main.right - width) / 2;
+    top = (main.top + main.bottom - (height + kTitleBarHeight)) / 2 + kTitleBarHeight;
+  } else {
+    left = desk.left + (desk.right - desk.left - width) / 2;
+    top = desk.top + (desk.bottom - desk.top - height) / 3;
+  }
+  // Right and bottom first, so that a window larger than the desktop keeps
+  // its top left corner on it.
+  left = std::min(left, int(desk.right) - width);
+  top = std::min(top, int(desk.bottom) - height);
+  left = std::max(left, int(desk.left));
+  top = std::max(top, desk.top + 2 * kTitleBarHeight + 4);
+  return Rect{short(top), short(left), short(top + height), short(left + width)};
 }
 
 }  // namespace
@@ -172,7 +185,13 @@ DialogRef GetNewDialog(SInt16 dialogID, void* /*storage*/, WindowRef behind) {
   made->window.dialog = made;
   Dialogs().push_back(made);
   AddWindow(&made->window, behind);
-  if (made->window.visible) TheScreen().ShowWindow(ModelOf(*made));
+  if (made->window.visible) {
+    TheScreen().ShowWindow(ModelOf(*made));
+    // A movable modal dialog keeps the menu bar out of reach while it is up
+    // (a transfer's progress): the title of the command that opened it is
+    // no longer lit, as it would be until the command returns.
+    if (made->window.variant == movableDBoxProc) HiliteMenu(0);
+  }
   return made;
 }
 
