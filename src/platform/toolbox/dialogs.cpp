@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform::toolbox {
 namespace {
@@ -330,4 +334,106 @@ Boolean DialogSelect(const EventRecord* event, DialogRef* dialog, DialogItemInde
     return true;
   }
   return false;
+}
+
+namespace {
+
+// One item of an item list, as read.
+struct ListedItem {
+  Rect bounds{};
+  DialogItemType type = userItem;
+  std::string text;
+};
+
+// The items of an item list (AppendDITL's format), or nullopt when it is cut
+// short.
+std::optional<std::vector<ListedItem>> ParseItemList(std::string_view bytes) {
+  size_t at = 0;
+  auto take16 = [&](SInt16& out) {
+    if (at + 2 > bytes.size()) return false;
+    out = SInt16((UInt8(bytes[at]) << 8) | UInt8(bytes[at + 1]));
+    at += 2;
+    return true;
+  };
+  SInt16 countLessOne = 0;
+  if (!take16(countLessOne) || countLessOne < 0) return std::nullopt;
+  std::vector<ListedItem> items;
+  for (int n = 0; n <= countLessOne; ++n) {
+    at += 4;  // the item's handle, filled in when it is made
+    ListedItem item;
+    Rect& r = item.bounds;
+    if (!take16(r.top) || !take16(r.left) || !take16(r.bottom) || !take16(r.right)) return std::nullopt;
+    if (at + 2 > bytes.size()) return std::nullopt;
+    item.type = DialogItemType(UInt8(bytes[at]));
+    const size_t length = UInt8(bytes[at + 1]);
+    at += 2;
+    if (at + length > bytes.size()) return std::nullopt;
+    item.text = platform::toolbox::ValidUtf8(bytes.substr(at, length));
+    at += length + (length & 1);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The record of an item read from a list; false when memory ran out.
+bool MakeRecord(const ListedItem& listed, platform::toolbox::DialogItemRecord& item) {
+  item.bounds = listed.bounds;
+  item.enabled = (listed.type & itemDisable) == 0;
+  const std::string text = platform::toolbox::SubstituteParams(listed.text);
+  switch (listed.type & ~itemDisable) {
+    case kStaticTextDialogItem:
+      item.kind = platform::screen::ItemKind::kStaticText;
+      item.text = NewHandle(0);
+      return item.text && platform::toolbox::SetText(item.text, text);
+    case kButtonDialogItem:
+      item.kind = platform::screen::ItemKind::kButton;
+      item.title = text;
+      item.control = std::make_unique<OpaqueControlRef>();
+      item.control->maximum = 1;
+      return true;
+    default:
+      item.kind = platform::screen::ItemKind::kUserItem;
+      return true;
+  }
+}
+
+}  // namespace
+
+void AppendDITL(DialogRef theDialog, Handle theHandle, DITLMethod method) {
+  if (!IsLiveDialog(theDialog) || !theHandle || !*theHandle) return;
+  const auto listed = ParseItemList(std::string_view(*theHandle, size_t(GetHandleSize(theHandle))));
+  if (!listed) return;
+  std::vector<platform::toolbox::DialogItemRecord> items(listed->size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (MakeRecord((*listed)[i], items[i])) continue;
+    for (auto& made : items) {
+      if (made.text) DisposeHandle(made.text);
+    }
+    return;
+  }
+  Rect& bounds = theDialog->window.bounds;
+  const short width = short(bounds.right - bounds.left);
+  const short height = short(bounds.bottom - bounds.top);
+  const short dv = method == appendDITLBottom ? height : 0;
+  const short dh = method == appendDITLRight ? width : 0;
+  short right = width;
+  short bottom = height;
+  for (auto& item : items) {
+    item.bounds = Rect{short(item.bounds.top + dv), short(item.bounds.left + dh), short(item.bounds.bottom + dv),
+                       short(item.bounds.right + dh)};
+    right = std::max(right, item.bounds.right);
+    bottom = std::max(bottom, item.bounds.bottom);
+    if (item.control) {
+      item.control->dialog = theDialog;
+      item.control->item = int(theDialog->items.size() + 1);
+    }
+    theDialog->items.push_back(std::move(item));
+  }
+  bounds.right = short(bounds.left + right);
+  bounds.bottom = short(bounds.top + bottom);
+  if (theDialog->window.visible) TheScreen().ShowWindow(ModelOf(*theDialog));
+}
+
+DialogItemIndex CountDITL(DialogRef theDialog) {
+  return IsLiveDialog(theDialog) ? DialogItemIndex(theDialog->items.size()) : 0;
 }
