@@ -28,11 +28,27 @@ QMessageBox::Icon IconFor(AlertKind kind) {
   return QMessageBox::Information;
 }
 
+// Qt centres a dialog on its parent, the main window, and keeps it on the
+// screen, but a message box sizes itself again once shown and may then
+// reach past the screen's edge: put it back. Wayland places it itself.
+void KeepOnScreen(QDialog& dialog) {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  const QScreen* screen = dialog.screen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QRect frame = dialog.frameGeometry();
+  QPoint target = frame.topLeft();
+  target.setX(std::max(available.left(), std::min(target.x(), available.right() + 1 - frame.width())));
+  target.setY(std::max(available.top(), std::min(target.y(), available.bottom() + 1 - frame.height())));
+  if (target != frame.topLeft()) dialog.move(target);
+}
+
 // Without a window manager nobody gives the focus. Shown before exec(), the
 // dialog must be made modal first: exec() does not make a shown one modal.
 void ShowActive(QDialog& dialog) {
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
+  KeepOnScreen(dialog);
   dialog.activateWindow();
 }
 
