@@ -25,8 +25,7 @@ Boolean ShowsNote(DialogRef dialog) {
   if ((kind & ~itemDisable) != kStaticTextDialogItem || text == nullptr) return false;
   Str255 shown;
   GetDialogItemText(text, shown);
-  return shown[0] == sizeof kQuitAfterTransferText - 1 &&
-         std::memcmp(shown + 1, kQuitAfterTransferText, shown[0]) == 0;
+  return shown[0] == sizeof kQuitAfterTransferText - 1 && std::memcmp(shown + 1, kQuitAfterTransferText, shown[0]) == 0;
 }
 
 }  // namespace

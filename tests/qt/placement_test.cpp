@@ -32,7 +32,8 @@ TEST_F(ScreenTest, TheMainWindowsFrameIsWhereTheToolboxCentresWindows) {
 }
 
 TEST_F(ScreenTest, AProgramWindowIsTheMainWindowsTransientChildAtItsPlace) {
-  WindowModel model{7, "job.plt", Rect{200, 150, 310, 530}, 5, true, {{ItemKind::kButton, {74, 290, 94, 364}, "Cancel"}}};
+  WindowModel model{7, "job.plt", Rect{200, 150, 310, 530},
+                    5, true,      {{ItemKind::kButton, {74, 290, 94, 364}, "Cancel"}}};
   screen_->ShowWindow(model);
   Pump();
   platform::screen::qt::ProgramWindow* shown = screen_->window(7);
@@ -74,7 +75,10 @@ TEST_P(ModalPlace, OpensOverTheMainWindowAndOnTheScreen) {
     screen_->RunAlert(AlertModel{"Plotfeed", {"The file could not be sent.", "The cutter is busy."}, {"OK"}});
   }
   ASSERT_FALSE(placed.isNull());
-  EXPECT_TRUE(available.contains(placed)) << "off the screen: " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " on " << available.width() << "x" << available.height() << " main " << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
+  EXPECT_TRUE(available.contains(placed))
+      << "off the screen: " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height()
+      << " on " << available.width() << "x" << available.height() << " main " << main.x() << "," << main.y() << " "
+      << main.width() << "x" << main.height();
   // Centred on the main window wherever the screen leaves room.
   QRect ideal(QPoint(), placed.size());
   ideal.moveCenter(main.center());

@@ -275,7 +275,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChosenDeviceGoneTest,
                                            GoneCase{"SerialIdle", true, false}, GoneCase{"SerialMidJob", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 // The menu lists the cutters as they were when it opened: one plugged in
 // while it is open closes it, the cutter chosen in the stale list is not
 // taken, and the menu opened again lists the new cutter.

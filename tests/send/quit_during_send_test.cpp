@@ -79,9 +79,8 @@ class QuitDuringSendTest : public SendFixture {
     user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(kSendMenuID); });
     user.OnEveryWait([this, during](ScriptedUser& u, long) {
       if (const WindowModel* dialog = ProgressWindow()) {
-        const std::size_t notes = std::count_if(dialog->items.begin(), dialog->items.end(), [](const auto& item) {
-          return item.text == kQuitAfterTransferText;
-        });
+        const std::size_t notes = std::count_if(dialog->items.begin(), dialog->items.end(),
+                                                [](const auto& item) { return item.text == kQuitAfterTransferText; });
         (done_ ? notesAfter_ : notesBefore_) = std::max(done_ ? notesAfter_ : notesBefore_, notes);
         if (u.highlightedMenu() != 0) litDuringTransfer_ = true;
       }
