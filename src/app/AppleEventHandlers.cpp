@@ -7,6 +7,7 @@
 #include "Gestalt.h"
 #include "MacWindows.h"
 #include "ProgressDialog.h"
+#include "QuitAfterTransferNote.h"
 #include "SimpleApp.h"
 
 OSErr SimpleApp::InstallAppleEventHandlers() {
@@ -48,8 +49,10 @@ OSErr SimpleApp::HandleQuit(const AppleEvent* theAppleEvent, AppleEvent*, long) 
     gDispatcher->quitRequested = true;
     return noErr;
   }
-  // Ctrl+Q or the window's close lets the transfer end whole; the session
-  // ending does not wait for it: the progress poll takes this as a cancel.
+  // Ctrl+Q or the window's close lets the transfer end whole, and the
+  // transfer's dialog says so; the session ending does not wait for it: the
+  // progress poll takes this as a cancel.
+  if (!sessionEnding && !gDispatcher->quitPending) ShowQuitAfterTransferNote(GetDialogFromWindow(FrontWindow()));
   gDispatcher->quitPending = true;
   return sessionEnding ? OSErr(kStopTransferErr) : OSErr(noErr);
 }

@@ -7,6 +7,7 @@
 #include "toolbox/resource_parser.h"
 #include "toolbox/resources.h"
 #include "toolbox/testing.h"
+#include "pipe_source.h"
 #include "scripted_user.h"
 
 #include <gtest/gtest.h>
@@ -372,3 +373,43 @@ TEST(MenuLoop, APressOnATitleAndACommandKeyReachTheProgramAsItsLoopExpects) {
   EXPECT_EQ(chosen, (std::vector<long>{Choice(20, 2), Choice(11, 2)}));
   EXPECT_EQ(user.highlightedMenu(), 0);
 }
+
+namespace {
+
+struct DeviceChangeCase {
+  const char* name;
+  bool deviceWatch;  // the source that fires watches the devices
+  bool fires;        // while the menu is open
+  long expected;
+  friend void PrintTo(const DeviceChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MenuSelectWhileDevicesChange : public testing::TestWithParam<DeviceChangeCase> {};
+
+// The menus list the devices as they were when the tracking began: a port or
+// cutter that comes or goes meanwhile closes them, and what the user chose
+// in the stale list is no choice.
+TEST_P(MenuSelectWhileDevicesChange, ADeviceThatComesOrGoesClosesTheMenus) {
+  ScriptedUser user;
+  InstallTestMenus();
+  auto* source = new support::PipeSource;
+  source->changesDevices = GetParam().deviceWatch;
+  platform::cf::MainRunLoop().Add(source);
+  user.AnswerMenu([&](const auto&) {
+    if (GetParam().fires) source->Fire();
+    return Choice(10, 1);
+  });
+  EXPECT_EQ(MenuSelect(*user.screen().MenuTitlePoint(10)), GetParam().expected);
+  EXPECT_EQ(user.highlightedMenu(), GetParam().expected ? 10 : 0);
+  EXPECT_EQ(source->runs, 0) << "the source ran inside the menu tracking";
+  platform::cf::MainRunLoop().Remove(source);
+  source->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuSelectWhileDevicesChange,
+                         testing::Values(DeviceChangeCase{"DeviceWatchFires", true, true, 0},
+                                         DeviceChangeCase{"DeviceWatchQuiet", true, false, Choice(10, 1)},
+                                         DeviceChangeCase{"OtherSourceFires", false, true, Choice(10, 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -13,10 +13,12 @@
 #include "MacMemory.h"
 #include "MacWindows.h"
 #include "Menus.h"
+#include "QuitAfterTransferNote.h"
 #include "TextUtils.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 
 namespace plotfeed_test {
@@ -142,6 +145,51 @@ TEST_F(ToolboxOnQtTest, CtrlKeyIsACommandKeyForMenuKey) {
   EXPECT_TRUE(key->modifiers & cmdKey);
   EXPECT_EQ(MenuKey(CharParameter(key->message & charCodeMask)), (128L << 16) | 2);
   HiliteMenu(0);
+}
+
+platform::screen::qt::ProgramWindow* ShownDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<platform::screen::qt::ProgramWindow*>(widget)) return window;
+  }
+  return nullptr;
+}
+
+// The progress dialog opens over the main window, wherever that is; the line
+// a quit adds during a transfer enlarges it, and its Cancel still answers.
+TEST_F(ToolboxOnQtTest, TheProgressDialogOpensOverTheMainWindowAndTakesTheQuitLine) {
+  MainWindow().move(140, 220);
+  QTest::qWait(20);
+  const QRect main = MainWindow().frameGeometry();
+  DialogRef dialog = GetNewDialog(128, nullptr, reinterpret_cast<WindowRef>(-1L));
+  ASSERT_NE(dialog, nullptr);
+  platform::screen::qt::ProgramWindow* shown = ShownDialog();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  EXPECT_EQ(shown->windowHandle()->transientParent(), MainWindow().windowHandle());
+  // The Toolbox allows for a title bar that the offscreen platform does not draw.
+  const QPoint off = shown->frameGeometry().center() - main.center();
+  EXPECT_LE(std::abs(off.x()), 2) << "dialog at " << shown->x() << "," << shown->y();
+  EXPECT_LE(std::abs(off.y()), 12) << "dialog at " << shown->x() << "," << shown->y();
+
+  const int before = shown->height();
+  ShowQuitAfterTransferNote(dialog);
+  ShowQuitAfterTransferNote(dialog);
+  QTest::qWait(20);
+  EXPECT_EQ(shown->height(), before + 24);
+  int lines = 0;
+  for (QLabel* label : shown->findChildren<QLabel*>()) lines += label->text() == QString(kQuitAfterTransferText);
+  EXPECT_EQ(lines, 1);
+
+  auto* cancel = shown->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, Qt::NoModifier, cancel->geometry().center());
+  const auto click = NextEvent(mDownMask);
+  ASSERT_TRUE(click);
+  DialogRef hit_dialog = nullptr;
+  DialogItemIndex item = 0;
+  EXPECT_TRUE(DialogSelect(&*click, &hit_dialog, &item));
+  EXPECT_EQ(item, 1);
+  DisposeDialog(dialog);
 }
 
 TEST_F(ToolboxOnQtTest, CancelClickAndEscapeReachTheDialog) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -273,6 +274,40 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChosenDeviceGoneTest,
                          ::testing::Values(GoneCase{"UsbIdle", false, false}, GoneCase{"UsbMidJob", false, true},
                                            GoneCase{"SerialIdle", true, false}, GoneCase{"SerialMidJob", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The menu lists the cutters as they were when it opened: one plugged in
+// while it is open closes it, the cutter chosen in the stale list is not
+// taken, and the menu opened again lists the new cutter.
+TEST_F(DeviceWatchTest, ACutterPluggedInWhileTheMenuIsOpenClosesIt) {
+  usb.Add(support::RolandCutter());
+  usb.Add(support::SummaCutter());
+  StartProgram();
+  ASSERT_EQ(app->currentUSBDevice, 0);
+  user.AnswerMenu([this](const MenuBarModel&) {
+    support::UsbDeviceModel other = support::SummaCutter();
+    other.productName = "Other Cutter";
+    EmulatedCutter& added = usb.Add(other);
+    Announce(added.syspath(), "add");
+    return (long(kUSBDeviceMenuID) << 16) | 2;
+  });
+  user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(kUSBDeviceMenuID); });
+  ASSERT_TRUE(RunUntil([&] { return user.ItemTexts(kUSBDeviceMenuID).size() == 3; }));
+  ASSERT_EQ(user.menusTracked().size(), 1u);
+  EXPECT_EQ(app->currentUSBDevice, 0) << "the choice in the closed menu was taken";
+  EXPECT_EQ(USBLine(Status()), "USB cutter: Roland-Test Cutter");
+
+  user.DismissMenu();
+  user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(kUSBDeviceMenuID); });
+  ASSERT_TRUE(RunUntil([&] { return user.menusTracked().size() == 2; }));
+  std::vector<std::string> reopened;
+  for (const MenuModel& menu : user.menusTracked().back().bar) {
+    if (menu.id != kUSBDeviceMenuID) continue;
+    for (const auto& item : menu.items) reopened.push_back(item.text);
+  }
+  EXPECT_EQ(reopened.size(), 3u);
+  EXPECT_NE(std::find(reopened.begin(), reopened.end(), "Summa Cut-Other Cutter"), reopened.end())
+      << ::testing::PrintToString(reopened);
+}
 
 }  // namespace
 }  // namespace plotfeed::testing

@@ -9,6 +9,7 @@
 
 #include "Dialogs.h"
 #include "ProgressDialog.h"
+#include "QuitAfterTransferNote.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -77,6 +78,12 @@ class QuitDuringSendTest : public SendFixture {
     user.ChooseFile(path).ChooseMenuItem(kSendMenuID, item);
     user.AtWait(1, [](ScriptedUser& u) { u.ClickMenuTitle(kSendMenuID); });
     user.OnEveryWait([this, during](ScriptedUser& u, long) {
+      if (const WindowModel* dialog = ProgressWindow()) {
+        const std::size_t notes = std::count_if(dialog->items.begin(), dialog->items.end(),
+                                                [](const auto& item) { return item.text == kQuitAfterTransferText; });
+        (done_ ? notesAfter_ : notesBefore_) = std::max(done_ ? notesAfter_ : notesBefore_, notes);
+        if (u.highlightedMenu() != 0) litDuringTransfer_ = true;
+      }
       if (done_ || progress.size() < 3) return;
       done_ = true;
       statesWhenDone_ = progress.size();
@@ -95,6 +102,13 @@ class QuitDuringSendTest : public SendFixture {
     return all;
   }
 
+  // The most lines saying that the program quits after the job that the
+  // dialog showed at once, before and after `during` ran.
+  std::size_t NotesBefore() const { return notesBefore_; }
+  std::size_t NotesAfter() const { return notesAfter_; }
+  // Whether a menu title was lit while the dialog was up.
+  bool LitDuringTransfer() const { return litDuringTransfer_; }
+
   // Progress states seen after `during` ran.
   std::size_t StatesAfter() const { return progress.size() - statesWhenDone_; }
 
@@ -107,6 +121,9 @@ class QuitDuringSendTest : public SendFixture {
  private:
   bool done_ = false;
   std::size_t statesWhenDone_ = 0;
+  std::size_t notesBefore_ = 0;
+  std::size_t notesAfter_ = 0;
+  bool litDuringTransfer_ = false;
 };
 
 const char* Name(Transport transport) { return transport == Transport::kSerial ? "Serial" : "Usb"; }
@@ -122,6 +139,12 @@ void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 const QuitCase kUserQuits[] = {
     {"CtrlQ", [](ScriptedUser& u) { u.PressCommandKey('q'); }},
     {"WindowClose", [](ScriptedUser& u) { u.CloseMainWindow(); }},
+    // Asked twice, said once.
+    {"CtrlQTwice",
+     [](ScriptedUser& u) {
+       u.PressCommandKey('q');
+       u.PressCommandKey('q');
+     }},
 };
 
 struct SignalCase {
@@ -149,6 +172,10 @@ TEST_P(UserQuitTest, TheQuitIsCarriedOutOnceTheJobHasArrivedWhole) {
   EXPECT_EQ(app->lastTransferStatus, noErr);
   EXPECT_TRUE(FailureAlerts().empty());
   EXPECT_EQ(ProgressWindow(), nullptr);
+  // The dialog says that the quit waits for the job, once, from the quit on.
+  EXPECT_EQ(NotesBefore(), 0u);
+  EXPECT_EQ(NotesAfter(), 1u) << "the dialog did not say that the program quits after the job";
+  EXPECT_FALSE(LitDuringTransfer()) << "the Send title stayed lit behind the progress dialog";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UserQuitTest,
@@ -172,6 +199,7 @@ TEST_P(SignalDuringSendTest, TheTransferIsCancelledAndTheProgramEnds) {
   EXPECT_LT(received.size(), bytes.size());
   EXPECT_TRUE(std::equal(received.begin(), received.end(), bytes.begin())) << "what arrived is not a prefix of the job";
   EXPECT_LE(StatesAfter(), 2u) << "the transfer went on after the signal";
+  EXPECT_EQ(NotesAfter(), 0u) << "a quit that does not wait for the job said it would";
   EXPECT_TRUE(app->quitRequested);
   EXPECT_TRUE(app->sessionEnding);
   EXPECT_TRUE(user.alertsShown().empty());

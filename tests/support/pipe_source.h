@@ -25,6 +25,7 @@ class PipeSource final : public platform::cf::RunLoopSource {
     if (destroyed_) ++*destroyed_;
   }
   void CollectPollFds(std::vector<pollfd>& fds) override { fds.push_back(pollfd{fds_[0], POLLIN, 0}); }
+  bool ChangesListedDevices() const override { return changesDevices; }
   void Perform(std::span<const pollfd> ready) override {
     char buffer[64];
     [[maybe_unused]] auto n = read(fds_[0], buffer, sizeof buffer);
@@ -36,6 +37,7 @@ class PipeSource final : public platform::cf::RunLoopSource {
 
   int runs = 0;
   size_t readyCount = 0;
+  bool changesDevices = false;  // stands for the watch of ports and cutters
   std::function<void()> onPerform;
 
  private:

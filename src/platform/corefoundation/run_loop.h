@@ -37,6 +37,9 @@ class RunLoopSource : public Object {
   virtual void Perform(std::span<const pollfd> ready) = 0;
   // True for a source the platform keeps on the run loop for the whole run.
   virtual bool KeptForTheRun() const { return false; }
+  // True for a source that turns ready when what the menus list (ports,
+  // cutters) came or went: a menu open meanwhile closes (MenuSelect).
+  virtual bool ChangesListedDevices() const { return false; }
 };
 
 class RunLoop final : public Object {

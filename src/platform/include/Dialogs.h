@@ -80,6 +80,25 @@ Boolean IsDialogEvent(const EventRecord* event);
 // when the event hit an enabled control or item; false otherwise.
 Boolean DialogSelect(const EventRecord* event, DialogRef* dialog, DialogItemIndex* itemHit);
 
+// How AppendDITL places the items it adds.
+using DITLMethod = SInt16;
+enum : DITLMethod {
+  overlayDITL = 0,       // at their rectangles as given
+  appendDITLRight = 1,   // rectangles relative to the dialog's top right corner
+  appendDITLBottom = 2,  // rectangles relative to the dialog's bottom left corner
+};
+// Adds the items of an item list to the dialog after its own, numbered on
+// from them, and enlarges the window to hold them. The list is in the
+// resource format, big-endian: the item count less one (2 bytes), then per
+// item 4 reserved bytes, the rectangle (top, left, bottom, right: 2 bytes
+// each), the kind (statText or kButtonDialogItem, with itemDisable), the
+// length of the text, the text, and a zero byte when that length is odd.
+// Other kinds are added as user items. The handle stays the caller's. A
+// dialog that is not open, or a list that is cut short, is left as it was.
+void AppendDITL(DialogRef theDialog, Handle theHandle, DITLMethod method);
+// The number of items of the dialog; 0 when it is not open.
+DialogItemIndex CountDITL(DialogRef theDialog);
+
 // Shows alert `alertID` (ALRT/DITL) modally and returns the item number of
 // the button pressed, or -1 when the resource is missing. `filterProc` is
 // not called: the screen runs the alert with its own event handling.

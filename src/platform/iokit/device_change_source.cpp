@@ -22,6 +22,8 @@ class DeviceChangeSource final : public cf::RunLoopSource {
   DeviceChangeSource(udev::Context context, Monitor monitor, IODeviceChangeCallback callback, void* refCon)
       : context_(std::move(context)), monitor_(std::move(monitor)), callback_(callback), ref_con_(refCon) {}
 
+  bool ChangesListedDevices() const override { return true; }
+
   void CollectPollFds(std::vector<pollfd>& fds) override {
     fds.push_back({udev_monitor_get_fd(monitor_.get()), POLLIN, 0});
   }

@@ -142,8 +142,15 @@ class Screen {
   // Nested: tracks a menu selection that began with a press at `where` on the
   // bar, and returns the choice as (menu id << 16) | item, or 0 when the user
   // dismissed the menus. The chosen title stays highlighted (bar.highlightedMenu
-  // is updated by the Toolbox from the result).
+  // is updated by the Toolbox from the result). Ends as dismissed (0) as soon
+  // as one of the descriptors given to WatchDeviceChanges is readable.
   virtual long TrackMenu(const MenuBarModel& bar, Point where) = 0;
+  // `fds` turn readable when ports or cutters came or went; they replace
+  // those given before. The menus list the devices as they were when the
+  // tracking began and the program lists them again only between commands,
+  // so an open menu closes instead of showing a stale list: the user opens
+  // it again on the new one. Never read here: the Toolbox serves them later.
+  virtual void WatchDeviceChanges(std::vector<int> fds) = 0;
 
   // --- Windows -----------------------------------------------------------
   // Creates the window if new, otherwise brings it up to date. The newest
@@ -159,8 +166,13 @@ class Screen {
   // Lets the user drag the window from `start`, kept inside `limit`; the
   // screen reports the new place through InputSink::WindowMoved.
   virtual void DragWindow(WindowId window, Point start, const Rect& limit) = 0;
-  // The desktop's bounding box in global coordinates.
+  // The desktop's bounding box in global coordinates: where windows may go
+  // (without the panels and docks of the desktop).
   virtual Rect DesktopBounds() const = 0;
+  // The main window's frame (title bar included) in global coordinates, over
+  // which new windows are centred; an empty rectangle when the screen has no
+  // main window or does not know where it is.
+  virtual Rect MainWindowFrame() const = 0;
 
   // --- Modal dialogs (nested) ---------------------------------------------
   // Shows an alert and returns the button pressed (1-based).

@@ -3,12 +3,17 @@
 // that belong to them.
 #include "Dialogs.h"
 #include "MacMemory.h"
+#include "Menus.h"
 #include "toolbox/resources.h"
 #include "toolbox/toolbox.h"
 #include "toolbox/windows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform::toolbox {
 namespace {
@@ -62,18 +67,30 @@ void FreeItems(OpaqueDialogPtr& dialog) {
   if (dialog.itemList) DisposeHandle(dialog.itemList);
 }
 
-// Places the window: centred across the desktop, a third of the way down,
-// never under the menu bar.
+// Places the window: its frame centred on the main window's, or, while the
+// main window's place is not known, across the desktop a third of the way
+// down; kept on the desktop, its title bar never under the menu bar.
 Rect PlaceWindow(const Rect& size) {
   const Rect desk = TheScreen().DesktopBounds();
-  const short width = short(size.right - size.left);
-  const short height = short(size.bottom - size.top);
-  short left = short(desk.left + (desk.right - desk.left - width) / 2);
-  short top = short(desk.top + (desk.bottom - desk.top - height) / 3);
-  const short lowest = short(desk.top + 2 * kTitleBarHeight + 4);
-  if (top < lowest) top = lowest;
-  if (left < desk.left) left = desk.left;
-  return Rect{top, left, short(top + height), short(left + width)};
+  const Rect main = TheScreen().MainWindowFrame();
+  const int width = size.right - size.left;
+  const int height = size.bottom - size.top;
+  int left = 0;
+  int top = 0;  // of the content; the title bar is above it
+  if (main.right > main.left && main.bottom > main.top) {
+    left = (main.left + main.right - width) / 2;
+    top = (main.top + main.bottom - (height + kTitleBarHeight)) / 2 + kTitleBarHeight;
+  } else {
+    left = desk.left + (desk.right - desk.left - width) / 2;
+    top = desk.top + (desk.bottom - desk.top - height) / 3;
+  }
+  // Right and bottom first, so that a window larger than the desktop keeps
+  // its top left corner on it.
+  left = std::min(left, int(desk.right) - width);
+  top = std::min(top, int(desk.bottom) - height);
+  left = std::max(left, int(desk.left));
+  top = std::max(top, desk.top + 2 * kTitleBarHeight + 4);
+  return Rect{short(top), short(left), short(top + height), short(left + width)};
 }
 
 }  // namespace
@@ -172,7 +189,13 @@ DialogRef GetNewDialog(SInt16 dialogID, void* /*storage*/, WindowRef behind) {
   made->window.dialog = made;
   Dialogs().push_back(made);
   AddWindow(&made->window, behind);
-  if (made->window.visible) TheScreen().ShowWindow(ModelOf(*made));
+  if (made->window.visible) {
+    TheScreen().ShowWindow(ModelOf(*made));
+    // A movable modal dialog keeps the menu bar out of reach while it is up
+    // (a transfer's progress): the title of the command that opened it is
+    // no longer lit, as it would be until the command returns.
+    if (made->window.variant == movableDBoxProc) HiliteMenu(0);
+  }
   return made;
 }
 
@@ -311,4 +334,106 @@ Boolean DialogSelect(const EventRecord* event, DialogRef* dialog, DialogItemInde
     return true;
   }
   return false;
+}
+
+namespace {
+
+// One item of an item list, as read.
+struct ListedItem {
+  Rect bounds{};
+  DialogItemType type = userItem;
+  std::string text;
+};
+
+// The items of an item list (AppendDITL's format), or nullopt when it is cut
+// short.
+std::optional<std::vector<ListedItem>> ParseItemList(std::string_view bytes) {
+  size_t at = 0;
+  auto take16 = [&](SInt16& out) {
+    if (at + 2 > bytes.size()) return false;
+    out = SInt16((UInt8(bytes[at]) << 8) | UInt8(bytes[at + 1]));
+    at += 2;
+    return true;
+  };
+  SInt16 countLessOne = 0;
+  if (!take16(countLessOne) || countLessOne < 0) return std::nullopt;
+  std::vector<ListedItem> items;
+  for (int n = 0; n <= countLessOne; ++n) {
+    at += 4;  // the item's handle, filled in when it is made
+    ListedItem item;
+    Rect& r = item.bounds;
+    if (!take16(r.top) || !take16(r.left) || !take16(r.bottom) || !take16(r.right)) return std::nullopt;
+    if (at + 2 > bytes.size()) return std::nullopt;
+    item.type = DialogItemType(UInt8(bytes[at]));
+    const size_t length = UInt8(bytes[at + 1]);
+    at += 2;
+    if (at + length > bytes.size()) return std::nullopt;
+    item.text = platform::toolbox::ValidUtf8(bytes.substr(at, length));
+    at += length + (length & 1);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The record of an item read from a list; false when memory ran out.
+bool MakeRecord(const ListedItem& listed, platform::toolbox::DialogItemRecord& item) {
+  item.bounds = listed.bounds;
+  item.enabled = (listed.type & itemDisable) == 0;
+  const std::string text = platform::toolbox::SubstituteParams(listed.text);
+  switch (listed.type & ~itemDisable) {
+    case kStaticTextDialogItem:
+      item.kind = platform::screen::ItemKind::kStaticText;
+      item.text = NewHandle(0);
+      return item.text && platform::toolbox::SetText(item.text, text);
+    case kButtonDialogItem:
+      item.kind = platform::screen::ItemKind::kButton;
+      item.title = text;
+      item.control = std::make_unique<OpaqueControlRef>();
+      item.control->maximum = 1;
+      return true;
+    default:
+      item.kind = platform::screen::ItemKind::kUserItem;
+      return true;
+  }
+}
+
+}  // namespace
+
+void AppendDITL(DialogRef theDialog, Handle theHandle, DITLMethod method) {
+  if (!IsLiveDialog(theDialog) || !theHandle || !*theHandle) return;
+  const auto listed = ParseItemList(std::string_view(*theHandle, size_t(GetHandleSize(theHandle))));
+  if (!listed) return;
+  std::vector<platform::toolbox::DialogItemRecord> items(listed->size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (MakeRecord((*listed)[i], items[i])) continue;
+    for (auto& made : items) {
+      if (made.text) DisposeHandle(made.text);
+    }
+    return;
+  }
+  Rect& bounds = theDialog->window.bounds;
+  const short width = short(bounds.right - bounds.left);
+  const short height = short(bounds.bottom - bounds.top);
+  const short dv = method == appendDITLBottom ? height : 0;
+  const short dh = method == appendDITLRight ? width : 0;
+  short right = width;
+  short bottom = height;
+  for (auto& item : items) {
+    item.bounds = Rect{short(item.bounds.top + dv), short(item.bounds.left + dh), short(item.bounds.bottom + dv),
+                       short(item.bounds.right + dh)};
+    right = std::max(right, item.bounds.right);
+    bottom = std::max(bottom, item.bounds.bottom);
+    if (item.control) {
+      item.control->dialog = theDialog;
+      item.control->item = int(theDialog->items.size() + 1);
+    }
+    theDialog->items.push_back(std::move(item));
+  }
+  bounds.right = short(bounds.left + right);
+  bounds.bottom = short(bounds.top + bottom);
+  if (theDialog->window.visible) TheScreen().ShowWindow(ModelOf(*theDialog));
+}
+
+DialogItemIndex CountDITL(DialogRef theDialog) {
+  return IsLiveDialog(theDialog) ? DialogItemIndex(theDialog->items.size()) : 0;
 }

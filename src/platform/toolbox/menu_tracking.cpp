@@ -2,6 +2,7 @@
 // Choosing from the menus: by the mouse (MenuSelect), by Command-key
 // equivalents (MenuKey), and the highlight of the chosen title.
 #include "Menus.h"
+#include "corefoundation/run_loop.h"
 #include "toolbox/menus.h"
 #include "toolbox/toolbox.h"
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,18 @@ MenuID BarTitleOf(MenuID id, bool reachable = false) {
     if (Leads(menu, id, reachable, seen)) return menu->id;
   }
   return 0;
+}
+
+// The descriptors of the main run loop's device watches, which end a menu
+// tracking when they turn readable.
+std::vector<int> DeviceChangeFds() {
+  std::vector<int> fds;
+  const auto polled = platform::cf::MainRunLoop().Prepare();
+  for (const auto& [source, range] : polled.owners) {
+    if (!source->ChangesListedDevices()) continue;
+    for (size_t i = range.first; i < range.second; ++i) fds.push_back(polled.fds[i].fd);
+  }
+  return fds;
 }
 
 long Choice(MenuID menu, int item) { return (long(menu) << 16) | long(item & 0xFFFF); }
@@ -71,6 +85,7 @@ void HiliteMenu(MenuID menuID) {
 long MenuSelect(Point startPt) {
   auto& screen = platform::toolbox::TheScreen();
   platform::toolbox::RedrawInvalidItems();
+  screen.WatchDeviceChanges(DeviceChangeFds());
   const long choice = screen.TrackMenu(platform::toolbox::MenuBarModelOf(Menus()), startPt);
   const MenuID id = MenuID(choice >> 16);
   const int item = int(choice & 0xFFFF);

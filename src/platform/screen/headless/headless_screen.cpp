@@ -118,11 +118,22 @@ bool HeadlessScreen::SignalPending() const {
   return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);
 }
 
+bool HeadlessScreen::DeviceChangePending() const {
+  for (int fd : device_fds_) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) return true;
+  }
+  return false;
+}
+
 long HeadlessScreen::TrackMenu(const MenuBarModel& bar, Point where) {
   bar_ = bar;
   tracked_.push_back(bar);
-  long choice = user_ && !SignalPending() ? user_->TrackMenu(*this, bar, where) : 0;
-  if (SignalPending()) choice = 0;
+  const auto closed = [this] { return SignalPending() || DeviceChangePending(); };
+  long choice = user_ && !closed() ? user_->TrackMenu(*this, bar, where) : 0;
+  // A device that came or went while the user looked closes the menus under
+  // the user's hand: what was chosen in them is no choice.
+  if (closed()) choice = 0;
   if (choice == kChooseQuit) {
     sink_.PostAppleEvent(kAEQuitApplication);
     return 0;

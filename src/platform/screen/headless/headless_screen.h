@@ -47,6 +47,9 @@ class HeadlessScreen final : public Screen {
   static constexpr short kMenuBarHeight = 20;
   static constexpr short kTitleWidth = 100;  // each bar title's width
   static constexpr short kTitleBarHeight = 20;
+  // Where the main window is at start: its frame, at the top of the desktop
+  // under the menu bar and centred across it, of the Qt screen's size.
+  static constexpr Rect kMainWindowFrame{40, 252, 210, 772};
 
   // The newest screen made is Current() while it lives.
   explicit HeadlessScreen(InputSink& sink);
@@ -74,6 +77,13 @@ class HeadlessScreen final : public Screen {
   // The bar as it was at each TrackMenu, oldest first.
   const std::vector<MenuBarModel>& menusTracked() const { return tracked_; }
   long waitCount() const { return waits_; }
+  // The descriptors that end a menu tracking (WatchDeviceChanges).
+  const std::vector<int>& deviceChangeFds() const { return device_fds_; }
+
+  // --- The main window ------------------------------------------------------
+  // Moves the main window's frame, as the user or a window manager would;
+  // an empty rectangle: the place is not known (as on Wayland).
+  void SetMainWindowFrame(const Rect& frame) { main_frame_ = frame; }
 
   // --- Where things are (global points) -------------------------------------
   // On the title of a bar menu; nullopt when it is not in the bar.
@@ -95,11 +105,13 @@ class HeadlessScreen final : public Screen {
   void ShowMenuBar(const MenuBarModel& bar) override;
   bool InMenuBar(Point where) const override;
   long TrackMenu(const MenuBarModel& bar, Point where) override;
+  void WatchDeviceChanges(std::vector<int> fds) override { device_fds_ = std::move(fds); }
   void ShowWindow(const WindowModel& window) override;
   void UpdateItem(const WindowModel& window, int item) override;
   void DisposeWindow(WindowId window) override;
   void DragWindow(WindowId window, Point start, const Rect& limit) override;
   Rect DesktopBounds() const override { return kDesktop; }
+  Rect MainWindowFrame() const override { return main_frame_; }
   short RunAlert(const AlertModel& alert) override;
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
   void WatchSignals(int fd) override { signal_fd_ = fd; }
@@ -114,10 +126,15 @@ class HeadlessScreen final : public Screen {
   // Whether a signal waits to be served: a nested call then ends, whatever
   // the user answered (or before the user is asked).
   bool SignalPending() const;
+  // Whether ports or cutters came or went since the Toolbox last served the
+  // watch: an open menu then closes.
+  bool DeviceChangePending() const;
 
   InputSink& sink_;
   User* user_ = nullptr;
   int signal_fd_ = -1;
+  std::vector<int> device_fds_;
+  Rect main_frame_ = kMainWindowFrame;
   bool posted_ = false;  // input posted during the current Wait
   long waits_ = 0;
   MenuBarModel bar_;

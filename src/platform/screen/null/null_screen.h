@@ -20,12 +20,14 @@ class NullScreen final : public Screen {
   void ShowMenuBar(const MenuBarModel&) override {}
   bool InMenuBar(Point) const override { return false; }
   long TrackMenu(const MenuBarModel&, Point) override { return 0; }
+  void WatchDeviceChanges(std::vector<int>) override {}
 
   void ShowWindow(const WindowModel&) override {}
   void UpdateItem(const WindowModel&, int) override {}
   void DisposeWindow(WindowId) override {}
   void DragWindow(WindowId, Point, const Rect&) override {}
   Rect DesktopBounds() const override { return kDesktop; }
+  Rect MainWindowFrame() const override { return Rect{}; }
 
   short RunAlert(const AlertModel&) override { return 1; }
   std::optional<std::string> ChooseFile(const ChooserOptions&) override { return std::nullopt; }

@@ -216,7 +216,7 @@ QAction* MenuBarView::TitleForMnemonic(const QKeySequence& key) const {
   return nullptr;
 }
 
-long MenuBarView::Track(const MenuBarModel& model, Point where, int signal_fd) {
+long MenuBarView::Track(const MenuBarModel& model, Point where, int signal_fd, std::span<const int> device_fds) {
   Show(model);
   QAction* title = bar_.actionAt(bar_.mapFromGlobal(ToQPoint(where)));
   if (!title || !title->isEnabled() || !title->menu()) return 0;
@@ -246,11 +246,22 @@ long MenuBarView::Track(const MenuBarModel& model, Point where, int signal_fd) {
   connect(&watchdog, &QTimer::timeout, &loop, end_if_closed);
   watchdog.start(100);
 
-  // A signal closes the menus: the choice is then nothing.
-  SignalWatch watch(signal_fd, [&loop] {
+  // A signal closes the menus: the choice is then nothing. So does a device
+  // that came or went: the menus list the devices as they were, and the
+  // program lists them again only once this tracking has returned.
+  const auto close_all = [&loop] {
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     loop.quit();
-  });
+  };
+  SignalWatch watch(signal_fd, close_all);
+  std::vector<std::unique_ptr<SignalWatch>> device_watches;
+  for (int fd : device_fds) device_watches.push_back(std::make_unique<SignalWatch>(fd, close_all));
+  const auto devices_changed = [&device_watches] {
+    for (const auto& device_watch : device_watches) {
+      if (device_watch->fired()) return true;
+    }
+    return false;
+  };
 
   tracking_ = true;
   bar_.setActiveAction(title);
@@ -260,7 +271,7 @@ long MenuBarView::Track(const MenuBarModel& model, Point where, int signal_fd) {
 
   // Escape leaves the bar in keyboard mode with the focus; give it back.
   if (bar_.hasFocus()) bar_.clearFocus();
-  if (!triggered || watch.fired()) return 0;
+  if (!triggered || watch.fired() || devices_changed()) return 0;
   if (chosen == kQuitItem) {
     input_.PostAppleEvent(kQuitEvent);
     return 0;

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <span>
 
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ class MenuBarView : public QObject {
   bool Contains(Point where) const;
   // Nested: opens the title under `where` and runs a loop until an item is
   // triggered ((id << 16) | item) or every menu has closed (0). The screen's
-  // own Quit item posts 'quit' and answers 0. `signal_fd` turning readable
-  // closes the menus (0); -1 for none.
-  long Track(const MenuBarModel& model, Point where, int signal_fd = -1);
+  // own Quit item posts 'quit' and answers 0. `signal_fd` (-1 for none) or
+  // one of `device_fds` turning readable closes the menus (0).
+  long Track(const MenuBarModel& model, Point where, int signal_fd = -1, std::span<const int> device_fds = {});
   // The title whose mnemonic is `key` (Alt access), or null.
   QAction* TitleForMnemonic(const QKeySequence& key) const;
   bool tracking() const { return tracking_; }

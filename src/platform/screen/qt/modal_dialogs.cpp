@@ -28,11 +28,40 @@ QMessageBox::Icon IconFor(AlertKind kind) {
   return QMessageBox::Information;
 }
 
+// Qt centres a dialog on its parent's content, a title bar higher than its
+// frame, and a message box sizes itself again once shown and may then reach
+// past the screen's edge: centre the frame on the main window's frame, on
+// the screen. Until the window manager has framed the dialog, Qt places its
+// content where the frame is to go: then the frame is taken to be like the
+// main window's, and the content is placed inside it. Wayland places the
+// dialog itself.
+void PlaceOver(QDialog& dialog, const QWidget* main) {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  const QScreen* screen = dialog.screen();
+  if (!screen) return;
+  QRect frame = dialog.frameGeometry();
+  QPoint contentOffset;  // of the content in the frame not drawn yet
+  if (main && frame == dialog.geometry()) {
+    const QRect mainFrame = main->frameGeometry();
+    const QRect mainContent = main->geometry();
+    frame.setSize(frame.size() + (mainFrame.size() - mainContent.size()));
+    contentOffset = mainContent.topLeft() - mainFrame.topLeft();
+  }
+  if (main) frame.moveCenter(main->frameGeometry().center());
+  const QRect available = screen->availableGeometry();
+  QPoint target = frame.topLeft();
+  target.setX(std::max(available.left(), std::min(target.x(), available.right() + 1 - frame.width())));
+  target.setY(std::max(available.top(), std::min(target.y(), available.bottom() + 1 - frame.height())));
+  target += contentOffset;
+  if (target != dialog.frameGeometry().topLeft()) dialog.move(target);
+}
+
 // Without a window manager nobody gives the focus. Shown before exec(), the
 // dialog must be made modal first: exec() does not make a shown one modal.
-void ShowActive(QDialog& dialog) {
+void ShowActive(QDialog& dialog, const QWidget* main) {
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
+  PlaceOver(dialog, main);
   dialog.activateWindow();
 }
 
@@ -71,7 +100,7 @@ short QtScreen::RunAlert(const AlertModel& alert) {
   box.setDefaultButton(buttons.front());
   // One button answers Escape too; with more, the last (the Toolbox's cancel place).
   box.setEscapeButton(buttons.back());
-  ShowActive(box);
+  ShowActive(box, main_window_.get());
   // Ended by a signal, the alert answers its last button, as Escape would.
   SignalWatch watch(signal_fd_, [&box] { box.done(QDialog::Rejected); });
   box.exec();
@@ -91,7 +120,7 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   // The detail view at a size where name, size and date all show.
   dialog.setViewMode(QFileDialog::Detail);
   dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
-  ShowActive(dialog);
+  ShowActive(dialog, main_window_.get());
   SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });
   const bool accepted = dialog.exec() == QDialog::Accepted && !watch.fired();
   ActivateFront();

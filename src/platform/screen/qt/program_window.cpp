@@ -23,8 +23,8 @@ int ClampToInt(long value) { return int(std::clamp<long>(value, INT_MIN, INT_MAX
 
 }  // namespace
 
-ProgramWindow::ProgramWindow(const WindowModel& model, InputChannel& input)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), input_(input), id_(model.id) {
+ProgramWindow::ProgramWindow(const WindowModel& model, InputChannel& input, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), input_(input), id_(model.id) {
   MarkOurs(*this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // A movable modal dialog keeps the rest of the program out of reach, as the

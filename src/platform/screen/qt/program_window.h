@@ -19,7 +19,9 @@ class ProgramWindow : public QDialog {
   Q_OBJECT
 
  public:
-  ProgramWindow(const WindowModel& model, InputChannel& input);
+  // `owner` (the main window) is its transient parent; the window stays a
+  // window of its own, placed at the model's bounds.
+  ProgramWindow(const WindowModel& model, InputChannel& input, QWidget* owner = nullptr);
 
   WindowId id() const { return id_; }
   // Brings title, place and items up to date; items are remade only when

@@ -34,7 +34,7 @@ void QtScreen::ShowMenuBar(const MenuBarModel& bar) { menu_bar_->Show(bar); }
 bool QtScreen::InMenuBar(Point where) const { return menu_bar_->Contains(where); }
 
 long QtScreen::TrackMenu(const MenuBarModel& bar, Point where) {
-  const long choice = menu_bar_->Track(bar, where, signal_fd_);
+  const long choice = menu_bar_->Track(bar, where, signal_fd_, device_fds_);
   ActivateFront();
   return choice;
 }
@@ -49,7 +49,10 @@ void QtScreen::ShowWindow(const WindowModel& model) {
     existing->Update(model);
     return;
   }
-  auto made = std::make_unique<ProgramWindow>(model, input_);
+  // The main window as its parent: a window manager or compositor keeps it
+  // above the main window and, on Wayland, where a client cannot place its
+  // windows, puts it over the main window itself.
+  auto made = std::make_unique<ProgramWindow>(model, input_, main_window_.get());
   made->raise();
   windows_[model.id] = std::move(made);
   order_.push_back(model.id);
@@ -83,8 +86,17 @@ void QtScreen::DragWindow(WindowId id, Point start, const Rect& limit) {
 }
 
 Rect QtScreen::DesktopBounds() const {
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  return primary ? ToRect(primary->availableGeometry()) : Rect{0, 0, 480, 640};
+  // The screen the main window is on, less the desktop's panels.
+  const QScreen* screen = main_window_->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? ToRect(screen->availableGeometry()) : Rect{0, 0, 480, 640};
+}
+
+Rect QtScreen::MainWindowFrame() const {
+  // Wayland never tells a client where its window is; the compositor places
+  // the dialogs over it by their transient parent instead.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return Rect{};
+  return ToRect(main_window_->frameGeometry());
 }
 
 void QtScreen::Beep(short) { QApplication::beep(); }

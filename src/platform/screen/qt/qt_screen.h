@@ -26,12 +26,14 @@ class QtScreen final : public Screen {
   void ShowMenuBar(const MenuBarModel& bar) override;
   bool InMenuBar(Point where) const override;
   long TrackMenu(const MenuBarModel& bar, Point where) override;
+  void WatchDeviceChanges(std::vector<int> fds) override { device_fds_ = std::move(fds); }
 
   void ShowWindow(const WindowModel& window) override;
   void UpdateItem(const WindowModel& window, int item) override;
   void DisposeWindow(WindowId window) override;
   void DragWindow(WindowId window, Point start, const Rect& limit) override;
   Rect DesktopBounds() const override;
+  Rect MainWindowFrame() const override;
 
   short RunAlert(const AlertModel& alert) override;
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
@@ -60,6 +62,7 @@ class QtScreen final : public Screen {
   std::map<WindowId, std::unique_ptr<ProgramWindow>> windows_;
   std::vector<WindowId> order_;  // front window last
   int signal_fd_ = -1;           // readable when a signal asks the program to end
+  std::vector<int> device_fds_;  // readable when ports or cutters came or went
 };
 
 }  // namespace platform::screen::qt
