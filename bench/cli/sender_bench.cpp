@@ -12,7 +12,8 @@
 //           port whose far end is read as fast as it can be, and for a 4 MiB
 //           job to the emulated cutter.
 // Options: --runs N (default 3), --quick (smaller jobs, no 1 GiB job),
-// --only serial|usb|memory.
+// --only serial|usb|memory, --latency-us N (the cutter's time per USB
+// transfer, default 1000).
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "SendLoop.h"
@@ -55,7 +56,16 @@ struct Options {
   int runs = 3;
   bool quick = false;
   std::string only;  // serial, usb or memory; empty: all
+  int latencyUs = 1000;  // the cutter's time per transfer
 };
+
+// The job's time on the cutter's log: the submission of its first transfer
+// (the first after `first` in the log) to the completion of its last.
+double DeviceSeconds(const support::EmulatedCutter& cutter, std::size_t first) {
+  const auto times = cutter.TransferTimes();
+  if (times.size() <= first) return 0;
+  return bench::Seconds(times.back().completed - times[first].submitted);
+}
 
 SerialPortNameRecord RecordFor(const support::EmulatedSerialPort& port) {
   SerialPortNameRecord record{};
@@ -143,7 +153,7 @@ std::function<void(pid_t)> SampleHighWater(double& mib) {
 
 void BenchUsb(const Options& options, const std::string& dir, support::EmulatedCutter& cutter,
               libusb_context* context) {
-  cutter.SetLatency(1ms);
+  cutter.SetLatency(std::chrono::microseconds(options.latencyUs));
   const std::size_t size = options.quick ? 64u << 10 : 256u << 10;  // a multiple of 32: no fill
   const std::string path = bench::MakeJobFile(dir, "usb.job", size);
   const auto data = bench::ReadWhole(path);
@@ -151,15 +161,18 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
   record.interfaceClass = 7;
   record.vendorID = 0x0B75;
   record.productID = 0x0302;
-  std::vector<double> plain, plainAfter, binary, loop, binaryShare, loopShare, loopAfterShare, resident;
+  std::vector<double> plain, plainAfter, binary, loop, binaryShare, loopShare, loopAfterShare, resident, binaryLog,
+      loopLog;
   auto check = [&](const char* who) {
     const auto bytes = cutter.Bytes();
     if (bytes.size() < data.size() || !std::equal(data.begin(), data.end(), bytes.end() - long(data.size())))
       Fail(std::string(who) + ": the job arrived changed");
   };
   for (int run = 0; run < options.runs; ++run) {
+    std::size_t logged = cutter.TransferTimes().size();
     const double p = bench::WritePlainUsb(context, data, 256, true).seconds;
     check("plain writer");
+    const double pLog = DeviceSeconds(cutter, logged);
     const double pa = bench::WritePlainUsb(context, data, 256, false).seconds;
     check("plain writer, after the event call");
 
@@ -167,13 +180,16 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
     double peakMiB = 0;
     support::ChildOptions child;
     child.onTurn = SampleHighWater(peakMiB);
+    logged = cutter.TransferTimes().size();
     const support::ChildRun sent = support::RunChild({PLOTFEED_SEND, "--quiet", "usb:1-1", path}, child);
     const double b = bench::Seconds(Clock::now() - start);
     if (sent.status != 0) Fail("plotfeed-send failed: " + sent.err);
     check("plotfeed-send");
+    binaryLog.push_back(100 * pLog / DeviceSeconds(cutter, logged));
     resident.push_back(peakMiB);
 
     const int fd = open(path.c_str(), O_RDONLY);
+    logged = cutter.TransferTimes().size();
     send::JobInput job(fd);
     const auto loopStart = Clock::now();
     const send::SendOutcome outcome = send::SendToCutter(record, job, {});
@@ -181,6 +197,7 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
     close(fd);
     if (outcome.stage != send::SendOutcome::Stage::kDone) Fail("the send loop failed");
     check("send loop");
+    loopLog.push_back(100 * pLog / DeviceSeconds(cutter, logged));
 
     plain.push_back(size / 1024.0 / p);
     plainAfter.push_back(size / 1024.0 / pa);
@@ -190,7 +207,8 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
     binaryShare.push_back(100 * p / b);
     loopShare.push_back(100 * p / l);
   }
-  std::printf("\nUSB: %zu KiB to the emulated cutter (1 ms a transfer), %d runs (KiB/s)\n", size >> 10, options.runs);
+  std::printf("\nUSB: %zu KiB to the emulated cutter (%d us a transfer), %d runs (KiB/s)\n", size >> 10,
+              options.latencyUs, options.runs);
   std::printf("  plain libusb writer, 256 bytes, one in flight: %s\n",
               bench::Format(bench::Summarize(plain), 1).c_str());
   std::printf("  plain, next write after the event call:       %s\n",
@@ -202,6 +220,9 @@ void BenchUsb(const Options& options, const std::string& dir, support::EmulatedC
               bench::Format(bench::Summarize(loop), 1).c_str(), bench::Format(bench::Summarize(loopShare), 1).c_str());
   std::printf("  the send loop / plain after the event call:    %s %%\n",
               bench::Format(bench::Summarize(loopAfterShare), 1).c_str());
+  std::printf("  on the cutter's log (first submission to last completion), %% of plain: plotfeed-send %s, "
+              "the send loop %s\n",
+              bench::Format(bench::Summarize(binaryLog), 1).c_str(), bench::Format(bench::Summarize(loopLog), 1).c_str());
   std::printf("  peak resident set of plotfeed-send (MiB):      %s\n",
               bench::Format(bench::Summarize(resident), 1).c_str());
 }
@@ -275,8 +296,10 @@ int main(int argc, char** argv) {
       options.only = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--latency-us" && i + 1 < argc) {
+      options.latencyUs = std::max(0, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: sender_bench [--runs N] [--quick] [--only serial|usb|memory]\n");
+      std::fprintf(stderr, "usage: sender_bench [--runs N] [--quick] [--only serial|usb|memory] [--latency-us N]\n");
       return 2;
     }
   }

@@ -6,7 +6,8 @@
 //                        CLOCK_MONOTONIC time at the end of that pass and the
 //                        peak resident set
 //   harness idle S       the loop with nothing to do; after 1 s to settle,
-//                        the process's CPU time over S seconds
+//                        the process's CPU time over S seconds, its context
+//                        switches and the main thread's wake-ups
 //   harness send-usb F S (headless) sends file F to the first USB cutter,
 //                        Escape after S seconds of sending; prints the peak
 //                        resident set before and after. (Under umockdev's
@@ -34,6 +35,21 @@ namespace {
 
 using bench::Clock;
 
+// How often the main thread has given up the processor of its own accord
+// (a wait that slept): its wake-ups.
+long MainThreadWakeUps() {
+  const std::string path = "/proc/self/task/" + std::to_string(getpid()) + "/status";
+  std::FILE* status = std::fopen(path.c_str(), "r");
+  if (!status) return -1;
+  char line[256];
+  long count = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1) break;
+  }
+  std::fclose(status);
+  return count;
+}
+
 long long MonotonicNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -60,18 +76,22 @@ int Idle(double seconds) {
   SimpleApp* app = &program.app();
   double cpu = 0;
   long switches = 0;
+  long wakeUps = 0;
   std::thread clock([&] {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double cpu0 = bench::ProcessCpuSeconds();
     const long switches0 = bench::ContextSwitches();
+    const long wakeUps0 = MainThreadWakeUps();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     cpu = bench::ProcessCpuSeconds() - cpu0;
     switches = bench::ContextSwitches() - switches0;
+    wakeUps = MainThreadWakeUps() - wakeUps0;
     kill(getpid(), SIGTERM);
   });
   app->MainEventLoop();
   clock.join();
-  std::printf("cpu_seconds %.6f\nwall_seconds %.3f\ncontext_switches %ld\n", cpu, seconds, switches);
+  std::printf("cpu_seconds %.6f\nwall_seconds %.3f\ncontext_switches %ld\nmain_thread_wakeups %ld\n", cpu, seconds,
+              switches, wakeUps);
   return 0;
 }
 

@@ -4,7 +4,9 @@
 //   start-up: from just before the child is spawned to the end of the first
 //             pass of its event loop, and its peak resident set then;
 //   idle:     the child's CPU time (getrusage, all threads) over 10 s of its
-//             event loop with nothing to do, as a share of one core;
+//             event loop with nothing to do, as a share of one core, its
+//             context switches and its main thread's voluntary ones (the
+//             loop's wake-ups, /proc/PID/task/PID/status);
 //   memory:   peak resident set while sending a 100 MiB file to an emulated
 //             cutter (the file is read whole into memory).
 // Start-up and idle run on this machine's own devices, as the program does;
@@ -179,14 +181,16 @@ int main(int argc, char** argv) {
     std::printf("\nIdle: CPU time over %.0f s of the event loop with nothing to do (%% of one core)\n",
                 options.idleSeconds);
     for (const auto& [name, path] : {std::pair{"Qt, offscreen", qt}, std::pair{"headless", headless}}) {
-      std::vector<double> share, wakeups;
+      std::vector<double> share, wakeups, mainWakeUps;
       for (int run = 0; run < idleRuns; ++run) {
         const auto r = RunChild(path, {"idle", std::to_string(options.idleSeconds)}, false);
         share.push_back(100 * Get(r, "cpu_seconds") / options.idleSeconds);
         wakeups.push_back(Get(r, "context_switches") / options.idleSeconds);
+        mainWakeUps.push_back(Get(r, "main_thread_wakeups") / options.idleSeconds);
       }
-      std::printf("  %-14s %s %%   context switches %s /s\n", name, bench::Format(bench::Summarize(share), 3).c_str(),
-                  bench::Format(bench::Summarize(wakeups), 0).c_str());
+      std::printf("  %-14s %s %%   context switches %s /s   main-thread wake-ups %s /s\n", name,
+                  bench::Format(bench::Summarize(share), 3).c_str(), bench::Format(bench::Summarize(wakeups), 1).c_str(),
+                  bench::Format(bench::Summarize(mainWakeUps), 2).c_str());
       std::fflush(stdout);
     }
   }

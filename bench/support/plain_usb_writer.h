@@ -16,6 +16,9 @@ namespace bench {
 struct UsbRun {
   double seconds;
   double cpu;  // the calling thread's CPU time (user + system)
+  // On the cutter's own log, where the bench has one: from the submission of
+  // the job's first transfer to the completion of its last.
+  double deviceSeconds = 0;
 };
 
 // `fromCallback` true: the next transfer is submitted from the completion of

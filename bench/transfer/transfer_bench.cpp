@@ -12,7 +12,7 @@
 // Options: --runs N (default 5), --only serial|usb, --quick (smaller files),
 // --latency-us N (the cutter's time per transfer, default 1000), --sweep (the
 // USB transfers again at each cutter time from 0 to 50 ms), --baud N (one
-// serial rate only).
+// serial rate only), --usb-kib N (the USB job's size, default 256 KiB).
 #include "bench_support.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
@@ -45,6 +45,7 @@ struct Options {
   bool quick = false;
   bool sweep = false;
   int latencyUs = 1000;
+  int usbKiB = 0;  // the USB job's size; 0: 256 KiB (64 with --quick)
   unsigned baud = 0;  // one serial rate only; 0 for all
 };
 
@@ -192,13 +193,23 @@ void BenchSerial(const Options& options, const std::string& dir, ProgramDriver& 
 // --- USB -------------------------------------------------------------------
 
 // The plain writer (bench/support), with the bytes the cutter got checked.
+// The job's time on the cutter's log: the submission of its first transfer
+// (the first after `first` in the log) to the completion of its last.
+double DeviceSeconds(const support::EmulatedCutter& cutter, std::size_t first) {
+  const auto times = cutter.TransferTimes();
+  if (times.size() <= first) Fail("the cutter logged no transfer");
+  return bench::Seconds(times.back().completed - times[first].submitted);
+}
+
 bench::UsbRun PlainUsb(libusb_context* context, const support::EmulatedCutter& cutter,
                             const std::vector<unsigned char>& data, std::size_t chunk, bool fromCallback = true) {
   const std::size_t before = cutter.Bytes().size();
-  const bench::UsbRun run = bench::WritePlainUsb(context, data, chunk, fromCallback);
+  const std::size_t logged = cutter.TransferTimes().size();
+  bench::UsbRun run = bench::WritePlainUsb(context, data, chunk, fromCallback);
   const auto bytes = cutter.Bytes();
   if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
     Fail("the plain USB writer's bytes arrived changed");
+  run.deviceSeconds = DeviceSeconds(cutter, logged);
   return run;
 }
 
@@ -227,6 +238,7 @@ struct ProgramUsbRun {
 ProgramUsbRun ProgramUsb(ProgramDriver& program, const support::EmulatedCutter& cutter, const std::string& file,
                          const std::vector<unsigned char>& data) {
   const std::size_t before = cutter.Bytes().size();
+  const std::size_t logged = cutter.TransferTimes().size();
   bench::ResetEventCallCounts();
   const auto times = program.Send(kSendUSBItem, file);
   const auto waits = bench::ReadEventCallCounts();
@@ -234,7 +246,7 @@ ProgramUsbRun ProgramUsb(ProgramDriver& program, const support::EmulatedCutter& 
   const auto bytes = cutter.Bytes();
   if (bytes.size() != before + data.size() || !std::equal(data.begin(), data.end(), bytes.begin() + long(before)))
     Fail("the program's USB bytes arrived changed");
-  return {{bench::Seconds(times.ended - times.start), times.cpuSeconds}, waits};
+  return {{bench::Seconds(times.ended - times.start), times.cpuSeconds, DeviceSeconds(cutter, logged)}, waits};
 }
 
 std::string Summary(const std::vector<double>& values, int digits) {
@@ -243,12 +255,13 @@ std::string Summary(const std::vector<double>& values, int digits) {
 
 void BenchUsb(const Options& options, const std::string& dir, ProgramDriver& program, libusb_context* context,
               const support::EmulatedCutter& cutter) {
-  const std::size_t size = options.quick ? 64u << 10 : 256u << 10;
+  const std::size_t size =
+      options.usbKiB > 0 ? std::size_t(options.usbKiB) << 10 : (options.quick ? 64u << 10 : 256u << 10);
   const double mib = double(size) / kMiB;
   const std::string file = bench::MakeJobFile(dir, "usb.job", size);
   const auto data = bench::ReadWhole(file);
   std::vector<double> programRate, plain256, plain4k, ratio, chunkCost, programChunk, plainChunk, afterChunk,
-      afterRatio, programCpu, plainCpu, afterCpu;
+      afterRatio, programCpu, plainCpu, afterCpu, logRatio, logAfterRatio, cpuRatio;
   for (int run = 0; run < options.runs; ++run) {
     const auto p = ProgramUsb(program, cutter, file, data).run;
     const auto w256 = PlainUsb(context, cutter, data, 256);
@@ -266,6 +279,9 @@ void BenchUsb(const Options& options, const std::string& dir, ProgramDriver& pro
     programCpu.push_back(p.cpu / mib);
     plainCpu.push_back(w256.cpu / mib);
     afterCpu.push_back(after.cpu / mib);
+    logRatio.push_back(w256.deviceSeconds / p.deviceSeconds);
+    logAfterRatio.push_back(after.deviceSeconds / p.deviceSeconds);
+    cpuRatio.push_back(p.cpu / w256.cpu);
   }
   std::printf("\nUSB (%s screen): %zu KiB to the printer-class cutter, %d us a transfer (KiB/s)\n", program.screen(),
               size >> 10, options.latencyUs);
@@ -280,6 +296,10 @@ void BenchUsb(const Options& options, const std::string& dir, ProgramDriver& pro
               Summary(afterChunk, 0).c_str(), Summary(afterRatio, 3).c_str());
   std::printf("  main-thread CPU per MiB (s): program %s, plain 256 %s, plain 256 after the event call %s\n",
               Summary(programCpu, 3).c_str(), Summary(plainCpu, 3).c_str(), Summary(afterCpu, 3).c_str());
+  std::printf("  on the cutter's log (first submission to last completion): program / plain 256 %s, "
+              "program / plain after the event call %s\n",
+              Summary(logRatio, 3).c_str(), Summary(logAfterRatio, 3).c_str());
+  std::printf("  main-thread CPU per MiB, program / plain 256: %s\n", Summary(cpuRatio, 2).c_str());
   std::printf("  one emulated usbfs call (us, median of 200): %.0f\n", EmulatedIoctlMicroseconds(context));
   std::fflush(stdout);
 }
@@ -350,10 +370,12 @@ int main(int argc, char** argv) {
       options.sweep = true;
     else if (arg == "--baud" && i + 1 < argc)
       options.baud = unsigned(std::atoi(argv[++i]));
+    else if (arg == "--usb-kib" && i + 1 < argc)
+      options.usbKiB = std::max(1, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr,
                    "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N] [--sweep] [--baud "
-                   "9600|115200|230400]\n");
+                   "9600|115200|230400] [--usb-kib N]\n");
       return 2;
     }
   }

@@ -23,25 +23,74 @@ constexpr UInt32 kPollTicks = 5;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
 
-// Staging for the write in flight. The write reads it after WriteBytes has
-// returned, so nothing touches it until the completion has come.
-unsigned char sUSBBuffer[kUSBChunkSize];
+// The next chunk, staged while a write is in flight, so that the
+// completion of that write starts it at once, still one write in flight,
+// instead of after the event call has returned to the job. The job counts a
+// write so started at its next pass, as if it had started it then. The
+// write reads its buffer after WriteBytes has returned, so nothing touches
+// a buffer until its completion has come: two buffers, used in turn.
+struct NextUSBChunk {
+  explicit NextUSBChunk(CUSBMacOSX& c) : connection(c) {
+    connection.afterWriteCompletion = &StartFromCompletion;
+    connection.afterWriteRefCon = this;
+  }
+  ~NextUSBChunk() { connection.afterWriteCompletion = nullptr; }
+  NextUSBChunk(const NextUSBChunk&) = delete;
+  NextUSBChunk& operator=(const NextUSBChunk&) = delete;
+
+  // Fills the free buffer with the file's bytes from `offset` (at most one
+  // chunk, the end filled as the rule asks); returns it and the bytes to write.
+  unsigned char* Fill(const char* file, UInt32 offset, UInt32 total, UInt32& count, UInt32& fill) {
+    unsigned char* buffer = buffers[free];
+    const UInt32 length = total - offset < kUSBChunkSize ? total - offset : kUSBChunkSize;
+    std::memcpy(buffer, file + offset, length);
+    count = FillUSBChunk(buffer, length);
+    fill = count - length;
+    return buffer;
+  }
+  // A write of `buffer` started: the other one is free from now on.
+  void Started(const unsigned char* buffer) { free = buffer == buffers[0] ? 1 : 0; }
+  void Stage(const char* file, UInt32 offset, UInt32 total) {
+    staged = offset < total;
+    if (staged) Fill(file, offset, total, stagedCount, stagedFill);
+  }
+
+  static void StartFromCompletion(void* refCon) {
+    auto* next = static_cast<NextUSBChunk*>(refCon);
+    // A failed write is handed back to the job by its next WriteBytes.
+    if (!next->staged || next->connection.LastWriteStatus() != kIOReturnSuccess) return;
+    UInt32 count = next->stagedCount;
+    if (next->connection.WriteBytes(next->buffers[next->free], &count) != noErr) return;
+    next->staged = false;
+    next->started = true;
+    next->Started(next->buffers[next->free]);
+  }
+
+  CUSBMacOSX& connection;
+  unsigned char buffers[2][kUSBChunkSize] = {};
+  int free = 0;
+  bool staged = false;  // the free buffer holds the next chunk
+  UInt32 stagedCount = 0;
+  UInt32 stagedFill = 0;
+  bool started = false;  // the completion started it; not counted yet
+};
 
 // While a write is in flight: takes events through the progress dialog's
 // own poll until that write has completed (`writePending` cleared by the
-// completion, which this poll lets the run loop deliver), a cancel request
+// completion, which this poll lets the run loop deliver; the completion may
+// have started the next chunk at once), a cancel request
 // or `ticks` ticks, whichever comes first. A click on Cancel and a cancel
 // key count wherever they stand in the queue, whatever came before them;
 // events the job does not use are dropped, as the progress updates drop
 // them. The next chunk thus goes out as soon as the cutter took the last
 // one. True on a cancel request.
-Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const bool& writePending) {
+Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const NextUSBChunk& next) {
   const UInt32 start = TickCount();
   UInt32 waited = 0;
   do {
     if (progress.CheckForCancel(static_cast<long>(ticks - waited))) return true;
     waited = TickCount() - start;
-  } while (writePending && waited < ticks);
+  } while (next.connection.writePending && !next.started && waited < ticks);
   return false;
 }
 
@@ -141,22 +190,38 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       HLockHi(data);
       UInt32 sent = 0;
       bool cancelled = false;
+      NextUSBChunk next(connection);
       do {
-        if (!connection.writePending) {
-          const UInt32 length = total - sent < kUSBChunkSize ? total - sent : kUSBChunkSize;
-          std::memcpy(sUSBBuffer, *data + sent, length);
-          UInt32 count = FillUSBChunk(sUSBBuffer, length);
-          const UInt32 fill = count - length;
-          result = connection.WriteBytes(sUSBBuffer, &count);
-          // Only a write that started moves the progress on; one that was
-          // refused sent nothing, whatever it left in the count.
-          if (result == noErr) sent += count - fill;
-          const long sleep = count == 0 ? kSleepAfterNothing : kSleepAfterWrite;
+        if (!connection.writePending || next.started) {
+          UInt32 count = 0;
+          if (next.started) {
+            // The completion of the last write started this one.
+            count = next.stagedCount;
+            sent += next.stagedCount - next.stagedFill;
+            next.started = false;
+          }
+          // Nothing in flight, or the write started so has completed in the
+          // same event call already: the job starts the next one itself.
+          if (!connection.writePending && sent < total) {
+            UInt32 fill = 0;
+            unsigned char* buffer = next.Fill(*data, sent, total, count, fill);
+            result = connection.WriteBytes(buffer, &count);
+            // Only a write that started moves the progress on; one that was
+            // refused sent nothing, whatever it left in the count.
+            if (result == noErr) {
+              next.Started(buffer);
+              sent += count - fill;
+            }
+          }
+          if (result == noErr) next.Stage(*data, sent, total);
+          // With nothing in flight (the last chunk has gone) there is no
+          // completion to wait for.
+          const long sleep = count == 0 ? kSleepAfterNothing : (connection.writePending ? kSleepAfterWrite : 0);
           if (progress->UpdateProgressIndicator(static_cast<long>(sent), static_cast<long>(total), sleep)) {
             cancelled = true;
             break;
           }
-        } else if (PollCancel(*progress, kPollTicks, connection.writePending)) {
+        } else if (PollCancel(*progress, kPollTicks, next)) {
           cancelled = true;
           break;
         }

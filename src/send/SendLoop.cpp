@@ -52,12 +52,16 @@ void Conclude(SendOutcome& outcome, bool cancelled, SInt32 result, SInt32 closed
   }
 }
 
-// The cutter's half of the loop. Two staging buffers: the next chunk is
-// read into one while the write from the other is in flight, and a buffer is
-// never touched while its write is. When a completion finds the next chunk
-// staged, it starts that write at once from inside the completion: libusb
-// reaps once more before it returns from its turn, and the cutter need not
-// wait for that. Still at most one write is in flight.
+// The cutter's half of the loop. A ring of staging buffers: up to
+// kStagedChunks chunks are read ahead while the write from another buffer is
+// in flight, and a buffer is never touched while its write is. When a
+// completion finds a chunk staged, it starts that write at once from inside
+// the completion: libusb reaps once more before it returns from its turn,
+// and the cutter need not wait for that; a cutter that answers at once gets
+// the staged chunks one after another within the same turn. Still at most
+// one write is in flight.
+constexpr int kStagedChunks = 8;
+
 class CutterFeed {
  public:
   CutterFeed(CUSBMacOSX& connection, JobInput& job, const SendHooks& hooks)
@@ -90,7 +94,7 @@ class CutterFeed {
           outcome.stage = SendOutcome::Stage::kWrite;
           return status;
         }
-        if (staged_ >= 0) {
+        if (staged_ > 0) {
           StartStaged();
           continue;
         }
@@ -104,13 +108,13 @@ class CutterFeed {
           return readError;
         }
       }
-      if (staged_ < 0 && !atEnd && !changed && readError == 0) {
-        const int free = inFlight_ == 0 ? 1 : 0;
+      if (staged_ < kStagedChunks && !atEnd && !changed && readError == 0) {
+        const int slot = (next_ + staged_) % kBuffers;
         bool endOfCopy = false;
-        const long got = job_.ReadChunk(buffers_[free], kUSBChunkSize, cancel, endOfCopy);
+        const long got = job_.ReadChunk(buffers_[slot], kUSBChunkSize, cancel, endOfCopy);
         if (got > 0) {
-          stagedLength_ = size_t(got);
-          staged_ = free;
+          lengths_[slot] = size_t(got);
+          ++staged_;
         } else if (got == 0) {
           atEnd = true;
         } else if (got == JobInput::kFileChanged) {
@@ -121,48 +125,49 @@ class CutterFeed {
         continue;
       }
       // A write is in flight and nothing more can be staged: wait for its
-      // completion, which may start the staged chunk itself.
+      // completion, which may start the staged chunks itself.
       NoteWaiting(hooks_);
       CFRunLoopRunInMode(kCFRunLoopDefaultMode, kWaitSlice, true);
     }
   }
 
  private:
+  static constexpr int kBuffers = kStagedChunks + 1;
+
   static void WriteCompleted(void* refCon) {
     auto* feed = static_cast<CutterFeed*>(refCon);
     // A failed write is the loop's to report; nothing more is started.
     if (feed->connection_.LastWriteStatus() != kIOReturnSuccess) return;
     feed->sent_ += feed->inFlightLength_;
-    feed->inFlight_ = -1;
     feed->inFlightLength_ = 0;
-    if (feed->staged_ >= 0 && !Cancelled(feed->hooks_)) feed->StartStaged();
+    if (feed->staged_ > 0 && !Cancelled(feed->hooks_)) feed->StartStaged();
   }
 
-  // Writes the staged chunk, as the cutters' rule asks: one shorter than a
-  // whole one (the end of a copy) filled with zeros.
+  // Writes the oldest staged chunk, as the cutters' rule asks: one shorter
+  // than a whole one (the end of a copy) filled with zeros.
   void StartStaged() {
-    const int buffer = staged_;
-    const size_t length = stagedLength_;
-    staged_ = -1;
+    const int buffer = next_;
+    const size_t length = lengths_[buffer];
+    next_ = (next_ + 1) % kBuffers;
+    --staged_;
     UInt32 count = FillUSBChunk(buffers_[buffer], UInt32(length));
     const SInt32 result = connection_.WriteBytes(buffers_[buffer], &count);
     if (result != noErr) {
       writeError_ = result;
       return;
     }
-    inFlight_ = buffer;
     inFlightLength_ = length;
   }
 
   CUSBMacOSX& connection_;
   JobInput& job_;
   const SendHooks& hooks_;
-  unsigned char buffers_[2][kUSBChunkSize] = {};
-  int inFlight_ = -1;  // the buffer whose write is in flight
-  size_t inFlightLength_ = 0;
-  int staged_ = -1;  // the buffer holding the next chunk, ready to go
-  size_t stagedLength_ = 0;
-  std::uint64_t sent_ = 0;  // bytes of the job whose writes completed
+  unsigned char buffers_[kBuffers][kUSBChunkSize] = {};
+  size_t lengths_[kBuffers] = {};
+  size_t inFlightLength_ = 0;  // of the write in flight
+  int next_ = 0;               // the oldest staged chunk's buffer
+  int staged_ = 0;             // chunks staged, from next_ on
+  std::uint64_t sent_ = 0;     // bytes of the job whose writes completed
   SInt32 writeError_ = noErr;
 };
 

@@ -65,7 +65,8 @@ class CUSBMacOSX {
   // When set, the completion calls it with afterWriteRefCon once it has
   // cleared writePending and stored its status. An owner that has its next
   // chunk staged may start it from there (still one write in flight) instead
-  // of after the run loop has returned. The window's jobs leave it null.
+  // of after the run loop has returned, as the window's job and the send
+  // loop do.
   void (*afterWriteCompletion)(void* refCon);
   void* afterWriteRefCon;
 

@@ -2,6 +2,7 @@
 // The event queue: masks and order, waiting with the run loop's sources,
 // EventAvail, FlushEvents, ticks, and signals as the quit event.
 #include "AppleEvents.h"
+#include "Dialogs.h"
 #include "Events.h"
 #include "pipe_source.h"
 #include "corefoundation/run_loop.h"
@@ -13,6 +14,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -293,3 +297,76 @@ TEST_P(QuitSignals, ArriveAsTheQuitAppleEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolbox, QuitSignals, testing::Values(SIGTERM, SIGINT));
+
+// A program at rest: its last WaitNextEvent gave it a null event because the
+// sleep ran out, and it has looked at nothing since. The next sleep running
+// out would show it nothing new, so the wait goes on until something
+// happens (here a source that turns ready late). Anything the program could
+// be watching instead gets its null event at the end of the sleep, as before.
+struct AfterNullCase {
+  const char* name;
+  // Done between the two calls; returns what to undo afterwards.
+  std::function<std::function<void()>()> between;
+  UInt32 sleep;
+  bool waitsForTheSource;
+  friend void PrintTo(const AfterNullCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AfterANullEvent : public testing::TestWithParam<AfterNullCase> {};
+
+TEST_P(AfterANullEvent, TheNextSleepEndsOnTimeUnlessNothingCouldHaveChanged) {
+  const AfterNullCase& c = GetParam();
+  // Nobody at the screen: a scripted user acts only at the start of a wait.
+  EventRecord event;
+  ASSERT_FALSE(WaitNextEvent(everyEvent, &event, 1, nullptr));
+  const std::function<void()> undo = c.between();
+
+  auto* source = new PipeSource;
+  CFRunLoopAddSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
+  // Long after any sleep of the cases has run out.
+  std::thread late([source] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    source->Fire();
+  });
+  EXPECT_FALSE(WaitNextEvent(everyEvent, &event, c.sleep, nullptr));
+  EXPECT_EQ(event.what, nullEvent);
+  EXPECT_EQ(source->runs, c.waitsForTheSource ? 1 : 0);
+  late.join();
+  CFRunLoopRemoveSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
+  CFRelease(source);
+  if (undo) undo();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaitNextEvent, AfterANullEvent,
+    testing::Values(
+        AfterNullCase{"NothingLookedAt", [] { return std::function<void()>{}; }, 1, true},
+        AfterNullCase{"ClockRead",
+                      [] {
+                        (void)TickCount();
+                        return std::function<void()>{};
+                      },
+                      1, false},
+        AfterNullCase{"QueueLookedAt",
+                      [] {
+                        EventRecord peeked;
+                        (void)EventAvail(everyEvent, &peeked);
+                        return std::function<void()>{};
+                      },
+                      1, false},
+        AfterNullCase{"NoSleep", [] { return std::function<void()>{}; }, 0, false},
+        AfterNullCase{"WindowOpen",
+                      [] {
+                        DialogRef dialog = GetNewDialog(128, nullptr, kFirstWindowOfClass);
+                        return std::function<void()>([dialog] {
+                          if (dialog) DisposeDialog(dialog);
+                        });
+                      },
+                      1, false},
+        AfterNullCase{"ScriptedUserSeated",
+                      [] {
+                        auto user = std::make_shared<ScriptedUser>();
+                        return std::function<void()>([user]() mutable { user.reset(); });
+                      },
+                      1, false}),
+    [](const auto& info) { return std::string(info.param.name); });

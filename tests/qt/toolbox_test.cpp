@@ -104,6 +104,21 @@ class ToolboxOnQtTest : public testing::Test {
   }
 };
 
+// At rest, with no window open, a null event for a sleep that ran out and
+// nothing looked at since, the next wait lasts past its sleep until
+// something happens: here the user's key, half a second later.
+TEST_F(ToolboxOnQtTest, AtRestTheWaitLastsUntilTheUserActs) {
+  EventRecord event{};
+  // What start-up left queued goes first; each turn reads the clock, so its
+  // sleep ends on time. The last turn ends with the null event of its sleep.
+  do {
+    (void)TickCount();
+  } while (WaitNextEvent(everyEvent, &event, 1, nullptr));
+  QTimer::singleShot(500, qApp, [] { QTest::keyClick(&MainWindow(), Qt::Key_Period, Qt::ControlModifier); });
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 1, nullptr)) << "a null event came before the key";
+  EXPECT_EQ(event.what, keyDown);
+}
+
 TEST_F(ToolboxOnQtTest, PressOnTitleIsInMenuBarAndMenuSelectAnswersTheItem) {
   const auto press = PressTitle(kSendTitle);
   ASSERT_TRUE(press);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <cstdint>
 #include <vector>
@@ -46,8 +47,11 @@ class UsbSendTest : public SendFixture {
 struct ChunkCase {
   std::size_t fileSize;
   std::vector<std::size_t> writes;  // sizes of the OUT transfers, in order
+  // The cutter's time per transfer: at once (a completion then starts the
+  // next write within the same event call), under a tick, over a tick.
+  std::chrono::milliseconds latency{0};
 };
-void PrintTo(const ChunkCase& c, std::ostream* os) { *os << c.fileSize << " bytes"; }
+void PrintTo(const ChunkCase& c, std::ostream* os) { *os << c.fileSize << " bytes, " << c.latency.count() << " ms"; }
 
 class UsbChunkTest : public UsbSendTest, public ::testing::WithParamInterface<ChunkCase> {};
 
@@ -55,6 +59,7 @@ class UsbChunkTest : public UsbSendTest, public ::testing::WithParamInterface<Ch
 // a multiple of 32. The progress counts file bytes only.
 TEST_P(UsbChunkTest, WritesTheFileInChunksWithTheLastFilledToAMultipleOf32) {
   const ChunkCase& c = GetParam();
+  cutter.SetLatency(c.latency);
   const std::vector<std::uint8_t> bytes = Send(c.fileSize, "job-" + std::to_string(c.fileSize) + ".plt");
 
   const auto transfers = cutter.Transfers();
@@ -67,8 +72,11 @@ TEST_P(UsbChunkTest, WritesTheFileInChunksWithTheLastFilledToAMultipleOf32) {
   EXPECT_EQ(cutter.Bytes(), expected);
 
   ASSERT_FALSE(progress.empty());
+  long shown = 0;
   for (const ProgressSample& sample : progress) {
     EXPECT_LE(LeadingCount(sample.text), static_cast<long>(c.fileSize)) << sample.text;
+    EXPECT_GE(LeadingCount(sample.text), shown) << "the progress went back: " << sample.text;
+    shown = LeadingCount(sample.text);
     EXPECT_LE(sample.value, static_cast<long>(c.fileSize));
   }
   const std::string total = std::to_string(c.fileSize) + " bytes";
@@ -81,8 +89,13 @@ TEST_P(UsbChunkTest, WritesTheFileInChunksWithTheLastFilledToAMultipleOf32) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UsbChunkTest,
                          ::testing::Values(ChunkCase{10, {32}}, ChunkCase{256, {256}}, ChunkCase{288, {256, 32}},
-                                           ChunkCase{300, {256, 64}}, ChunkCase{1000, {256, 256, 256, 256}}),
-                         [](const auto& info) { return "bytes" + std::to_string(info.param.fileSize); });
+                                           ChunkCase{300, {256, 64}}, ChunkCase{1000, {256, 256, 256, 256}},
+                                           ChunkCase{1000, {256, 256, 256, 256}, std::chrono::milliseconds(3)},
+                                           ChunkCase{1000, {256, 256, 256, 256}, std::chrono::milliseconds(25)}),
+                         [](const auto& info) {
+                           return "bytes" + std::to_string(info.param.fileSize) + "_ms" +
+                                  std::to_string(info.param.latency.count());
+                         });
 
 TEST_F(UsbSendTest, AnEmptyFileShowsNoDialogAndLeavesTheDeviceAlone) {
   Send(0);
@@ -146,6 +159,10 @@ class UsbStallTest : public UsbSendTest, public ::testing::WithParamInterface<St
 // third write was the last one, the job must still find out and not report a
 // whole transfer.
 TEST_P(UsbStallTest, AStallAtTheThirdWriteEndsTheTransferWithTheAlert) {
+  // A cutter answering at once lets a completion start the next write in
+  // the same event call; one that takes its time keeps each write in flight
+  // over a few waits, where the count of writes is looked at.
+  cutter.SetLatency(std::chrono::milliseconds(20));
   bool armed = false;
   user.OnEveryWait([&](ScriptedUser&, long) {
     if (!armed && Submitted() == 2) {

@@ -80,6 +80,7 @@ struct EmulatedCutter::State {
     UMockdevIoctlData* data;  // one reference, the client's struct usbdevfs_urb
     std::vector<std::uint8_t> bytes;
     Clock::time_point ready;
+    Clock::time_point submitted{};
     bool held = false;
     bool out = false;
     int status = 0;
@@ -90,6 +91,7 @@ struct EmulatedCutter::State {
   std::vector<Urb> urbs;
   std::vector<std::vector<std::uint8_t>> transfers;
   std::vector<std::uint8_t> endpoints;
+  std::vector<EmulatedCutter::TransferTime> times;
   UsbFault fault = UsbFault::kNone;
   std::chrono::microseconds latency{0};
   bool holdEvery = false;
@@ -214,6 +216,7 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       if (!urbData) return answer(-1, EFAULT);
       auto* urb = reinterpret_cast<usbdevfs_urb*>(urbData->data);
       State::Urb pending{urbData, {}, Clock::now()};
+      pending.submitted = pending.ready;
       pending.endpoint = urb->endpoint;
       pending.out = urb->type != USBDEVFS_URB_TYPE_CONTROL && !(urb->endpoint & 0x80);
       if (pending.out && urb->buffer_length > 0) {
@@ -300,6 +303,7 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
       if (urb.status == 0 && urb.out) {
         s.transfers.push_back(std::move(urb.bytes));
         s.endpoints.push_back(urb.endpoint);
+        s.times.push_back({urb.submitted, Clock::now()});
       }
       lock.unlock();
       IoctlData pointer(umockdev_ioctl_data_resolve(arg, 0, sizeof(gpointer), nullptr));
@@ -315,6 +319,11 @@ bool EmulatedCutter::Handle(UMockdevIoctlClient* client) {
 std::vector<std::vector<std::uint8_t>> EmulatedCutter::Transfers() const {
   std::lock_guard lock(state_->mutex);
   return state_->transfers;
+}
+
+std::vector<EmulatedCutter::TransferTime> EmulatedCutter::TransferTimes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->times;
 }
 
 std::vector<std::uint8_t> EmulatedCutter::TransferEndpoints() const {

@@ -76,6 +76,13 @@ class EmulatedCutter {
   std::vector<std::uint8_t> TransferEndpoints() const;
   // All bytes of those transfers, joined.
   std::vector<std::uint8_t> Bytes() const;
+  // When each of those transfers was submitted and when it was handed back
+  // as completed, in the same order: the cutter's own log of a job's time.
+  struct TransferTime {
+    std::chrono::steady_clock::time_point submitted;
+    std::chrono::steady_clock::time_point completed;
+  };
+  std::vector<TransferTime> TransferTimes() const;
   // OUT transfers submitted and not yet reaped.
   int InFlight() const;
   int ClaimAttempts() const;

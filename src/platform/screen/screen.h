@@ -131,6 +131,13 @@ class Screen {
   // is first. Returns at once when input is already pending. Never later than
   // the deadline (within the window system's timer precision).
   virtual void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) = 0;
+  // Whether the Toolbox may wait past a caller's sleep while it owes the
+  // caller nothing new: true when everything that can end a wait (input, a
+  // ready descriptor) ends it by itself. False for a screen whose input only
+  // comes at the start of a Wait (the scripted user of the tests, whose
+  // steps may change what the program looks at), or whose caller looks at
+  // flags its signal handlers set whenever a wait is interrupted.
+  virtual bool MayWaitPastSleep() const { return false; }
 
   // --- Menu bar ----------------------------------------------------------
   // Shows the menu bar as it is now. Called after every change of the bar's

@@ -2,6 +2,7 @@
 // The event queue: input events and high-level events in posting order.
 #include "toolbox/event_queue.h"
 #include "toolbox/testing.h"
+#include "toolbox/toolbox.h"
 
 #include <algorithm>
 #include <deque>
@@ -50,7 +51,7 @@ void QueueAppleEvent(AppleEvent event) {
   EventRecord record{};
   record.what = kHighLevelEvent;
   record.message = ClassOf(event);
-  record.when = TickCount();
+  record.when = Ticks();
   record.where = Point{short(id >> 16), short(id & 0xFFFF)};
   Queue().push_back(Queued{record, event});
 }

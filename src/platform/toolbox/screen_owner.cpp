@@ -11,7 +11,7 @@ class ToolboxSink final : public screen::InputSink {
  public:
   void PostEvent(const EventRecord& event) override {
     EventRecord queued = event;
-    if (queued.when == 0) queued.when = TickCount();
+    if (queued.when == 0) queued.when = Ticks();
     QueueInput(queued);
   }
   void PostAppleEvent(FourCharCode eventId, std::vector<std::string> files) override {

@@ -27,6 +27,15 @@ screen::InputSink& Sink();
 // screen's nested loops; -1 when there is none.
 int InstallSignalSource();
 
+// The tick clock, as TickCount reads it, for the Toolbox's own records.
+UInt32 Ticks();
+// The program looked at something that changes with time (the clock, the
+// event queue without waiting): its next WaitNextEvent hands out its null
+// event when the sleep runs out, as always. Until then, a program that has
+// only waited since its last null event is owed nothing new at the end of
+// its sleep (see WaitNextEvent).
+void NoteProgramLooked();
+
 // Pushes dialog items whose text changed since their last redraw to the
 // screen (what an update event would do).
 void RedrawInvalidItems();

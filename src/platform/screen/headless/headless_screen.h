@@ -102,6 +102,8 @@ class HeadlessScreen final : public Screen {
 
   // --- Screen --------------------------------------------------------------
   void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) override;
+  // Only with nobody there: a user acts at the start of a Wait.
+  bool MayWaitPastSleep() const override { return user_ == nullptr; }
   void ShowMenuBar(const MenuBarModel& bar) override;
   bool InMenuBar(Point where) const override;
   long TrackMenu(const MenuBarModel& bar, Point where) override;

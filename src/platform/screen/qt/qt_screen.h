@@ -22,6 +22,8 @@ class QtScreen final : public Screen {
   ~QtScreen() override;
 
   void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) override;
+  // Input, the display and the descriptors all wake Qt's loop.
+  bool MayWaitPastSleep() const override { return true; }
 
   void ShowMenuBar(const MenuBarModel& bar) override;
   bool InMenuBar(Point where) const override;
