@@ -23,7 +23,7 @@ package=(
 test=(
   googletest libgtest-dev libgmock-dev
   umockdev libumockdev-dev
-  xvfb xdotool imagemagick x11-utils openbox
+  xvfb xauth xdotool imagemagick x11-utils openbox # xvfb-run needs xauth
   desktop-file-utils appstream lintian groff-base
   cups-daemon cups-client # a private print server for the backend's tests
   locales # the German locale the tests build for themselves with localedef
