@@ -23,30 +23,28 @@ void FormatInCLocale(char text[kByteCountTextSize], const char* format, double v
   if (previous != locale_t(0)) uselocale(previous);
 }
 
+// "%ld bytes" up to 1024 bytes, else kilobytes below 1024.0 KB, else
+// megabytes, in the forms given. The unit is chosen on the unscaled value.
+void FormatScaledCount(char text[kByteCountTextSize], long byteCount, const char* kbFormat, const char* mbFormat) {
+  if (byteCount <= 1024) {
+    std::snprintf(text, kByteCountTextSize, "%ld bytes", byteCount);
+    return;
+  }
+  double kb = double(byteCount) * kPerKilobyte;
+  if (kb >= 1024.0)
+    FormatInCLocale(text, mbFormat, kb * kPerKilobyte);
+  else
+    FormatInCLocale(text, kbFormat, kb);
+}
+
 }  // namespace
 
 void FormatByteCount(char text[kByteCountTextSize], long byteCount) {
-  if (byteCount <= 1024) {
-    std::snprintf(text, kByteCountTextSize, "%ld bytes", byteCount);
-    return;
-  }
-  double kb = double(byteCount) * kPerKilobyte;
-  if (kb >= 1024.0)
-    FormatInCLocale(text, "%.2fMB", kb * kPerKilobyte);
-  else
-    FormatInCLocale(text, "%.2fKB", kb);
+  FormatScaledCount(text, byteCount, "%.2fKB", "%.2fMB");
 }
 
 void FormatShortByteCount(char text[kByteCountTextSize], long byteCount) {
-  if (byteCount <= 1024) {
-    std::snprintf(text, kByteCountTextSize, "%ld bytes", byteCount);
-    return;
-  }
-  double kb = double(byteCount) * kPerKilobyte;
-  if (kb >= 1024.0)
-    FormatInCLocale(text, "%.1f MB", kb * kPerKilobyte);
-  else
-    FormatInCLocale(text, "%.1f KB", kb);
+  FormatScaledCount(text, byteCount, "%.1f KB", "%.1f MB");
 }
 
 void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond) {
