@@ -19,12 +19,6 @@
 
 namespace {
 
-SInt16 EntriesInList(Handle list, Size recordSize) {
-  if (list == nullptr) return 0;
-  Size entries = GetHandleSize(list) / recordSize;
-  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
-}
-
 // Appends `record` to the list (made when null); the new entry's index, or
 // -1 when there was no memory for it.
 SInt16 AppendEntry(Handle* list, const void* record, Size recordSize) {

@@ -28,12 +28,6 @@ void EmptyMenu(SInt16 menuID) {
   while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, CountMenuItems(menu));
 }
 
-SInt16 EntriesInList(Handle list, Size recordSize) {
-  if (list == nullptr) return 0;
-  Size entries = GetHandleSize(list) / recordSize;
-  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
-}
-
 }  // namespace
 
 void SimpleApp::WatchDevices() {

@@ -180,12 +180,6 @@ void SetLineValue(const LineSettingKindInfo& kind, const LineSettingRow& row) {
   if (!KeyWasItemNumber(kind)) Remove(ItemNumberKey(kind.kind));
 }
 
-SInt16 EntriesInList(Handle list, Size recordSize) {
-  if (list == nullptr) return 0;
-  Size entries = GetHandleSize(list) / recordSize;
-  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
-}
-
 // The entries the list menu shows: a choice beyond them would name nothing.
 SInt16 ShownEntries(Handle list, Size recordSize, SInt16 menuID) {
   MenuRef menu = GetMenuHandle(menuID);

@@ -36,13 +36,13 @@ struct PascalLiteral {
 constexpr PascalLiteral kPortPlaceholder("some text");
 constexpr PascalLiteral kDevicePlaceholder("Unknown Device");
 
-// The number of whole records a list handle holds.
+}  // namespace
+
 SInt16 EntriesInList(Handle list, Size recordSize) {
+  if (list == nullptr) return 0;
   Size entries = GetHandleSize(list) / recordSize;
   return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
 }
-
-}  // namespace
 
 SimpleApp::SimpleApp()
     : quitRequested(false),

@@ -168,6 +168,10 @@ enum : SInt16 {
 // The job's open connection, closed by its own close (after a flush, for a
 // serial port) should the process exit while it is open; null once the job
 // closes it itself.
+// The number of whole records a list handle holds (the serial ports', the
+// cutters'); 0 for a null handle, at most 0x7FFF.
+SInt16 EntriesInList(Handle list, Size recordSize);
+
 class CSerialMacOSX;
 class CUSBMacOSX;
 void CloseAtExit(CSerialMacOSX* connection);
