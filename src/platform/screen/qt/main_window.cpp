@@ -4,8 +4,12 @@
 #include "our_windows.h"
 #include "plain_text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -30,6 +34,7 @@ MainWindow::MainWindow(InputChannel& input) : input_(input), bar_(new QMenuBar(t
   setCentralWidget(central);
   statusBar()->setSizeGripEnabled(false);
   resize(520, 110);
+  setAcceptDrops(true);
   MarkOurs(*this);
 }
 
@@ -50,6 +55,43 @@ void MainWindow::ShowStatus(const std::string& text) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   input_.PostAppleEvent(kQuitEvent);
+}
+
+namespace {
+
+// The program sends only between commands: a drop during a transfer or over
+// an open dialog is not taken.
+bool TakesDrops() { return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr; }
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (TakesDrops()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrops()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (!TakesDrops()) return;
+  // Local files by their paths; a drop with anything else (text, a web
+  // address) names no file, and the program says so.
+  std::vector<std::string> files;
+  const QMimeData* data = event->mimeData();
+  bool onlyFiles = data != nullptr && data->hasUrls() && !data->urls().isEmpty();
+  if (onlyFiles) {
+    for (const QUrl& url : data->urls()) {
+      if (!url.isLocalFile()) {
+        onlyFiles = false;
+        break;
+      }
+      files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+  }
+  if (!onlyFiles) files.clear();
+  event->acceptProposedAction();
+  input_.PostAppleEvent(kDropEvent, std::move(files));
 }
 
 }  // namespace platform::screen::qt

@@ -27,6 +27,11 @@ class MainWindow : public QMainWindow {
  protected:
   // Closing the window asks the program to quit; the program decides.
   void closeEvent(QCloseEvent* event) override;
+  // Whatever is dragged here is taken, so that the program can send a file
+  // or say why it does not; nothing while a modal window is up.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   InputChannel& input_;
