@@ -116,10 +116,10 @@ struct ChooserOptions {
 // buttons under it.
 struct ListModel {
   std::string title;
-  std::string message;                // above the list
-  std::vector<std::string> rows;      // one line each, plain text
-  std::string emptyText;              // shown instead of the list while `rows` is empty
-  std::vector<std::string> buttons;   // button n is buttons[n - 1]; the last one closes the window
+  std::string message;               // above the list
+  std::vector<std::string> rows;     // one line each, plain text
+  std::string emptyText;             // shown instead of the list while `rows` is empty
+  std::vector<std::string> buttons;  // button n is buttons[n - 1]; the last one closes the window
   // Button 1 acts on the chosen row: it is dimmed while no row is chosen.
   bool firstNeedsRow = true;
 };

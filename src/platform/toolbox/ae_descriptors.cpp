@@ -77,8 +77,10 @@ AppleEvent MakeCoreAppleEvent(AEEventID id, const std::vector<std::string>& file
     AEDescList list;
     AECreateList(nullptr, 0, false, &list);
     for (const auto& path : files) {
-      if (const std::optional<FSRef> ref = platform::files::MakeFileRef(path)) AEPutPtr(&list, 0, typeFSRef, &*ref, sizeof *ref);
-      else AEPutPtr(&list, 0, typeNull, nullptr, 0);
+      if (const std::optional<FSRef> ref = platform::files::MakeFileRef(path))
+        AEPutPtr(&list, 0, typeFSRef, &*ref, sizeof *ref);
+      else
+        AEPutPtr(&list, 0, typeNull, nullptr, 0);
     }
     AEPutParamDesc(&event, keyDirectObject, &list);
     AEDisposeDesc(&list);

@@ -13,14 +13,14 @@ namespace sender {
 
 struct SenderJob {
   const char* program = "";  // "plotfeed-send", "plotfeed-send --watch"
-  std::string file;         // the name shown: the file's own name, "Standard input"
-  std::string path;         // the file's path as given or found ("-": standard input)
-  std::uint64_t size = 0;   // the file's bytes (what was read, for standard input)
-  std::string where;        // CatalogEntry::Where()
+  std::string file;          // the name shown: the file's own name, "Standard input"
+  std::string path;          // the file's path as given or found ("-": standard input)
+  std::uint64_t size = 0;    // the file's bytes (what was read, for standard input)
+  std::string where;         // CatalogEntry::Where()
   const char* outcome = "";  // "sent", "stopped", "failed", "empty"
-  std::uint64_t sent = 0;   // the bytes the device took
+  std::uint64_t sent = 0;    // the bytes the device took
   double seconds = 0;
-  std::string reason;       // for a job not sent whole
+  std::string reason;  // for a job not sent whole
 };
 
 // Appends the job to the history; false with `error` when it could not be

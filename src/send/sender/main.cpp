@@ -137,7 +137,8 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
       break;
   }
   std::string error;
-  if (!sender::RecordInHistory(record, error)) std::cerr << sSelf << ": the job history was not written: " << error << "\n";
+  if (!sender::RecordInHistory(record, error))
+    std::cerr << sSelf << ": the job history was not written: " << error << "\n";
 }
 
 int Send(int argc, char** argv, const send::MissingDescriptors& missing) {

@@ -61,7 +61,9 @@ namespace {
 
 // The program sends only between commands: a drop during a transfer or over
 // an open dialog is not taken.
-bool TakesDrops() { return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr; }
+bool TakesDrops() {
+  return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+}
 
 }  // namespace
 
