@@ -42,14 +42,25 @@ void MainWindow::ShowStatus(const std::string& text) {
   QStringList lines;
   for (const QString& line : QString::fromStdString(text).split(u'\n')) lines << WithoutControls(line.toStdString());
   status_->setText(lines.join(u'\n'));
-  // Wide enough for the longest line and tall enough for every line (the
-  // last job's outcome adds some); the window never shrinks under the user.
   // The layouts learn of the new text only in the next loop turn: ask them now.
   centralWidget()->layout()->invalidate();
   layout()->invalidate();
-  const QSize wanted = sizeHint();
-  if (wanted.width() > width() || wanted.height() > height())
-    resize(std::max(wanted.width(), width()), std::max(wanted.height(), height()));
+  if (!width_chosen_) {
+    // The first text (the connection's lines at start) sets the width: wide
+    // enough for its longest line. From then on the width stays, and a line
+    // too long for it wraps.
+    width_chosen_ = true;
+    const QSize wanted = sizeHint();
+    if (wanted.width() > width() || wanted.height() > height())
+      resize(std::max(wanted.width(), width()), std::max(wanted.height(), height()));
+    status_->setWordWrap(true);
+    return;
+  }
+  // Tall enough for every line at this width (the last job's outcome adds
+  // some); the window never shrinks under the user.
+  layout()->activate();
+  const int needed = status_->heightForWidth(status_->width());
+  if (needed > status_->height()) resize(width(), height() + needed - status_->height());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

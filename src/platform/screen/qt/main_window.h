@@ -20,7 +20,8 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(InputChannel& input);
   QMenuBar& bar() const { return *bar_; }
-  // The status text, plain, one line per '\n'.
+  // The status text, plain, one line per '\n'; a line wider than the
+  // window (as the first text made it) wraps.
   void ShowStatus(const std::string& text);
   QLabel& status() const { return *status_; }
 
@@ -37,6 +38,7 @@ class MainWindow : public QMainWindow {
   InputChannel& input_;
   QMenuBar* bar_;
   QLabel* status_;
+  bool width_chosen_ = false;
 };
 
 }  // namespace platform::screen::qt

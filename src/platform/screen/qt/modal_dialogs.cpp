@@ -69,6 +69,12 @@ void ShowActive(QDialog& dialog, const QWidget* main) {
   dialog.activateWindow();
 }
 
+// A dialog's title bar: its title and a close button, no minimise or
+// maximise (a window manager offers them unless told otherwise).
+void DialogTitleBar(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 int AlertTextWidth(const QLabel& label) {
   const int wanted = label.fontMetrics().averageCharWidth() * 72;
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -80,6 +86,7 @@ int AlertTextWidth(const QLabel& label) {
 short QtScreen::RunAlert(const AlertModel& alert) {
   QMessageBox box(IconFor(alert.kind), LiteralWindowTitle(alert.title), QString(), QMessageBox::NoButton,
                   main_window_.get());
+  DialogTitleBar(box);
   // The lines name files and devices: plain text, never markup or links.
   box.setTextFormat(Qt::PlainText);
   if (!alert.lines.empty()) {
@@ -135,6 +142,7 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
 
 ListAnswer QtScreen::RunList(const ListModel& list) {
   QDialog dialog(main_window_.get());
+  DialogTitleBar(dialog);
   dialog.setWindowTitle(LiteralWindowTitle(list.title));
   auto* layout = new QVBoxLayout(&dialog);
   if (!list.message.empty()) {
