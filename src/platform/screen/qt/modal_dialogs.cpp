@@ -187,9 +187,10 @@ ListAnswer QtScreen::RunList(const ListModel& list) {
     });
   }
   if (!list.rows.empty()) rows->setCurrentRow(0);
-  rows->setFocus();
   dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 420)));
   ShowActive(dialog, main_window_.get());
+  // The arrows choose a row at once.
+  rows->setFocus();
   // Escape, the window's close button and a signal: the last button.
   SignalWatch watch(signal_fd_, [&dialog] { dialog.done(0); });
   const int result = dialog.exec();
