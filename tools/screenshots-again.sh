@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/images/send-again-menu.png (the Send menu after a job, with its
 # Send Again item named after the file) and docs/images/history.png (the
-# History window with the jobs of the window and of plotfeed-send), under
+# History window with the jobs of the window and of plotfeed-send) and
+# docs/images/which-device.png (the question of a drop, or of the History's
+# Send Again, with both a port and a cutter chosen), under
 # Xvfb with a window manager, against the launcher's simulated devices.
 # Usage: tools/screenshots-again.sh [build-dir]   (default: build)
 # Needs xvfb-run, openbox, xdotool and ImageMagick's import.
@@ -59,6 +61,13 @@ sleep 1.5
 history=$(xdotool search --sync --onlyvisible --name '^History$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$history")"
 shoot "$((WIDTH + 12))x$((HEIGHT + 40))+$((X - 6))+$((Y - 34))" history.png
+# Send Again for the newest job: with a port and a cutter chosen, the
+# program asks which, as for a dropped file; Escape cancels.
+xdotool key Return
+sleep 1.5
+asked=$(xdotool getactivewindow)
+eval "$(xdotool getwindowgeometry --shell "$asked")"
+shoot "$((WIDTH + 16))x$((HEIGHT + 52))+$((X - 8))+$((Y - 44))" which-device.png
 xdotool key Escape
 sleep 0.5
 kill -TERM "$launcher"
