@@ -27,7 +27,7 @@ void TellRefusal(const char* why, const char* whatToDo) {
 
 constexpr char kDropOneFile[] = "Drop one file on the window to send it to the chosen port or cutter.";
 
-// "“sign.plt”", from the display name, or "The file" without one.
+// "“sign.plt”", from the display name, or "the file" without one.
 void QuotedName(FSRef* fileRef, char* text, size_t size) {
   std::snprintf(text, size, "the file");
   CFStringRef name = nullptr;
@@ -76,6 +76,8 @@ OSErr SimpleApp::DoDropCommand(const AppleEvent* dropEvent) {
   if (result == noErr) result = OSErr(FSPathMakeRef(reinterpret_cast<const UInt8*>(path), &checked, &isFolder));
   char name[300];
   QuotedName(&fileRef, name, sizeof name);
+  // At the start of a sentence below.
+  if (name[0] == 't') name[0] = 'T';
   if (result == noErr && isFolder) {
     char why[400];
     std::snprintf(why, sizeof why, "%s is a folder, not a file: nothing was sent.", name);
