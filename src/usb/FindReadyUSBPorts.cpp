@@ -4,6 +4,7 @@
 #include "CUSBMacOSX.h"
 #include "CoreFoundation.h"
 #include "KnownUSBDevices.h"
+#include "USBPortPath.h"
 
 namespace {
 
@@ -29,6 +30,20 @@ void CopySerialNumber(io_service_t object, USBDeviceInfoRecord* entry) {
       !CFStringGetCString(static_cast<CFStringRef>(value), entry->serialNumber, sizeof entry->serialNumber,
                           kCFStringEncodingUTF8))
     entry->serialNumber[0] = '\0';
+  CFRelease(value);
+}
+
+// The device's port path into the record's field, whole; empty when the
+// registry knows none or gives one of another form.
+void CopyPortPath(io_service_t object, USBDeviceInfoRecord* entry) {
+  entry->portPath[0] = '\0';
+  CFTypeRef value = IORegistryEntryCreateCFProperty(object, CFSTR("USB Port Path"), kCFAllocatorDefault, 0);
+  if (value == nullptr) return;
+  if (CFGetTypeID(value) != CFStringGetTypeID() ||
+      !CFStringGetCString(static_cast<CFStringRef>(value), entry->portPath, sizeof entry->portPath,
+                          kCFStringEncodingUTF8) ||
+      !IsUSBPortPath(entry->portPath))
+    entry->portPath[0] = '\0';
   CFRelease(value);
 }
 
@@ -74,6 +89,7 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
             // the device at this location and no other.
             if ((*device)->GetLocationID(device, &entry->locationID) != kIOReturnSuccess) entry->locationID = 0;
             CopySerialNumber(object, entry);
+            CopyPortPath(object, entry);
             HUnlock(*devices);
           }
         }
@@ -82,6 +98,8 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
       IOObjectRelease(object);
     }
     result = *devices ? SInt16(GetHandleSize(*devices) / Size(sizeof(USBDeviceInfoRecord))) : 0;
+    // Only the whole list tells whether a cutter's serial number is its own.
+    if (result > 0) MarkSharedSerialNumbers(reinterpret_cast<USBDeviceInfoRecord*>(**devices), result);
   }
 
   if (iterator) IOObjectRelease(iterator);
