@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace platform::screen::qt {
 namespace {
 
@@ -74,8 +76,10 @@ void TextItem::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(foregroundRole()));
   const QRect area = contentsRect();
   const int step = fontMetrics().lineSpacing();
-  int top = area.top();
-  for (const QString& line : Lines()) {
+  const QStringList lines = Lines();
+  // Centred in the item's height, as a label centres its text.
+  int top = area.top() + std::max(0, (area.height() - int(lines.size()) * step) / 2);
+  for (const QString& line : lines) {
     painter.drawText(QRect(area.left(), top, area.width(), step), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      line);
     top += step;
