@@ -5,6 +5,7 @@
 // screen scaled by two the alerts' icons are drawn at its pixel ratio. The
 // whole program on the Qt screen, against an emulated serial port.
 #include "Dialogs.h"
+#include "Events.h"
 #include "MacMemory.h"
 #include "MacWindows.h"
 #include "SerialTesting.h"
@@ -199,6 +200,13 @@ void LookAtAlert(SInt16 alertID, Look look) {
   EXPECT_TRUE(seen) << "alert " << alertID << " was not up";
 }
 
+// The screen's start-up Apple event ('oapp') is taken, not left in the queue.
+void TakeStartUpEvent() {
+  EventRecord event;
+  while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
+  }
+}
+
 void SetReason(const char* reason) {
   Str255 text;
   CopyCStringToPascal(reason, text);
@@ -207,6 +215,7 @@ void SetReason(const char* reason) {
 
 TEST(AlertsAtLargeFont, EveryLineHasRoom) {
   plotfeed::testing::RunningProgram program;
+  TakeStartUpEvent();
   UseFontSize(15);
   SetReason("Serial port ttyUSB0 (9600 baud, 8 data bits, no parity, 1 stop bit, RTS/CTS): the cable was pulled out.");
   for (SInt16 alertID : {SInt16(kAboutAlertID), SInt16(130)}) {
@@ -228,6 +237,7 @@ TEST(AlertsOnAScaledScreen, DrawTheirIconsAtThePixelRatio) {
   // Read when the Qt screen starts, at the first Toolbox call.
   setenv("QT_SCALE_FACTOR", "2", 1);
   plotfeed::testing::RunningProgram program;
+  TakeStartUpEvent();
   SetReason("The cutter was unplugged.");
   for (SInt16 alertID : {SInt16(kAboutAlertID), SInt16(130)}) {
     LookAtAlert(alertID, [&](QMessageBox& box) {
