@@ -8,9 +8,11 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -41,26 +43,49 @@ MainWindow::MainWindow(InputChannel& input) : input_(input), bar_(new QMenuBar(t
 void MainWindow::ShowStatus(const std::string& text) {
   QStringList lines;
   for (const QString& line : QString::fromStdString(text).split(u'\n')) lines << WithoutControls(line.toStdString());
+  status_->setWordWrap(false);
   status_->setText(lines.join(u'\n'));
-  // The layouts learn of the new text only in the next loop turn: ask them now.
-  centralWidget()->layout()->invalidate();
-  layout()->invalidate();
-  if (!width_chosen_) {
-    // The first text (the connection's lines at start) sets the width: wide
-    // enough for its longest line. From then on the width stays, and a line
-    // too long for it wraps.
-    width_chosen_ = true;
-    const QSize wanted = sizeHint();
-    if (wanted.width() > width() || wanted.height() > height())
-      resize(std::max(wanted.width(), width()), std::max(wanted.height(), height()));
+  // Wide enough for the longest line and tall enough for every line (the
+  // last job's outcome adds some); the window never shrinks under the user,
+  // and never grows past the screen: there the lines wrap. The first text
+  // (the connection's lines at start) sets the width; later lines wrap
+  // within it, so the window keeps its width while they change. The wrap is
+  // chosen before the layout runs, whose minimum size would otherwise widen
+  // the window to the longest line.
+  ForgetOldSizeHints();
+  QSize wanted = sizeHint();
+  QSize room = Room();
+  if (width_chosen_) room.setWidth(std::min(room.width(), width()));
+  width_chosen_ = true;
+  if (wanted.width() > room.width()) {
+    // What the window adds around the label stays; the label wraps in the rest.
+    const QSize around = wanted - status_->sizeHint();
     status_->setWordWrap(true);
-    return;
+    wanted = QSize(room.width(), around.height() + status_->heightForWidth(room.width() - around.width()));
   }
-  // Tall enough for every line at this width (the last job's outcome adds
-  // some); the window never shrinks under the user.
+  // The minimum size the layout gave the window for the text unwrapped
+  // would hold it wider than the screen: let the layout take the wrap first.
+  ForgetOldSizeHints();
   layout()->activate();
-  const int needed = status_->heightForWidth(status_->width());
-  if (needed > status_->height()) resize(width(), height() + needed - status_->height());
+  const QSize size(std::min(std::max(wanted.width(), width()), std::max(room.width(), width())),
+                   std::min(std::max(wanted.height(), height()), std::max(room.height(), height())));
+  if (size != this->size()) resize(size);
+}
+
+void MainWindow::ForgetOldSizeHints() {
+  status_->updateGeometry();
+  centralWidget()->layout()->invalidate();
+  centralWidget()->updateGeometry();
+  layout()->invalidate();
+}
+
+QSize MainWindow::Room() const {
+  // The screen it is on, less the desktop's panels and the window's frame
+  // (none yet before the window manager framed it).
+  const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shown == nullptr) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize frame = frameGeometry().size() - geometry().size();
+  return shown->availableGeometry().size() - frame;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

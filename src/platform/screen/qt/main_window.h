@@ -20,8 +20,9 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(InputChannel& input);
   QMenuBar& bar() const { return *bar_; }
-  // The status text, plain, one line per '\n'; a line wider than the
-  // window (as the first text made it) wraps.
+  // The status text, plain, one line per '\n'; the window grows to show it
+  // whole, up to the screen's size, where the lines wrap. Only the first
+  // text widens it: a later line wider than the window wraps.
   void ShowStatus(const std::string& text);
   QLabel& status() const { return *status_; }
 
@@ -35,6 +36,13 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The most the window's content may take: the screen's free area less the
+  // window's frame.
+  QSize Room() const;
+  // The layouts and their items keep the size hints of the old text until
+  // the next loop turn: this makes them forget them now.
+  void ForgetOldSizeHints();
+
   InputChannel& input_;
   QMenuBar* bar_;
   QLabel* status_;
