@@ -10,7 +10,7 @@
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 #include "SimpleApp.h"
 
 #include <cstdio>
@@ -68,7 +68,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     NameJobDevice(*this, viaSerial, where, sizeof where);
     char reason[256];
     FailureReason(kIOReturnNotAttached, where, kSendFailureDevice, reason);
-    TellOutcome(*this, JobOutcome{kJobFailed, "", 0, 0, where, 0, 0, 0, reason});
+    TellOutcome(*this, JobOutcome{kJobFailed, "", 0, 0, where, 0, 0, 0, reason, false});
     ShowSendFailure(kIOReturnNotAttached, where);
     return OSErr(kIOReturnNotAttached & 0xFFFF);
   }
@@ -88,7 +88,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     NameFile(&fileRef, where, sizeof where);
     char reason[256];
     FailureReason(result, where, kSendFailureFile, reason);
-    TellOutcome(*this, JobOutcome{kJobFailed, name, 0, 0, "", 0, 0, 0, reason});
+    TellOutcome(*this, JobOutcome{kJobFailed, name, 0, 0, "", 0, 0, 0, reason, false});
     ShowSendFailure(result, where, kSendFailureFile);
     return result;
   }
@@ -105,6 +105,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
   lastJobBytesSent = 0;
+  lastJobBytesAtMost = false;
   lastJobCancelled = false;
   const UInt32 started = TickCount();
   if (viaSerial)
@@ -119,7 +120,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
 
   char device[300];
   NameJobDevice(*this, viaSerial, device, sizeof device, true);
-  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, ""};
+  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, "", lastJobBytesAtMost};
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.

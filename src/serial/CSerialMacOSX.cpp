@@ -280,6 +280,15 @@ SInt32 CSerialMacOSX::WriteBytes(const void* data, unsigned long* count) {
   return noErr;
 }
 
+SInt32 CSerialMacOSX::QueuedOutputBytes(unsigned long* count) const {
+  if (count == nullptr) return paramErr;
+  if (fileDescriptor == -1) return notOpenErr;
+  int queued = 0;
+  if (ioctl(fileDescriptor, TIOCOUTQ, &queued) == -1) return errno;
+  *count = queued > 0 ? static_cast<unsigned long>(queued) : 0;
+  return noErr;
+}
+
 SInt32 CSerialMacOSX::FlushSerialComm() {
   if (fileDescriptor == -1) return notOpenErr;
   if (tcflush(fileDescriptor, TCIOFLUSH) == -1) return errno;
