@@ -5,6 +5,7 @@
 // chunk it took only part of is offered again after the next poll.
 #include "ByteSource.h"
 #include "CSerialMacOSX.h"
+#include "CoreFoundation.h"
 #include "SerialWriter.h"
 #include "Events.h"
 #include "IOReturn.h"
@@ -30,12 +31,51 @@ constexpr long kSleepAfterNothing = 5;
 // thread for up to 30 seconds of drain.
 constexpr UInt32 kDrawBeforeClose = 1;
 
+// The port's descriptor in the screen's wait while the job runs: the poll
+// after a chunk ends as soon as the port can take more, not at the end of
+// its tick. Still one poll per chunk.
+class PortRoomWatch {
+ public:
+  explicit PortRoomWatch(int fd)
+      : descriptor_(CFFileDescriptorCreate(nullptr, fd, false, nullptr, nullptr)),
+        source_(CFFileDescriptorCreateRunLoopSource(nullptr, descriptor_, 0)) {
+    if (source_ != nullptr) CFRunLoopAddSource(CFRunLoopGetCurrent(), source_, kCFRunLoopDefaultMode);
+  }
+  ~PortRoomWatch() {
+    if (source_ != nullptr) {
+      CFRunLoopRemoveSource(CFRunLoopGetCurrent(), source_, kCFRunLoopDefaultMode);
+      CFRelease(source_);
+    }
+    if (descriptor_ != nullptr) {
+      CFFileDescriptorInvalidate(descriptor_);
+      CFRelease(descriptor_);
+    }
+  }
+  PortRoomWatch(const PortRoomWatch&) = delete;
+  PortRoomWatch& operator=(const PortRoomWatch&) = delete;
+  // The next wait ends when the port has room (once).
+  void Arm() { CFFileDescriptorEnableCallBacks(descriptor_, kCFFileDescriptorWriteCallBack); }
+  void Disarm() { CFFileDescriptorDisableCallBacks(descriptor_, kCFFileDescriptorWriteCallBack); }
+
+ private:
+  CFFileDescriptorRef descriptor_;
+  CFRunLoopSourceRef source_;
+};
+
 // The progress dialog as the core's hooks: after a chunk the port took
-// (part of), the update with a tick's poll; while its queue is full, five.
+// (part of), the update with a tick's poll, which ends as soon as the port
+// has room for the next; after one it took nothing of (its queue is full,
+// or the line stopped by XOFF), the update with five ticks' poll, whole.
 class WindowSerialHooks final : public transfer::TransferHooks {
  public:
-  WindowSerialHooks(ProgressDialog& progress, UInt32 total) : progress_(progress), total_(total) {}
-  bool Moved(const transfer::TransferCount& count, bool) override { return Update(count, kSleepAfterWrite); }
+  WindowSerialHooks(ProgressDialog& progress, UInt32 total, int fd) : progress_(progress), total_(total), room_(fd) {}
+  bool Moved(const transfer::TransferCount& count, bool) override {
+    room_.Arm();
+    const bool cancelled = Update(count, kSleepAfterWrite);
+    // A poll that ended for another reason leaves nothing armed behind it.
+    room_.Disarm();
+    return cancelled;
+  }
   bool WaitForDevice(const transfer::DeviceWait&) override { return Update(last_, kSleepAfterNothing); }
 
  private:
@@ -45,6 +85,7 @@ class WindowSerialHooks final : public transfer::TransferHooks {
   }
   ProgressDialog& progress_;
   UInt32 total_;
+  PortRoomWatch room_;
   transfer::TransferCount last_;
 };
 
@@ -92,8 +133,10 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
       CloseAtExit(&connection);
       HLockHi(data);
       transfer::MemorySource source(*data, total);
-      WindowSerialHooks hooks(*progress, total);
-      transferred = transfer::SerialWriter(connection, source, kWindowSerialPace, hooks).Run();
+      {
+        WindowSerialHooks hooks(*progress, total, connection.FileDescriptor());
+        transferred = transfer::SerialWriter(connection, source, kWindowSerialPace, hooks).Run();
+      }
       HUnlock(data);
       if (transferred.end != transfer::TransferResult::End::kDone) result = transferred.code;
       if (transferred.end == transfer::TransferResult::End::kCancelled) lastJobCancelled = true;
