@@ -47,6 +47,9 @@ TransferResult SerialWriter::Run() {
       }
       offset += taken;
       count.handedOver += taken;
+      // Written is on its way to the line until a cancel's flush says
+      // otherwise.
+      count.reached = count.handedOver;
       const bool stop = taken > 0 ? hooks_.Moved(count, true) : hooks_.WaitForDevice(wait);
       if (stop) {
         cancelled = true;
