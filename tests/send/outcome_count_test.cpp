@@ -129,5 +129,25 @@ TEST_F(SerialOutcomeCountTest, ACancelOnAStoppedLineCountsWhatArrived) {
   EXPECT_EQ(OutcomeLine(user).find("at most"), std::string::npos);
 }
 
+// The adapter is pulled while the job goes: what was written may still
+// have been in the port's queue, so the line gives it as a bound.
+TEST_F(SerialOutcomeCountTest, AFailedWriteGivesWhatWentAsABound) {
+  const std::string path = WriteJobFile("long.plt", JobBytes(32 * 1024));
+  StartProgram();
+  ASSERT_EQ(app->currentSerialPort, 0);
+  LineCapture capture(port->master());
+  bool pulled = false;
+  int updates = 0;
+  user.OnEveryWait([&](ScriptedUser&, long) {
+    if (!pulled && ProgressWindow() != nullptr && ++updates == 4) pulled = port->HangUp();
+  });
+  SendThroughMenu(kSendSerialItem, path);
+
+  ASSERT_TRUE(pulled);
+  EXPECT_GT(app->lastJobBytesSent, 0u);
+  EXPECT_TRUE(app->lastJobBytesAtMost);
+  EXPECT_EQ(OutcomeLine(user).rfind("Not sent whole: at most ", 0), 0u) << OutcomeLine(user);
+}
+
 }  // namespace
 }  // namespace plotfeed::testing
