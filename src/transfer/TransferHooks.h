@@ -25,7 +25,9 @@ struct TransferCount {
   std::uint64_t reached = 0;     // bytes known to have reached it (USB: the transfers that completed)
 };
 
-// What a wait for the device waits on.
+// What a wait for the device waits on. A writer for a network cutter
+// (src/net) waits on its connection's descriptor in the same way as the
+// serial writer on its port.
 struct DeviceWait {
   int fd = -1;                     // serial: the port, which turns writable (POLLOUT) when it has room
   std::function<bool()> inFlight;  // USB: true until the write in flight has completed
