@@ -11,7 +11,7 @@
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 #include "SimpleApp.h"
 
 #include <cstdio>
@@ -122,6 +122,7 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
   lastJobBytesSent = 0;
+  lastJobBytesAtMost = false;
   lastJobCancelled = false;
   const UInt32 started = TickCount();
   if (viaSerial)
@@ -136,7 +137,7 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
 
   char device[300];
   NameJobDevice(*this, viaSerial, device, sizeof device, true);
-  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, ""};
+  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, "", lastJobBytesAtMost};
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.

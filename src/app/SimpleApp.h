@@ -166,6 +166,7 @@ class SimpleApp {
   // What the last job did, set by both jobs: the bytes of the file that went
   // to the device, and whether the user or the session stopped it.
   UInt32 lastJobBytesSent = 0;
+  bool lastJobBytesAtMost = false;  // lastJobBytesSent is only an upper bound
   bool lastJobCancelled = false;
   // The main window's line about the last job (FormatJobOutcome), shown
   // under the status lines until the next job; "" before the first.

@@ -62,10 +62,11 @@ int ListDevices() {
 }
 
 // A hang-up ends the job as SIGTERM does, with its status.
-int Cancelled(std::uint64_t sent) {
+int Cancelled(std::uint64_t sent, const char* atMost = "") {
   const int signalNumber = send::CancelSignal();
   const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-  std::cerr << sSelf << ": stopped by " << name << "; " << sender::FormatBytes(sent) << " of the job had been sent\n";
+  std::cerr << sSelf << ": stopped by " << name << "; " << atMost << sender::FormatBytes(sent)
+            << " of the job had been sent\n";
   return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
 }
 
@@ -232,7 +233,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
       if (outcome.sent == 0) NoteEmptyJob(options.file);
       return kExitSent;
     case send::SendOutcome::Stage::kCancelled:
-      return Cancelled(outcome.sent);
+      return Cancelled(outcome.sent, send::AtMost(outcome));
     default:
       return Failure(send::DescribeOutcome(outcome, device->Where(), jobName));
   }
