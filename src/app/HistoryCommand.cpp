@@ -9,7 +9,7 @@
 #include "HistoryFile.h"
 #include "ListDialogs.h"
 #include "ProgressFormat.h"
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 #include "SimpleApp.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "KnownUSBDevices.h"
 #include "MacMemory.h"
 #include "Menus.h"
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 #include "SimpleApp.h"
 #include "TextUtils.h"
 #include "USBPortPath.h"
