@@ -105,13 +105,17 @@ Classification ClassifyFirstBytes(std::span<const unsigned char> first) {
   result.what = WhatItIs(result.kind);
   const bool drawing =
       result.kind == FileKind::kPdf || result.kind == FileKind::kPostScript || result.kind == FileKind::kSvg;
-  result.reason = "it is " + result.what +
-                  ", not a cutter job: a cutter takes every byte it is sent as a command, and would cut garbage "
-                  "into the material or drag the knife across the mat. " +
+  result.reason = std::string(
+                      "A cutter takes every byte it is sent as a command, and would cut garbage into the material "
+                      "or drag the knife across the mat. ") +
                   (drawing ? "Save or export the design as a cut job (HP-GL, or the cutter's own language) from "
                              "the sign or design program first."
                            : "Choose the cut job that the sign or design program saved for the cutter.");
   return result;
+}
+
+std::string NoCutterJobText(const Classification& found, const std::string& subject) {
+  return subject + " is " + found.what + ", not a cutter job. " + found.reason;
 }
 
 }  // namespace plotlang

@@ -33,12 +33,18 @@ inline constexpr std::size_t kClassifyBytes = 512;
 
 struct Classification {
   FileKind kind = FileKind::kOther;
-  std::string what;    // "a PDF document"; empty for kOther
-  std::string reason;  // why it is no cutter job, for people; empty for kOther
+  std::string what;  // "a PDF document"; empty for kOther
+  // Why it is no cutter job and what to do, for people: "A cutter takes
+  // every byte ..."; empty for kOther.
+  std::string reason;
   bool IsNoCutterJob() const { return kind != FileKind::kOther; }
 };
 
 // Looks at the first bytes of a file (up to kClassifyBytes of them).
 Classification ClassifyFirstBytes(std::span<const unsigned char> first);
+
+// "File “a.pdf” is a PDF document, not a cutter job: A cutter takes ...",
+// with `subject` naming the job.
+std::string NoCutterJobText(const Classification& found, const std::string& subject);
 
 }  // namespace plotlang

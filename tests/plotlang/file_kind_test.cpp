@@ -39,8 +39,9 @@ TEST_P(Classifier, TellsTheKindFromTheFirstBytes) {
   EXPECT_EQ(result.kind, c.kind);
   EXPECT_EQ(result.IsNoCutterJob(), c.kind != FileKind::kOther);
   if (result.IsNoCutterJob()) {
-    // The reason names what the file is, and what the cutter would do.
-    EXPECT_NE(result.reason.find(result.what), std::string::npos) << result.reason;
+    // The words name the file, what it is, and what the cutter would do.
+    const std::string text = plotlang::NoCutterJobText(result, "File \"x\"");
+    EXPECT_EQ(text.rfind("File \"x\" is " + result.what + ", not a cutter job. ", 0), 0u) << text;
     EXPECT_NE(result.reason.find("garbage"), std::string::npos) << result.reason;
   } else {
     EXPECT_EQ(result.reason, "");

@@ -27,6 +27,14 @@ struct SenderOptions {
   std::string folder;
   std::string watchConfig;
   bool afterFailureContinue = false;  // --after-failure continue
+  // --force: send a file that is plainly no cutter job (a PDF, a picture).
+  bool force = false;
+  // --info FILE: what the job holds, and nothing sent; --speed and
+  // --gpgl-step tune it (`infoTuned` when either was given).
+  bool info = false;
+  double speed = 100;  // mm/s, for the cut time
+  double gpglStepMm = 0.1;
+  bool infoTuned = false;
 };
 
 struct ParsedOptions {

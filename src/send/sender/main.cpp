@@ -7,6 +7,8 @@
 #include "DeviceCatalog.h"
 #include "FailureText.h"
 #include "Files.h"
+#include "JobCheck.h"
+#include "JobInfo.h"
 #include "JobInput.h"
 #include "LaunchServices.h"
 #include "LineSettings.h"
@@ -110,6 +112,33 @@ int OpenJobFile(const std::string& path) {
   return fd;
 }
 
+// --info: what the job holds, on standard output; why it is not understood
+// on standard error.
+int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
+  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  int fd = STDIN_FILENO;
+  if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
+  if (options.file != "-") {
+    fd = OpenJobFile(options.file);
+    if (send::CancelRequested()) {
+      if (fd >= 0) close(fd);
+      return Cancelled(0);
+    }
+    if (fd < 0) {
+      Str255 text;
+      DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
+      return Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    }
+  }
+  const sender::JobInfo info =
+      sender::ReadJobInfo(fd, jobName, {options.speed, options.gpglStepMm}, [] { return send::CancelRequested(); });
+  if (fd != STDIN_FILENO) close(fd);
+  if (send::CancelRequested()) return Cancelled(0);
+  if (!info.understood) return Failure(info.text);
+  std::cout << info.text;
+  return kExitSent;
+}
+
 int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sender::ParsedOptions parsed = sender::ParseSenderOptions(args);
@@ -128,6 +157,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
   if (options.list) return ListDevices();
+  if (options.info) return ShowJobInfo(options, missing);
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
@@ -173,6 +203,18 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     }
   }
   send::JobInput job(fd);
+  if (!options.force) {
+    // A PDF or a picture chosen by mistake is stopped before its first byte.
+    const auto refusal = send::NoCutterJob(job, jobName, [] { return send::CancelRequested(); });
+    if (send::CancelRequested()) {
+      if (fd != STDIN_FILENO) close(fd);
+      return Cancelled(0);
+    }
+    if (refusal) {
+      if (fd != STDIN_FILENO) close(fd);
+      return Failure(*refusal + " Nothing was sent; --force sends it all the same.");
+    }
+  }
 
   std::unique_ptr<sender::ProgressBar> bar;
   if (!options.quiet && isatty(STDERR_FILENO)) bar = std::make_unique<sender::ProgressBar>(stderr, job.Total());
