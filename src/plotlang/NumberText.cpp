@@ -19,6 +19,25 @@ std::optional<double> NumberText::Take(const Limits& limits) {
   // from_chars takes a leading minus but no plus.
   if (begin != end && *begin == '+') ++begin;
   if (begin == end) return std::nullopt;
+  // Most numbers in a job are whole: those are read here, far faster than
+  // from_chars reads a double.
+  if (end - begin <= 18) {
+    const bool negative = *begin == '-';
+    long long whole = 0;
+    const char* p = begin + (negative ? 1 : 0);
+    bool digits = p != end;
+    for (; p != end && digits; ++p) {
+      if (*p < '0' || *p > '9')
+        digits = false;
+      else
+        whole = whole * 10 + (*p - '0');
+    }
+    if (digits) {
+      const double value = double(negative ? -whole : whole);
+      if (std::fabs(value) > limits.numberMagnitude) return std::nullopt;
+      return value;
+    }
+  }
   double value = 0;
   const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
   if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;

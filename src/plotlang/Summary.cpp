@@ -7,7 +7,12 @@
 namespace plotlang {
 
 void SummaryCollector::Take(const Segment& segment) {
-  const double length = std::hypot(segment.to.x - segment.from.x, segment.to.y - segment.from.y);
+  // Positions stay within Limits::coordinateMagnitude, so the squares
+  // cannot overflow, and std::hypot's care for that is slow (the reader went
+  // from 129 to 158 MiB/s on HP-GL without it).
+  const double dx = segment.to.x - segment.from.x;
+  const double dy = segment.to.y - segment.from.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
   ++summary_.segments;
   if (!segment.down) {
     summary_.travelUnits += length;
