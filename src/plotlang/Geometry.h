@@ -14,13 +14,16 @@ struct Point {
 };
 
 // One straight move. `offset` is the byte of the job where the command that
-// made it starts, so that a drawing can follow how far the bytes taken by
-// the cutter have got.
+// made it starts; `known` the byte whose reading completed it (the one after
+// its last number, or the job's last byte): the cutter cannot make the move
+// before it has taken that byte. A drawing follows how far the bytes taken
+// by the cutter have got with them.
 struct Segment {
   Point from;
   Point to;
   bool down = false;  // true: the knife cuts along it; false: travel
   std::uint64_t offset = 0;
+  std::uint64_t known = 0;
 };
 
 // Takes the segments as the reader finds them, in the job's order.

@@ -60,7 +60,7 @@ void HpglParser::Reset() {
 bool HpglParser::Feed(const unsigned char* data, std::size_t size, std::uint64_t offset) {
   if (failed()) return false;
   for (std::size_t i = 0; i < size; ++i)
-    if (!Step(data[i], offset + i)) return false;
+    if (!Step(data[i], at_ = offset + i)) return false;
   return true;
 }
 

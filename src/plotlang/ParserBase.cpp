@@ -27,7 +27,7 @@ bool ParserBase::MoveTo(Point to, bool down) {
   if (!std::isfinite(to.x) || !std::isfinite(to.y) || std::fabs(to.x) > limits_.coordinateMagnitude ||
       std::fabs(to.y) > limits_.coordinateMagnitude)
     return Fail("a position beyond any cutter's reach");
-  if (!(to == pen_)) sink_.Take(Segment{pen_, to, down, commandStart_});
+  if (!(to == pen_)) sink_.Take(Segment{pen_, to, down, commandStart_, at_});
   pen_ = to;
   return true;
 }

@@ -51,6 +51,7 @@ class ParserBase {
   Point pen_;
   bool penDown_ = false;
   std::uint64_t commandStart_ = 0;  // where the command being read starts
+  std::uint64_t at_ = 0;            // the byte being read (Finish: the last)
   std::uint64_t knownCommands_ = 0;
 
  private:

@@ -3,6 +3,7 @@
 // Whatever the bytes: no crash, no hang, no sanitizer finding; the chunks
 // the job comes in change nothing; the work stays within the bound of
 // pieces for each byte; and what is understood has finite figures.
+#include "Drawing.h"
 #include "FileKind.h"
 #include "Reader.h"
 
@@ -14,13 +15,32 @@
 
 namespace {
 
+// Counts the segments and hands them on to a small drawing.
 struct Counter : plotlang::SegmentSink {
   std::uint64_t segments = 0;
+  plotlang::Drawing drawing{64};
   void Take(const plotlang::Segment& segment) override {
-    if (!std::isfinite(segment.to.x) || !std::isfinite(segment.to.y)) std::abort();
+    if (!std::isfinite(segment.to.x) || !std::isfinite(segment.to.y) || segment.known < segment.offset) std::abort();
     ++segments;
+    drawing.Take(segment);
   }
 };
+
+// The drawing keeps to its budget, and its paths to their order of bytes.
+void CheckDrawing(const plotlang::Drawing& drawing) {
+  if (drawing.points() > 64) std::abort();
+  std::size_t points = 0;
+  std::uint64_t known = 0;
+  for (const plotlang::Polyline& line : drawing.polylines()) {
+    if (line.points.size() < 2 || line.known.size() != line.points.size()) std::abort();
+    points += line.points.size();
+    for (std::uint64_t k : line.known) {
+      if (k < known) std::abort();
+      known = k;
+    }
+  }
+  if (points != drawing.points()) std::abort();
+}
 
 bool Same(const plotlang::Summary& a, const plotlang::Summary& b) {
   return a.cutUnits == b.cutUnits && a.travelUnits == b.travelUnits && a.paths == b.paths && a.segments == b.segments &&
@@ -39,6 +59,7 @@ void Check(std::span<const std::uint8_t> job, plotlang::Language language, std::
   plotlang::Reader whole(options, &counter);
   whole.Feed(job);
   const bool understood = whole.Finish();
+  CheckDrawing(counter.drawing);
 
   plotlang::Reader parts(options);
   for (std::size_t at = 0; at < job.size(); at += chunk) parts.Feed(job.subspan(at, std::min(chunk, job.size() - at)));
