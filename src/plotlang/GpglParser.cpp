@@ -130,8 +130,7 @@ bool GpglParser::BetweenCommands(unsigned char c, std::uint64_t at) {
 
 bool GpglParser::StartCommand(unsigned char first, unsigned char second) {
   command_ = Command::kOther;
-  paramCount_ = 0;
-  haveX_ = false;
+  StartParameters();
   state_ = State::kParameters;
   bool known = true;
   if (second == 0) {
@@ -180,34 +179,22 @@ bool GpglParser::StartCommand(unsigned char first, unsigned char second) {
   return true;
 }
 
-bool GpglParser::EndNumber() {
-  if (number_.empty()) return true;
-  double value = 0;
-  return TakeNumber(value) && Parameter(value);
-}
-
 bool GpglParser::Parameter(double value) {
   switch (command_) {
     case Command::kMove:
     case Command::kDraw:
     case Command::kRelativeMove:
     case Command::kRelativeDraw: {
-      if (!haveX_) {
-        x_ = value;
-        haveX_ = true;
-        return true;
-      }
-      haveX_ = false;
-      if (command_ == Command::kMove || command_ == Command::kDraw) return MoveTo(ToDevice({x_, value}));
-      const Point delta = DeltaToDevice({x_, value});
+      Point pair;
+      if (!CompletesPair(value, pair)) return true;
+      if (command_ == Command::kMove || command_ == Command::kDraw) return MoveTo(ToDevice(pair));
+      const Point delta = DeltaToDevice(pair);
       return MoveTo({pen_.x + delta.x, pen_.y + delta.y});
     }
     case Command::kOther:
       return true;
     default:
-      if (paramCount_ == kMaxParameters) return Fail("a command with too many parameters");
-      params_[paramCount_++] = value;
-      return true;
+      return KeepParameter(value);
   }
 }
 

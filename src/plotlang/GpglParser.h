@@ -32,8 +32,7 @@ class GpglParser : public ParserBase {
   bool BetweenCommands(unsigned char c, std::uint64_t at);
   bool StartCommand(unsigned char first, unsigned char second);
   bool IsTerminator(unsigned char c) const;
-  bool EndNumber();
-  bool Parameter(double value);
+  bool Parameter(double value) override;
   bool EndCommand();
   Point ToDevice(Point user) const;
   Point DeltaToDevice(Point user) const;
@@ -41,11 +40,6 @@ class GpglParser : public ParserBase {
   State state_ = State::kCommand;
   unsigned char first_ = 0;
   Command command_ = Command::kOther;
-  static constexpr std::size_t kMaxParameters = 4;
-  double params_[kMaxParameters] = {};
-  std::size_t paramCount_ = 0;
-  bool haveX_ = false;
-  double x_ = 0;
   unsigned char terminator_ = 0x03;
   std::uint64_t skipped_ = 0;
 

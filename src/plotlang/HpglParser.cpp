@@ -210,8 +210,7 @@ bool HpglParser::BetweenCommands(unsigned char c, std::uint64_t at) {
 bool HpglParser::StartCommand(unsigned char second) {
   const auto is = [&](const char* name) { return first_ == name[0] && second == name[1]; };
   command_ = Command::kOther;
-  paramCount_ = 0;
-  haveX_ = false;
+  StartParameters();
   state_ = State::kParameters;
   known_ = true;
   if (is("PE")) return Fail("polyline encoding (PE), which this reader does not follow");
@@ -259,31 +258,19 @@ bool HpglParser::StartCommand(unsigned char second) {
   return true;
 }
 
-bool HpglParser::EndNumber() {
-  if (number_.empty()) return true;
-  double value = 0;
-  return TakeNumber(value) && Parameter(value);
-}
-
 bool HpglParser::Parameter(double value) {
   switch (command_) {
     case Command::kPU:
     case Command::kPD:
     case Command::kPA:
-    case Command::kPR:
-      if (!haveX_) {
-        x_ = value;
-        haveX_ = true;
-        return true;
-      }
-      haveX_ = false;
-      return PlotPoint({x_, value});
+    case Command::kPR: {
+      Point pair;
+      return !CompletesPair(value, pair) || PlotPoint(pair);
+    }
     case Command::kOther:
       return true;  // a skipped command's parameters are not kept
     default:
-      if (paramCount_ == kMaxParameters) return Fail("a command with too many parameters");
-      params_[paramCount_++] = value;
-      return true;
+      return KeepParameter(value);
   }
 }
 

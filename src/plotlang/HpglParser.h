@@ -36,8 +36,7 @@ class HpglParser : public ParserBase {
   bool Step(unsigned char c, std::uint64_t at);
   bool BetweenCommands(unsigned char c, std::uint64_t at);
   bool StartCommand(unsigned char second);
-  bool EndNumber();
-  bool Parameter(double value);
+  bool Parameter(double value) override;
   bool EndCommand();
   bool Skip(std::uint64_t limit, const char* what);
 
@@ -55,11 +54,6 @@ class HpglParser : public ParserBase {
   unsigned char first_ = 0;
   Command command_ = Command::kOther;
   bool known_ = false;
-  static constexpr std::size_t kMaxParameters = 8;
-  double params_[kMaxParameters] = {};
-  std::size_t paramCount_ = 0;
-  bool haveX_ = false;  // PU/PD/PA/PR: the first number of a pair came
-  double x_ = 0;
   bool relative_ = false;
   unsigned char terminator_ = 0x03;
   std::uint64_t skipped_ = 0;  // bytes of the label or escape read so far

@@ -32,10 +32,27 @@ bool ParserBase::MoveTo(Point to, bool down) {
   return true;
 }
 
-bool ParserBase::TakeNumber(double& value) {
+bool ParserBase::EndNumber() {
+  if (number_.empty()) return true;
   const auto number = number_.Take(limits_);
   if (!number) return Fail("a number that is malformed or too large");
-  value = *number;
+  return Parameter(*number);
+}
+
+bool ParserBase::CompletesPair(double value, Point& pair) {
+  if (!haveX_) {
+    x_ = value;
+    haveX_ = true;
+    return false;
+  }
+  haveX_ = false;
+  pair = {x_, value};
+  return true;
+}
+
+bool ParserBase::KeepParameter(double value) {
+  if (paramCount_ == kMaxParameters) return Fail("a command with too many parameters");
+  params_[paramCount_++] = value;
   return true;
 }
 

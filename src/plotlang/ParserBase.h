@@ -42,8 +42,21 @@ class ParserBase {
   bool MoveTo(Point to, bool down);
   // Moves with the pen as it is.
   bool MoveTo(Point to) { return MoveTo(to, penDown_); }
-  // The number in `number_`, or a failure.
-  bool TakeNumber(double& value);
+  // Hands the number in `number_`, if any, to Parameter; false when it is
+  // malformed or Parameter fails.
+  bool EndNumber();
+  virtual bool Parameter(double value) = 0;
+  // A new command's parameters: none kept, no half pair.
+  void StartParameters() {
+    paramCount_ = 0;
+    haveX_ = false;
+  }
+  // For moves, whose numbers are x,y pairs: true when `value` completes
+  // one, which is then in `pair`.
+  bool CompletesPair(double value, Point& pair);
+  // Keeps the parameter of a command that acts at its end; a failure past
+  // kMaxParameters.
+  bool KeepParameter(double value);
 
   SegmentSink& sink_;
   const Limits& limits_;
@@ -53,8 +66,13 @@ class ParserBase {
   std::uint64_t commandStart_ = 0;  // where the command being read starts
   std::uint64_t at_ = 0;            // the byte being read (Finish: the last)
   std::uint64_t knownCommands_ = 0;
+  static constexpr std::size_t kMaxParameters = 8;
+  double params_[kMaxParameters] = {};
+  std::size_t paramCount_ = 0;
 
  private:
+  bool haveX_ = false;
+  double x_ = 0;
   bool failed_ = false;
   std::string reason_;
 };

@@ -7,6 +7,22 @@
 
 namespace sender {
 
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value,
+                     std::string& error) {
+  const std::string& arg = args[i];
+  const size_t equals = arg.find('=');
+  name = arg.substr(0, equals);
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    error = "option '" + name + "' needs a value";
+    return false;
+  }
+  return true;
+}
+
 ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   SenderOptions options;

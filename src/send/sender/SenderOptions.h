@@ -44,6 +44,11 @@ struct ParsedOptions {
 
 ParsedOptions ParseSenderOptions(const std::vector<std::string>& args);
 
+// The option args[i] and its value: after '=' in the same argument, or the
+// next argument (then `i` moves on to it). False with `error` when it has none.
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value,
+                     std::string& error);
+
 std::string Usage(std::string_view self);
 
 }  // namespace sender

@@ -61,12 +61,17 @@ int ListDevices() {
   return kExitSent;
 }
 
-// A hang-up ends the job as SIGTERM does, with its status.
-int Cancelled(std::uint64_t sent) {
+// "stopped by SIGINT", and the status: a hang-up ends the run as SIGTERM
+// does.
+int StoppedBySignal(const std::string& after) {
   const int signalNumber = send::CancelSignal();
   const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-  std::cerr << sSelf << ": stopped by " << name << "; " << sender::FormatBytes(sent) << " of the job had been sent\n";
+  std::cerr << sSelf << ": stopped by " << name << after << "\n";
   return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
+}
+
+int Cancelled(std::uint64_t sent) {
+  return StoppedBySignal("; " + sender::FormatBytes(sent) + " of the job had been sent");
 }
 
 // The window's note for a file with no byte in it, with the window's name
@@ -122,7 +127,7 @@ int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescrip
     fd = OpenJobFile(options.file);
     if (send::CancelRequested()) {
       if (fd >= 0) close(fd);
-      return Cancelled(0);
+      return StoppedBySignal("");
     }
     if (fd < 0) {
       Str255 text;
@@ -133,7 +138,7 @@ int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescrip
   const sender::JobInfo info =
       sender::ReadJobInfo(fd, jobName, {options.speed, options.gpglStepMm}, [] { return send::CancelRequested(); });
   if (fd != STDIN_FILENO) close(fd);
-  if (send::CancelRequested()) return Cancelled(0);
+  if (send::CancelRequested()) return StoppedBySignal("");
   if (!info.understood) return Failure(info.text);
   std::cout << info.text;
   return kExitSent;
