@@ -37,13 +37,26 @@ FileKind ZipKind(std::span<const unsigned char> bytes) {
   return FileKind::kZip;
 }
 
-// Text that starts with '<' after an optional byte order mark and spaces:
-// XML, SVG or HTML. No cutter language starts with '<'.
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Text, as markup is: no control bytes but tabs and line ends (UTF-8's
+// bytes above 0x7F are text too).
+bool IsText(std::span<const unsigned char> bytes) {
+  for (unsigned char c : bytes)
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+  return true;
+}
+
+// Text that starts with a tag ("<?xml", "<!DOCTYPE", "<svg", "<html")
+// after an optional byte order mark and spaces: XML, SVG or HTML. No cutter
+// language starts with '<'; a binary file that happens to is not markup.
 FileKind MarkupKind(std::span<const unsigned char> bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes = bytes.subspan(3);
   while (!bytes.empty() && (bytes[0] == ' ' || bytes[0] == '\t' || bytes[0] == '\r' || bytes[0] == '\n'))
     bytes = bytes.subspan(1);
-  if (bytes.empty() || bytes[0] != '<') return FileKind::kOther;
+  if (bytes.size() < 2 || bytes[0] != '<' || !(bytes[1] == '?' || bytes[1] == '!' || IsLetter(bytes[1])))
+    return FileKind::kOther;
+  if (!IsText(bytes) || !Contains(bytes, ">")) return FileKind::kOther;
   if (Contains(bytes, "<svg") || Contains(bytes, "<!DOCTYPE svg")) return FileKind::kSvg;
   return FileKind::kXml;
 }

@@ -81,8 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                  FileKind::kOther},
         KindCase{"CammGlWithPercentLater", "IN;LB100%\x03PD0,0;", FileKind::kOther},
         KindCase{"BinaryOfNoKnownKind", std::string("\x00\xA7\x4E\xF5", 4), FileKind::kOther},
-        KindCase{"Empty", "", FileKind::kOther}, KindCase{"LonePercent", "%", FileKind::kOther},
-        KindCase{"JustPk", "PK", FileKind::kOther}),
+        KindCase{"BinaryStartingWithLessThan", "<\x95\x12\xA0>\x01", FileKind::kOther},
+        KindCase{"TagThenBinary", "<svg \x01\x02>", FileKind::kOther},
+        KindCase{"LessThanInText", "<3 cut this>", FileKind::kOther}, KindCase{"Empty", "", FileKind::kOther},
+        KindCase{"LonePercent", "%", FileKind::kOther}, KindCase{"JustPk", "PK", FileKind::kOther}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 // Only the first bytes count: a PDF's header far into a file makes it no PDF.
