@@ -146,6 +146,7 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
   std::string error;
   if (!sender::RecordInHistory(record, error))
     std::cerr << sSelf << ": the job history was not written: " << error << "\n";
+}
 
 // --info: what the job holds, on standard output; why it is not understood
 // on standard error.
