@@ -11,6 +11,7 @@
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
+#include "NoCutterJobAlert.h"
 #include "SendFailureAlert.h"
 #include "SimpleApp.h"
 
@@ -108,6 +109,27 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
     RecordJobInHistory(outcome, path);
     ShowSendFailure(result, where, kSendFailureFile);
     return result;
+  }
+
+  // A document, a picture or an archive chosen by mistake would be cut as
+  // garbage: it goes only when the user says so.
+  HLock(data);
+  const plotlang::Classification found = ClassifyJob(*data, size_t(GetHandleSize(data)));
+  HUnlock(data);
+  if (found.IsNoCutterJob()) {
+    NameFile(fileRef, where, sizeof where);
+    if (!SendAnywayAsked(found, where)) {
+      char reason[256];
+      KeptBackReason(found, reason, sizeof reason);
+      JobOutcome outcome{kJobFailed, name, long(GetHandleSize(data)), 0, "", 0, 0, 0, reason};
+      DisposeHandle(data);
+      TellOutcome(*this, outcome);
+      char device[300];
+      NameJobDevice(*this, viaSerial, device, sizeof device, true);
+      outcome.where = device;
+      RecordJobInHistory(outcome, path);
+      return userCanceledErr;
+    }
   }
 
   RememberFolderOf(fileRef);
