@@ -30,6 +30,12 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   char whole[kByteCountTextSize];
   char part[kByteCountTextSize];
   FormatShortByteCount(whole, outcome.size);
+  // "(41.2 KB, 100 × 50 mm)" where the file is told in brackets.
+  char sized[kByteCountTextSize + 80];
+  if (HasText(outcome.drawingSize))
+    std::snprintf(sized, sizeof sized, "%s, %s", whole, outcome.drawingSize);
+  else
+    std::snprintf(sized, sizeof sized, "%s", whole);
   FormatShortByteCount(part, outcome.sent);
   const char* bound = outcome.sentAtMost ? "at most " : "";
   char at[16];
@@ -39,7 +45,7 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
     case kJobSent: {
       char took[kByteCountTextSize];
       FormatDuration(took, outcome.seconds);
-      std::snprintf(text, size, "Sent %s (%s) to %s in %s, at %s.", name, whole, where, took, at);
+      std::snprintf(text, size, "Sent %s (%s) to %s in %s, at %s.", name, sized, where, took, at);
       return;
     }
     case kJobStopped:
@@ -59,13 +65,13 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
       else if (outcome.sent >= outcome.size && outcome.sent > 0)
         // Every byte was handed over, but its end was not seen to arrive
         // (a failed last write, a drain that ran out of time).
-        std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, whole, where, at, reason,
+        std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, sized, where, at, reason,
                       kHoldsStart);
       else if (outcome.sent > 0)
         std::snprintf(text, size, "Not sent whole: %s%s of %s of %s went to %s, at %s.\n%s\n%s", bound, part, whole,
                       name, where, at, reason, kHoldsStart);
       else
-        std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, whole, at, reason);
+        std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, sized, at, reason);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include "Events.h"
 #include "IOReturn.h"
 #include "JobHistory.h"
+#include "JobLook.h"
 #include "JobOutcome.h"
 #include "JobWords.h"
 #include "LaunchServices.h"
@@ -141,17 +142,26 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
   lastOutcome[0] = '\0';
   ShowConnectionStatus();
 
+  // The drawing and size of the job, read from the handle before the job
+  // starts, in bounded time; a file the reader does not understand shows
+  // none and goes as before.
+  HLock(data);
+  const JobLook look = LookAtJob(*data, size_t(GetHandleSize(data)), kJobLookBounds);
+  HUnlock(data);
+
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
   lastJobBytesSent = 0;
   lastJobBytesAtMost = false;
   lastJobCancelled = false;
+  jobLook = &look;
   const UInt32 started = TickCount();
   if (viaSerial)
     result = DoSendSerialData(data, fileName);
   else
     result = DoSendUSBData(data, fileName);
   const double seconds = double(TickCount() - started) / 60.0;
+  jobLook = nullptr;
 
   if (fileName != nullptr) CFRelease(fileName);
   Size sent = GetHandleSize(data);
@@ -159,7 +169,8 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
 
   char device[300];
   NameJobDevice(*this, viaSerial, device, sizeof device, true);
-  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, "", lastJobBytesAtMost};
+  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device,   seconds,
+                     0,        0,    "",         lastJobBytesAtMost,     look.size};
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.

@@ -10,6 +10,7 @@
 #include "UsbFeed.h"
 #include "Events.h"
 #include "IOReturn.h"
+#include "JobDrawingView.h"
 #include "JobWords.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
@@ -43,9 +44,10 @@ constexpr transfer::TransferPace kWindowUSBPace{kUSBChunkSize, 1};
 // cutter; the outcome line those whose writes completed.
 class WindowUSBHooks final : public transfer::TransferHooks {
  public:
-  WindowUSBHooks(ProgressDialog& progress, const CUSBMacOSX& connection, UInt32 total)
-      : progress_(progress), connection_(connection), total_(total) {}
+  WindowUSBHooks(ProgressDialog& progress, JobDrawingView& drawing, const CUSBMacOSX& connection, UInt32 total)
+      : progress_(progress), drawing_(drawing), connection_(connection), total_(total) {}
   bool Moved(const transfer::TransferCount& count, bool started) override {
+    drawing_.Taken(count.reached);
     const long sleep = !started ? kSleepAfterNothing : (connection_.writePending ? kSleepAfterWrite : 0);
     return progress_.UpdateProgressIndicator(static_cast<long>(count.handedOver), static_cast<long>(total_), sleep);
   }
@@ -61,6 +63,7 @@ class WindowUSBHooks final : public transfer::TransferHooks {
 
  private:
   ProgressDialog& progress_;
+  JobDrawingView& drawing_;
   const CUSBMacOSX& connection_;
   UInt32 total_;
 };
@@ -143,6 +146,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
     NameJobDevice(*this, false, sOpeningCutter, sizeof sOpeningCutter);
     progress->ShowDestination(fileName, sOpeningCutter);
+    JobDrawingView drawing(progress->dialog, jobLook);
     sOpeningProgress = progress;
     sOpenCancelled = false;
     sOpenWaits = 0;
@@ -160,13 +164,14 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       CloseAtExit(&connection);
       HLockHi(data);
       transfer::MemorySource source(*data, total);
-      WindowUSBHooks hooks(*progress, connection, total);
+      WindowUSBHooks hooks(*progress, drawing, connection, total);
       transfer::TransferResult transferred;
       {
         transfer::UsbFeed feed(connection, source, kWindowUSBPace, hooks);
         transferred = feed.Run();
       }
       HUnlock(data);
+      drawing.Taken(transferred.count.reached, true);
       lastJobBytesSent = static_cast<UInt32>(transferred.count.reached);
       lastJobBytesAtMost = transferred.reachedAtMost;
       lastJobCancelled = transferred.end == transfer::TransferResult::End::kCancelled;

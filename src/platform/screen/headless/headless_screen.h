@@ -72,6 +72,8 @@ class HeadlessScreen final : public Screen {
   // Front to back.
   const std::vector<WindowModel>& windows() const { return windows_; }
   const WindowModel* Window(WindowId id) const;
+  // The windows disposed so far, each as it was last shown, oldest first.
+  const std::vector<WindowModel>& windowsDisposed() const { return disposed_; }
   const std::vector<AlertModel>& alertsShown() const { return alerts_; }
   const std::vector<ChooserOptions>& choosersShown() const { return choosers_; }
   const std::vector<ListModel>& listsShown() const { return lists_; }
@@ -150,6 +152,7 @@ class HeadlessScreen final : public Screen {
   long waits_ = 0;
   MenuBarModel bar_;
   std::vector<WindowModel> windows_;
+  std::vector<WindowModel> disposed_;
   std::vector<AlertModel> alerts_;
   std::vector<ChooserOptions> choosers_;
   std::vector<ListModel> lists_;

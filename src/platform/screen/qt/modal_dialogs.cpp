@@ -139,16 +139,20 @@ short QtScreen::RunAlert(const AlertModel& alert) {
         box.addButton(LiteralMnemonicText(texts[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
   }
   box.setDefaultButton(buttons.front());
-  // One button answers Escape too; with more, the last (the Toolbox's cancel place).
-  box.setEscapeButton(buttons.back());
+  // One button answers Escape too; with more, the alert's cancel button, else
+  // the last (the Toolbox's cancel place).
+  const std::size_t cancel = alert.cancelButton >= 1 && std::size_t(alert.cancelButton) <= buttons.size()
+                                 ? alert.cancelButton - 1
+                                 : buttons.size() - 1;
+  box.setEscapeButton(buttons[cancel]);
   ShowActive(box, main_window_.get());
   SharpenIcon(box, alert.kind);
-  // Ended by a signal, the alert answers its last button, as Escape would.
+  // Ended by a signal, the alert answers its cancel button, as Escape would.
   SignalWatch watch(signal_fd_, [&box] { box.done(QDialog::Rejected); });
   box.exec();
   ActivateFront();
   const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-  return short(pressed == buttons.end() ? buttons.size() : (pressed - buttons.begin()) + 1);
+  return short(pressed == buttons.end() ? cancel + 1 : std::size_t(pressed - buttons.begin()) + 1);
 }
 
 std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
