@@ -6,13 +6,21 @@
 // and goes as before.
 #include "send_fixture.h"
 
+#include "Files.h"
 #include "JobDrawingView.h"
+#include "JobLook.h"
 #include "ProgressDialog.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -144,6 +152,70 @@ TEST_F(JobDrawingTest, AFileNotUnderstoodShowsNoDrawingAndGoesAsBefore) {
   EXPECT_TRUE(done.empty());
   EXPECT_NE(std::string(app->lastOutcome).find("(4.9 KB) to "), std::string::npos) << app->lastOutcome;
 }
+
+struct PreviewCase {
+  const char* name;
+  std::function<std::string()> make;  // the path to preview
+  const char* caption;                // "": no preview
+};
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+
+class ChooserPreviewTest : public SendFixture, public ::testing::WithParamInterface<PreviewCase> {};
+
+// The chooser of the Send command offers the preview; asked for a file,
+// it gives the drawing and size of a job the reader understands within the
+// preview's bytes, and nothing for anything else, at once.
+TEST_P(ChooserPreviewTest, ShowsTheDrawingAndSizeOfAJobOnly) {
+  const std::string path = GetParam().make();
+  StartProgram();
+  platform::screen::ChooserPreview shown{nullptr, "not asked"};
+  bool offered = false;
+  user.WhileNextModalIsOpen([&](ScriptedUser& u) {
+    const auto& options = u.screen().choosersShown().back();
+    offered = options.allowPreviews && bool(options.preview);
+    if (offered) shown = options.preview(path);
+  });
+  user.CancelChooser();
+  FSRef ref;
+  EXPECT_EQ(app->DoChooseFile(&ref), userCanceledErr);
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(shown.caption, GetParam().caption);
+  EXPECT_EQ(shown.drawing != nullptr, GetParam().caption[0] != '\0');
+}
+
+// Writes `text` to a file of that name in TMPDIR; its path.
+std::string Text(const char* name, const std::string& text) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + name;
+  std::remove(path.c_str());
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChooserPreviewTest,
+    ::testing::Values(PreviewCase{"Rectangle",
+                                  [] { return Text("rect.plt", "IN;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU;"); },
+                                  "100 \u00d7 50 mm"},
+                      PreviewCase{"Pdf", [] { return Text("p.pdf", "%PDF-1.4\n1 0 obj\n"); }, ""},
+                      PreviewCase{"NotUnderstood", [] { return Text("notes.txt", "Cut this tomorrow.\n"); }, ""},
+                      PreviewCase{"LargerThanThePreviewReads",
+                                  [] {
+                                    std::string job = "IN;PU0,0;PD";
+                                    while (job.size() <= kPreviewLookBounds.maxBytes) job += "4000,2000,0,0,";
+                                    return Text("huge.plt", job + "0,0;");
+                                  },
+                                  ""},
+                      PreviewCase{"Fifo",
+                                  [] {
+                                    const std::string path = Text("fifo.plt", "");
+                                    std::remove(path.c_str());  // a FIFO in its place
+                                    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+                                    return path;
+                                  },
+                                  ""},
+                      PreviewCase{"Missing", [] { return std::string("/nonexistent/job.plt"); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace plotfeed::testing

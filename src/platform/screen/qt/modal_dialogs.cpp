@@ -2,6 +2,7 @@
 // The nested modal dialogs: alerts, the open-file dialog and the list
 // window. All are Qt's own windows; their input never reaches the program's
 // event queue.
+#include "chooser_preview.h"
 #include "plain_text.h"
 #include "qt_screen.h"
 #include "signal_watch.h"
@@ -166,6 +167,7 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   if (!options.selectedFile.empty()) dialog.selectFile(QFile::decodeName(options.selectedFile.c_str()));
   // The detail view at a size where name, size and date all show.
   dialog.setViewMode(QFileDialog::Detail);
+  if (options.allowPreviews && options.preview) AddPreview(dialog, options.preview);
   dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
   ShowActive(dialog, main_window_.get());
   SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });
