@@ -30,10 +30,11 @@ void AddPreview(QFileDialog& dialog, std::function<ChooserPreview(const std::str
   drawing->setFixedSize(kPreviewSide, kPreviewSide);
   auto* caption = new QLabel(panel);
   caption->setTextFormat(Qt::PlainText);
-  caption->setAlignment(Qt::AlignHCenter);
+  caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   column->addWidget(drawing);
   column->addWidget(caption);
-  column->addStretch();
+  column->addStretch(1);
   // Beside the list of files, in the row that holds it.
   grid->addWidget(panel, 1, grid->columnCount(), 1, 1);
 
