@@ -63,7 +63,7 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
     parsed.options = options;
     return parsed;
   }
-  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
+  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue || options.settle)
     return CheckWatchOperands(std::move(parsed), std::move(options), operands);
   if (options.list) {
     if (!operands.empty() || !options.line.empty()) {
@@ -142,6 +142,8 @@ std::string Usage(std::string_view self) {
          "                          read from FILE\n"
          "      --after-failure A   when a job failed after bytes went: stop or continue\n"
          "                          (default stop)\n"
+         "      --settle SECONDS    how long a job must stay unchanged, once closed,\n"
+         "                          before it is sent (default 2)\n"
          "  -q, --quiet             no progress bar; with --watch, no log lines\n"
          "  -h, --help              show this help\n"
          "  -V, --version           show the version\n"
