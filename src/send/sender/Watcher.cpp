@@ -4,6 +4,7 @@
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
+#include "JobCheck.h"
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "SendFailure.h"
@@ -306,6 +307,13 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     return Step::kSettleAgain;  // replaced or written to just now
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!options_.force) {
+    send::JobInput look(fd);
+    if (const auto refusal = send::NoCutterJob(look, JobWords(name), {})) {
+      close(fd);
+      return Refuse(name, "refused", *refusal, std::uint64_t(info.st_size));
+    }
+  }
 
   const send::CatalogEntry* device = target_.Find();
   if (!device) {
