@@ -93,7 +93,7 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
     parsed.error = "--speed and --gpgl-step go with --info";
     return parsed;
   }
-  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
+  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue || options.settle)
     return CheckWatchOperands(std::move(parsed), std::move(options), operands);
   if (options.list || options.history) {
     if (options.list && options.history) {
@@ -184,6 +184,8 @@ std::string Usage(std::string_view self) {
          "                          read from FILE\n"
          "      --after-failure A   when a job failed after bytes went: stop or continue\n"
          "                          (default stop)\n"
+         "      --settle SECONDS    how long a job must stay unchanged, once closed,\n"
+         "                          before it is sent (default 2)\n"
          "  -f, --force             send a file that is plainly no cutter job (a PDF,\n"
          "                          SVG, picture or office document) all the same\n"
          "      --info              tell what FILE holds: its language, size, cut length,\n"
