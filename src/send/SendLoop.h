@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace send {
 
@@ -54,6 +55,9 @@ struct SendOutcome {
   Stage stage = Stage::kDone;
   SInt32 code = 0;  // the connection's result code, or the read errno
   std::uint64_t sent = 0;
+  // The medium's own words for a failure whose code has none in the
+  // window's texts (a network connection's); empty otherwise.
+  std::string reason;
 };
 
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,

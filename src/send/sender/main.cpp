@@ -10,6 +10,7 @@
 #include "JobInput.h"
 #include "LaunchServices.h"
 #include "LineSettings.h"
+#include "NetworkSend.h"
 #include "ProgressBar.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
@@ -132,21 +133,26 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
   const send::CatalogEntry* device = nullptr;
+  std::optional<send::CatalogEntry> networkCutter;
   SerialPortInfoRecord line = send::kDefaultLineSettings;
-  if (options.device.rfind(std::string(send::kUriScheme) + ":", 0) == 0) {
+  if (send::IsDeviceUri(options.device)) {
     std::string error;
     const auto address = send::ParseDeviceUri(options.device, error);
     if (!address) return UsageError(error);
     if (address->hasLineSettings) line = address->line;
-    device = send::FindByAddress(devices, *address);
+    if (address->kind == send::DeviceAddress::Kind::kNetwork)
+      device = &networkCutter.emplace(send::NetworkEntry(*address));
+    else
+      device = send::FindByAddress(devices, *address);
   } else {
     device = send::FindByName(devices, options.device);
   }
   if (!device)
     return Failure("no serial port or cutter " + Quoted(options.device) + " is attached (see " + sSelf + " --list)");
-  if (device->kind == send::CatalogEntry::Kind::kUsb && !options.line.empty())
+  if (device->kind != send::CatalogEntry::Kind::kSerial && !options.line.empty())
     return UsageError("--" + options.line.front().first + ": line settings apply to serial ports only, and " +
-                      device->name + " is a USB cutter");
+                      device->name +
+                      (device->kind == send::CatalogEntry::Kind::kUsb ? " is a USB cutter" : " is a network cutter"));
   for (const auto& [name, value] : options.line) {
     std::string error;
     send::SetLineOption(line, name, value, error);  // checked while parsing
@@ -183,9 +189,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   if (bar) hooks.progress = [&](std::uint64_t sent) { bar->Update(sent); };
 
   if (send::CancelRequested()) return Cancelled(0);
-  const send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
-                                        ? send::SendToSerialPort(device->serialRecord, line, job, hooks)
-                                        : send::SendToCutter(device->usbRecord, job, hooks);
+  const send::SendOutcome outcome = send::SendToDevice(*device, line, job, hooks);
   if (fd != STDIN_FILENO) close(fd);
   if (bar && outcome.stage != send::SendOutcome::Stage::kOpen) bar->Finish(outcome.sent);
 
