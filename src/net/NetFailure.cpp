@@ -74,6 +74,11 @@ Failure FailureFromErrno(Step step, int error, std::string peer) {
     case ECONNABORTED:
       failure.problem = Problem::kReset;
       break;
+    case ENOTCONN:
+      // A connection that was made and is no longer there: a reset that
+      // came before this call, whose error an earlier call already took.
+      failure.problem = step == Step::kSend || step == Step::kFinish ? Problem::kReset : Problem::kOther;
+      break;
     case ETIMEDOUT:
       // The kernel's own give-up: the retransmissions or the SYNs went
       // unanswered.

@@ -182,7 +182,7 @@ std::optional<Failure> TcpConnection::Send(std::span<const std::byte> bytes, con
 
 std::optional<Failure> TcpConnection::Finish(const Pace& pace) {
   if (fd_ < 0) return FailureFromErrno(Step::kFinish, EBADF, peer_);
-  if (shutdown(fd_, SHUT_WR) != 0) return Fail(Step::kFinish, errno);
+  if (shutdown(fd_, SHUT_WR) != 0) return Fail(Step::kFinish, PendingError(errno));
   shut_ = true;
   auto lastProgress = Clock::now();
   milliseconds look = kFirstDrainLook;
