@@ -4,22 +4,12 @@
 #include <netdb.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace net {
 namespace {
 
-std::string Bytes(std::uint64_t count) {
-  char text[48];
-  if (count < 10 * 1000)
-    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(count));
-  else if (count < 10 * 1000 * 1000)
-    std::snprintf(text, sizeof text, "%.1f kB (%llu bytes)", count / 1e3, static_cast<unsigned long long>(count));
-  else
-    std::snprintf(text, sizeof text, "%.1f MB (%llu bytes)", count / 1e6, static_cast<unsigned long long>(count));
-  return text;
-}
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 std::string WhatWentWrong(const Failure& failure) {
   switch (failure.problem) {

@@ -45,8 +45,9 @@ Failure FailureFromLookup(int gaiCode, int error, std::string name);
 Failure Cancelled(Step step);
 
 // "connection refused by 127.0.0.1 port 9100", "the name cutter.invalid
-// does not exist", "no answer from 192.0.2.7 port 9100 for 30 s; the
-// cutter acknowledged 1.2 MB of the job": lower case, without a full stop.
+// does not exist", "192.0.2.7 port 9100 took nothing more within the
+// time-out; the cutter acknowledged 1249280 bytes of the job": lower case,
+// without a full stop; the count exact, for the program to show as it likes.
 std::string Describe(const Failure& failure);
 
 }  // namespace net

@@ -52,9 +52,9 @@ struct WholeCase {
   friend void PrintTo(const WholeCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class WholeJob : public testing::TestWithParam<WholeCase> {};
+class TcpWholeJob : public testing::TestWithParam<WholeCase> {};
 
-TEST_P(WholeJob, ArrivesByteForByteAndIsDoneOnlyWhenAllIsAcknowledged) {
+TEST_P(TcpWholeJob, ArrivesByteForByteAndIsDoneOnlyWhenAllIsAcknowledged) {
   LoopbackCutter cutter(GetParam().behaviour, GetParam().address);
   const Bytes job = Pattern(1536 * 1024 + 7);
   net::TcpConnection connection;
@@ -69,7 +69,7 @@ TEST_P(WholeJob, ArrivesByteForByteAndIsDoneOnlyWhenAllIsAcknowledged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WholeJob,
+    Cases, TcpWholeJob,
     testing::Values(WholeCase{"Ipv4", "127.0.0.1", {}}, WholeCase{"Ipv6", "::1", {}},
                     // A cutter that answers with status bytes all the while: they are read and dropped.
                     WholeCase{"ChatteringCutter", "127.0.0.1", {.kind = CutterBehaviour::Kind::kChattering}}),
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A cutter that cuts holds its window shut: pauses longer than the whole
 // job's time-out are not a failure while every pause is shorter.
-TEST(PausingCutter, PausesThatAddUpPastTheTimeOutAreNotAFailure) {
+TEST(TcpPausingCutter, PausesThatAddUpPastTheTimeOutAreNotAFailure) {
   LoopbackCutter cutter(
       {.kind = CutterBehaviour::Kind::kPausing, .bytes = 16 * 1024, .pause = 800ms, .receiveBuffer = 4096});
   const Bytes job = Pattern(96 * 1024);
@@ -90,7 +90,7 @@ TEST(PausingCutter, PausesThatAddUpPastTheTimeOutAreNotAFailure) {
   EXPECT_TRUE(cutter.Received() == job);
 }
 
-TEST(SilentCutter, FailsAfterTheTimeOutWithWhatItAcknowledgedAndIsReset) {
+TEST(TcpSilentCutter, FailsAfterTheTimeOutWithWhatItAcknowledgedAndIsReset) {
   LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kSilent, .receiveBuffer = 4096});
   const Bytes job = Pattern(4 * 1024 * 1024);
   net::TcpConnection connection;
@@ -111,7 +111,7 @@ TEST(SilentCutter, FailsAfterTheTimeOutWithWhatItAcknowledgedAndIsReset) {
   EXPECT_TRUE(cutter.SawReset());
 }
 
-TEST(ResettingCutter, FailsAsBrokenOffAndClaimsNoMoreThanReachedIt) {
+TEST(TcpResettingCutter, FailsAsBrokenOffAndClaimsNoMoreThanReachedIt) {
   constexpr std::size_t kTaken = 300 * 1024;
   LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kResetAfter, .bytes = kTaken, .receiveBuffer = 8192});
   const Bytes job = Pattern(3 * 1024 * 1024);
@@ -128,9 +128,10 @@ TEST(ResettingCutter, FailsAsBrokenOffAndClaimsNoMoreThanReachedIt) {
   EXPECT_LT(failure->acknowledged, connection.Written() + 1);
 }
 
-TEST(NoCutter, ARefusedConnectionIsAPassingFailure) {
+TEST(TcpNoCutter, ARefusedConnectionIsAPassingFailure) {
+  const RefusingPort closed;
   net::TcpConnection connection;
-  const auto failure = connection.Open("127.0.0.1", UnusedPort(), Silence(2s));
+  const auto failure = connection.Open("127.0.0.1", closed.Port(), Silence(2s));
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->problem, net::Problem::kRefused);
   EXPECT_EQ(failure->step, net::Step::kConnect);
@@ -140,7 +141,7 @@ TEST(NoCutter, ARefusedConnectionIsAPassingFailure) {
 
 // A listener whose queue is full drops new connections' first packets: the
 // connection is never answered, as with a cutter that is switched off.
-TEST(NoCutter, AConnectionNeverAnsweredFailsAfterTheTimeOut) {
+TEST(TcpNoCutter, AConnectionNeverAnsweredFailsAfterTheTimeOut) {
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -171,9 +172,9 @@ struct CancelCase {
   friend void PrintTo(const CancelCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class Cancel : public testing::TestWithParam<CancelCase> {};
+class TcpCancel : public testing::TestWithParam<CancelCase> {};
 
-TEST_P(Cancel, ClosesTheConnectionAtOnceWithAReset) {
+TEST_P(TcpCancel, ClosesTheConnectionAtOnceWithAReset) {
   LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kSilent, .receiveBuffer = 4096});
   const Bytes job = Pattern(GetParam().jobSize);
   const auto cancelAt = Clock::now() + 300ms;
@@ -192,12 +193,12 @@ TEST_P(Cancel, ClosesTheConnectionAtOnceWithAReset) {
 
 // Small enough to be all written, so that the cancel comes while the end
 // is awaited; and too large for the kernel's buffers.
-INSTANTIATE_TEST_SUITE_P(Cases, Cancel,
+INSTANTIATE_TEST_SUITE_P(Cases, TcpCancel,
                          testing::Values(CancelCase{"WhileTheEndIsAwaited", 64 * 1024},
                                          CancelCase{"WhileTheJobGoes", 16 * 1024 * 1024}),
                          [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
-TEST(Lookup, ANameUnderInvalidFailsAtOnceAsUnknown) {
+TEST(TcpLookup, ANameUnderInvalidFailsAtOnceAsUnknown) {
   net::TcpConnection connection;
   const auto started = Clock::now();
   const auto failure = connection.Open("cutter.plotfeed-test.invalid", 9100, Silence(30s));
@@ -209,7 +210,7 @@ TEST(Lookup, ANameUnderInvalidFailsAtOnceAsUnknown) {
   EXPECT_EQ(net::Describe(*failure), "the name cutter.plotfeed-test.invalid does not exist");
 }
 
-TEST(Lookup, ReservedInvalidNames) {
+TEST(TcpLookup, ReservedInvalidNames) {
   struct Row {
     const char* name;
     bool invalid;
@@ -220,7 +221,7 @@ TEST(Lookup, ReservedInvalidNames) {
     EXPECT_EQ(net::IsReservedInvalidName(row.name), row.invalid) << row.name;
 }
 
-TEST(Lookup, AnAddressNeedsNoNameServerAndKeepsItsFamily) {
+TEST(TcpLookup, AnAddressNeedsNoNameServerAndKeepsItsFamily) {
   for (const auto& [host, family] : {std::pair{"127.0.0.1", AF_INET}, std::pair{"::1", AF_INET6}}) {
     std::vector<net::Address> addresses;
     ASSERT_FALSE(net::LookUp(host, 9100, Silence(2s), addresses)) << host;

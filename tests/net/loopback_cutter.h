@@ -81,7 +81,20 @@ class LoopbackCutter {
   std::atomic<bool> sawEnd_{false};
 };
 
-// A port on 127.0.0.1 where nothing listens (bound and closed just now).
-std::uint16_t UnusedPort();
+// A port on 127.0.0.1 where nothing listens, held for the object's life: a
+// socket bound to it and not listening, so that a connection is refused and
+// no other test can take the port meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
 
 }  // namespace nettest
