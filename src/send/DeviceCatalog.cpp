@@ -110,7 +110,7 @@ std::string PortPathFromLocation(std::uint32_t location) {
 }
 
 std::string CatalogEntry::Where() const {
-  if (kind == Kind::kNetwork) return "Network cutter " + label;
+  if (kind == Kind::kNetwork) return "Network cutter " + NetworkHostPort(host, port);
   return kind == Kind::kSerial ? "Serial port " + ttyName : "USB cutter " + label;
 }
 

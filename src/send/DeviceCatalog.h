@@ -36,6 +36,7 @@ struct CatalogEntry {
   std::string host;
   std::uint16_t port = kDefaultNetworkPort;
   std::chrono::seconds timeout{0};
+  std::string makeAndModel;  // as a network cutter announces it; may be empty
 
   // "serial port ttyUSB0", "USB cutter Roland-Test Cutter": the first words
   // of a failure message, as in the window's alert.

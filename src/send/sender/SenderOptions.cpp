@@ -130,10 +130,11 @@ std::string Usage(std::string_view self) {
          s +
          " --watch-config FILE\n"
          "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
-         "serial port or USB.\n"
+         "serial port, USB or the network (raw TCP).\n"
          "\n"
-         "  -l, --list              list the serial ports and cutters: the name to give as\n"
-         "                          DEVICE, the kind and the label\n" +
+         "  -l, --list              list the serial ports and cutters (with the network\n"
+         "                          cutters that announce themselves): the name to give\n"
+         "                          as DEVICE, the kind and the label\n" +
          LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
          LineOptionHelp("stop-bits", "N") + LineOptionHelp("handshake", "H") +
          "      --watch             send every job saved into FOLDER, one at a time, and\n"
@@ -147,7 +148,10 @@ std::string Usage(std::string_view self) {
          "  -V, --version           show the version\n"
          "\n"
          "DEVICE is a name from --list (ttyUSB0, usb:1-2), a serial port's device node,\n"
-         "or a plotfeed: device URI. The line options apply to serial ports only.\n"
+         "a plotfeed: device URI, or a network cutter as socket://HOST[:PORT] (port 9100\n"
+         "unless given; an IPv6 address in brackets; ?timeout=SECONDS: how long the\n"
+         "cutter may take nothing before the job fails, default 300). The line options\n"
+         "apply to serial ports only.\n"
          "\n"
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
          "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"

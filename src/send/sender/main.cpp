@@ -10,6 +10,7 @@
 #include "JobInput.h"
 #include "LaunchServices.h"
 #include "LineSettings.h"
+#include "NetworkCatalog.h"
 #include "NetworkSend.h"
 #include "ProgressBar.h"
 #include "SendFailure.h"
@@ -52,11 +53,26 @@ int Failure(const std::string& text) {
 
 std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
 
-int ListDevices() {
-  for (const send::CatalogEntry& entry : send::DiscoverDevices()) {
-    std::printf("%-16s %-6s %s\n", entry.name.c_str(),
-                entry.kind == send::CatalogEntry::Kind::kSerial ? "serial" : "usb", entry.label.c_str());
+const char* KindWord(send::CatalogEntry::Kind kind) {
+  switch (kind) {
+    case send::CatalogEntry::Kind::kSerial:
+      return "serial";
+    case send::CatalogEntry::Kind::kUsb:
+      return "usb";
+    case send::CatalogEntry::Kind::kNetwork:
+      break;
   }
+  return "net";
+}
+
+// The network cutters after the attached devices: those that announce
+// themselves while the Avahi daemon runs.
+int ListDevices() {
+  std::vector<send::CatalogEntry> entries = send::DiscoverDevices();
+  for (send::CatalogEntry& entry : send::DiscoverNetworkCutters([] { return send::CancelRequested(); }))
+    entries.push_back(std::move(entry));
+  for (const send::CatalogEntry& entry : entries)
+    std::printf("%-16s %-6s %s\n", entry.name.c_str(), KindWord(entry.kind), entry.label.c_str());
   return kExitSent;
 }
 
