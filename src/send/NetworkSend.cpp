@@ -10,9 +10,11 @@
 namespace send {
 namespace {
 
-// Large reads: the kernel's buffer takes megabytes, and each chunk is one
-// read and one send.
-constexpr size_t kNetworkChunkSize = 64 * 1024;
+// Large chunks: the kernel's buffer takes megabytes, and each chunk is one
+// read, one look at the file and one send (measured: with 64 KiB chunks the
+// file's 16 KiB blocks made the loop five system calls a plain loop does not
+// make, and it reached 86 % of a plain send() loop on loopback).
+constexpr size_t kNetworkChunkSize = 256 * 1024;
 
 // The lookup's and the connection's failure as the outcome shows it.
 void Note(SendOutcome& outcome, SendOutcome::Stage stage, const net::Failure& failure) {
@@ -38,15 +40,17 @@ SendOutcome SendToNetworkCutter(const NetworkTarget& target, JobInput& job, cons
   SendOutcome outcome;
   net::TcpConnection connection;
   std::uint64_t reported = 0;
+  // Send, and each wait before it calls the hook, has just looked at the
+  // socket's queue.
   const auto report = [&] {
-    const std::uint64_t acknowledged = connection.Sample();
+    const std::uint64_t acknowledged = connection.Acknowledged();
     if (acknowledged != reported && hooks.progress) hooks.progress(reported = acknowledged);
   };
   net::Pace pace;
   pace.cancelled = hooks.cancelled;
   pace.silence = target.timeout;
   pace.waiting = [&] {
-    if (connection.IsOpen()) report();
+    report();
     if (hooks.waiting) hooks.waiting();
   };
 

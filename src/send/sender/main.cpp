@@ -147,7 +147,8 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   if (options.list) return ListDevices();
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
-  const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
+  // A network cutter is not looked for among the attached devices.
+  std::vector<send::CatalogEntry> devices;
   const send::CatalogEntry* device = nullptr;
   std::optional<send::CatalogEntry> networkCutter;
   SerialPortInfoRecord line = send::kDefaultLineSettings;
@@ -156,11 +157,14 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     const auto address = send::ParseDeviceUri(options.device, error);
     if (!address) return UsageError(error);
     if (address->hasLineSettings) line = address->line;
-    if (address->kind == send::DeviceAddress::Kind::kNetwork)
+    if (address->kind == send::DeviceAddress::Kind::kNetwork) {
       device = &networkCutter.emplace(send::NetworkEntry(*address));
-    else
+    } else {
+      devices = send::DiscoverDevices();
       device = send::FindByAddress(devices, *address);
+    }
   } else {
+    devices = send::DiscoverDevices();
     device = send::FindByName(devices, options.device);
   }
   if (!device)
