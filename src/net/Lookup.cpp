@@ -85,7 +85,7 @@ std::optional<Failure> LookUp(const std::string& host, std::uint16_t port, const
     if (status != EAI_INPROGRESS) break;
     const bool cancelled = pace.Cancelled();
     if (cancelled || Clock::now() >= giveUpAt) {
-      if (gai_cancel(&request->block) != EAI_CANCELED) {
+      if (gai_cancel(&request->block) == EAI_NOTCANCELED) {
         // Still running in the worker thread, which writes into the request
         // when it ends: it must outlive this call.
         (void)request.release();
