@@ -269,6 +269,32 @@ TEST(NetBackend, AResetHalfWayStopsTheQueueWithTheReason) {
   EXPECT_TRUE(Has(run.err, "broken off by the cutter")) << run.err;
 }
 
+// The print server cancels a job with SIGTERM: the connection is reset at
+// once and the queue goes on.
+TEST(NetBackend, ACancelClosesTheConnectionAtOnce) {
+  LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kSilent, .receiveBuffer = 4096});
+  std::optional<Clock::time_point> signalledAt;
+  support::ChildOptions options;
+  options.environment = {{"DEVICE_URI", "plotfeed:/socket/127.0.0.1:" + std::to_string(cutter.Port())}};
+  options.limit = 20s;
+  options.onTurn = [&](pid_t pid) {
+    if (!signalledAt && cutter.Accepted()) {
+      std::this_thread::sleep_for(200ms);
+      kill(pid, SIGTERM);
+      signalledAt = Clock::now();
+    }
+  };
+  const support::ChildRun run =
+      support::RunChild({PLOTFEED_BACKEND, "1", "user", "title", "1", "", WriteJob(Pattern(3 * 1000 * 1000))}, options);
+  ASSERT_TRUE(run.finished);
+  ASSERT_TRUE(signalledAt);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.err, "INFO: Job cancelled")) << run.err;
+  ASSERT_TRUE(cutter.WaitUntilEnded(5s));
+  EXPECT_TRUE(cutter.SawReset());
+  EXPECT_LT(cutter.EndedAt() - *signalledAt, 1s);
+}
+
 TEST(NetBackend, AMalformedUriStopsTheQueue) {
   const support::ChildRun run = RunBackend("plotfeed:/socket/cutter:99999", WriteJob(Pattern(10)));
   EXPECT_EQ(run.status, 4) << run.err;
