@@ -2,7 +2,8 @@
 // The network cutter's send, on loopback only:
 //   throughput: SendToNetworkCutter (what the three send programs call) and
 //               the real plotfeed-send binary, beside a plain loop of
-//               blocking read() and send() of the same 64 KiB chunks, each to
+//               blocking read() and send() of 64 KiB and of 256 KiB chunks
+//               (the network job's own size), each to
 //               a reader thread that takes what comes as fast as it can; the
 //               time from the call (or the spawn) to the reader's last byte;
 //   the end:    the time from the last byte the cutter reads to the exit of
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -96,8 +98,9 @@ class FastReader {
   std::thread thread_;
 };
 
-// The plain loop: blocking connect, read() and send() of 64 KiB chunks, close.
-void PlainSend(const std::string& path, std::uint16_t port) {
+// The plain loop: blocking connect, read() and send() of `chunkSize` chunks,
+// close.
+void PlainSend(const std::string& path, std::uint16_t port, size_t chunkSize) {
   const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -105,7 +108,7 @@ void PlainSend(const std::string& path, std::uint16_t port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("plain connect failed");
-  std::vector<unsigned char> chunk(64 * 1024);
+  std::vector<unsigned char> chunk(chunkSize);
   for (;;) {
     const ssize_t got = read(file, chunk.data(), chunk.size());
     if (got <= 0) break;
@@ -160,40 +163,45 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t size = std::uint64_t(sizeMib) << 20;
 
-  // Throughput, the three senders in turn within each round; each ratio is
+  // Throughput, the four senders in turn within each round; each ratio is
   // of one round's runs, taken back to back.
-  std::vector<double> plain, ours, binary, oursShare, binaryShare;
+  constexpr int kSenders = 4;
+  std::vector<double> rates[kSenders], ours64, ours256, binary64, binary256;
   for (int run = 0; run < runs; ++run) {
-    double rate[3] = {};
+    double rate[kSenders] = {};
     // The order turns from round to round, so that no sender always runs
     // first (or after the same one) on a busy machine.
-    for (int step = 0; step < 3; ++step) {
-      const int which = (step + run) % 3;
+    for (int step = 0; step < kSenders; ++step) {
+      const int which = (step + run) % kSenders;
       FastReader reader;
       const auto started = Clock::now();
-      if (which == 0) PlainSend(path, reader.Port());
-      if (which == 1) {
+      if (which == 0) PlainSend(path, reader.Port(), 64 * 1024);
+      if (which == 1) PlainSend(path, reader.Port(), 256 * 1024);
+      if (which == 2) {
         const std::string failure = SendWithTheSendPrograms(path, reader.Port());
         if (!failure.empty()) Fail("the send failed: " + failure);
       }
-      if (which == 2) RunBinary("socket://127.0.0.1:" + std::to_string(reader.Port()), path);
+      if (which == 3) RunBinary("socket://127.0.0.1:" + std::to_string(reader.Port()), path);
       reader.Join();
       if (reader.count != size) Fail("the reader got " + std::to_string(reader.count) + " bytes");
       rate[which] = double(size) / (1 << 20) / bench::Seconds(reader.last - started);
     }
-    plain.push_back(rate[0]);
-    ours.push_back(rate[1]);
-    binary.push_back(rate[2]);
-    oursShare.push_back(100.0 * rate[1] / rate[0]);
-    binaryShare.push_back(100.0 * rate[2] / rate[0]);
+    for (int which = 0; which < kSenders; ++which) rates[which].push_back(rate[which]);
+    ours64.push_back(100.0 * rate[2] / rate[0]);
+    ours256.push_back(100.0 * rate[2] / rate[1]);
+    binary64.push_back(100.0 * rate[3] / rate[0]);
+    binary256.push_back(100.0 * rate[3] / rate[1]);
   }
   std::printf("throughput, %d MiB job to a loopback reader, MiB/s (median, range, runs):\n", sizeMib);
-  std::printf("  plain send() loop:            %s\n", bench::Format(bench::Summarize(plain), 0).c_str());
-  std::printf("  SendToNetworkCutter:          %s\n", bench::Format(bench::Summarize(ours), 0).c_str());
-  std::printf("  plotfeed-send, spawn to end:  %s\n", bench::Format(bench::Summarize(binary), 0).c_str());
-  std::printf("  SendToNetworkCutter / plain:  %s %% (target >= 95 %%)\n",
-              bench::Format(bench::Summarize(oursShare), 1).c_str());
-  std::printf("  plotfeed-send / plain:        %s %%\n", bench::Format(bench::Summarize(binaryShare), 1).c_str());
+  std::printf("  plain send() loop, 64 KiB:    %s\n", bench::Format(bench::Summarize(rates[0]), 0).c_str());
+  std::printf("  plain send() loop, 256 KiB:   %s\n", bench::Format(bench::Summarize(rates[1]), 0).c_str());
+  std::printf("  SendToNetworkCutter:          %s\n", bench::Format(bench::Summarize(rates[2]), 0).c_str());
+  std::printf("  plotfeed-send, spawn to end:  %s\n", bench::Format(bench::Summarize(rates[3]), 0).c_str());
+  std::printf("  SendToNetworkCutter / plain, its round's: %s %% (64 KiB), %s %% (256 KiB); target >= 95 %%\n",
+              bench::Format(bench::Summarize(ours64), 1).c_str(), bench::Format(bench::Summarize(ours256), 1).c_str());
+  std::printf("  plotfeed-send / plain, its round's:       %s %% (64 KiB), %s %% (256 KiB)\n",
+              bench::Format(bench::Summarize(binary64), 1).c_str(),
+              bench::Format(bench::Summarize(binary256), 1).c_str());
 
   // The end: a 3 MB job at 1.25 MB/s.
   const std::string small = std::string(tmp ? tmp : "/tmp") + "/plotfeed-net-bench-3mb.job";
