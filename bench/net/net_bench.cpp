@@ -3,7 +3,8 @@
 //   throughput: SendToNetworkCutter (what the three send programs call) and
 //               the real plotfeed-send binary, beside a plain loop of
 //               blocking read() and send() of 64 KiB and of 256 KiB chunks
-//               (the network job's own size), each to
+//               (the network job's own size), and the connection alone
+//               (plain read() into net::TcpConnection), each to
 //               a reader thread that takes what comes as fast as it can; the
 //               time from the call (or the spawn) to the reader's last byte;
 //   the end:    the time from the last byte the cutter reads to the exit of
@@ -165,8 +166,11 @@ int main(int argc, char** argv) {
 
   // Throughput, the four senders in turn within each round; each ratio is
   // of one round's runs, taken back to back.
-  constexpr int kSenders = 4;
-  std::vector<double> rates[kSenders], ours64, ours256, binary64, binary256;
+  constexpr int kSenders = 5;
+  std::vector<double> rates[kSenders], ours64, ours256, binary64, binary256, alone256;
+  // The sending thread's CPU time a GiB, for the senders that run in this
+  // thread: less moved by the machine's load than the rates are.
+  std::vector<double> cpu[kSenders];
   for (int run = 0; run < runs; ++run) {
     double rate[kSenders] = {};
     // The order turns from round to round, so that no sender always runs
@@ -174,6 +178,7 @@ int main(int argc, char** argv) {
     for (int step = 0; step < kSenders; ++step) {
       const int which = (step + run) % kSenders;
       FastReader reader;
+      const double cpuBefore = bench::ThreadCpuSeconds();
       const auto started = Clock::now();
       if (which == 0) PlainSend(path, reader.Port(), 64 * 1024);
       if (which == 1) PlainSend(path, reader.Port(), 256 * 1024);
@@ -182,6 +187,12 @@ int main(int argc, char** argv) {
         if (!failure.empty()) Fail("the send failed: " + failure);
       }
       if (which == 3) RunBinary("socket://127.0.0.1:" + std::to_string(reader.Port()), path);
+      if (which == 4) {
+        const std::string failure = SendWithTheConnectionAlone(path, reader.Port());
+        if (!failure.empty()) Fail("the connection alone failed: " + failure);
+      }
+      const double cpuUsed = bench::ThreadCpuSeconds() - cpuBefore;
+      if (which != 3) cpu[which].push_back(cpuUsed / (double(size) / (1 << 30)));
       reader.Join();
       if (reader.count != size) Fail("the reader got " + std::to_string(reader.count) + " bytes");
       rate[which] = double(size) / (1 << 20) / bench::Seconds(reader.last - started);
@@ -191,17 +202,28 @@ int main(int argc, char** argv) {
     ours256.push_back(100.0 * rate[2] / rate[1]);
     binary64.push_back(100.0 * rate[3] / rate[0]);
     binary256.push_back(100.0 * rate[3] / rate[1]);
+    alone256.push_back(100.0 * rate[4] / rate[1]);
   }
   std::printf("throughput, %d MiB job to a loopback reader, MiB/s (median, range, runs):\n", sizeMib);
   std::printf("  plain send() loop, 64 KiB:    %s\n", bench::Format(bench::Summarize(rates[0]), 0).c_str());
   std::printf("  plain send() loop, 256 KiB:   %s\n", bench::Format(bench::Summarize(rates[1]), 0).c_str());
   std::printf("  SendToNetworkCutter:          %s\n", bench::Format(bench::Summarize(rates[2]), 0).c_str());
   std::printf("  plotfeed-send, spawn to end:  %s\n", bench::Format(bench::Summarize(rates[3]), 0).c_str());
+  std::printf("  TcpConnection alone, 256 KiB: %s\n", bench::Format(bench::Summarize(rates[4]), 0).c_str());
   std::printf("  SendToNetworkCutter / plain, its round's: %s %% (64 KiB), %s %% (256 KiB); target >= 95 %%\n",
               bench::Format(bench::Summarize(ours64), 1).c_str(), bench::Format(bench::Summarize(ours256), 1).c_str());
   std::printf("  plotfeed-send / plain, its round's:       %s %% (64 KiB), %s %% (256 KiB)\n",
               bench::Format(bench::Summarize(binary64), 1).c_str(),
               bench::Format(bench::Summarize(binary256), 1).c_str());
+  std::printf("  TcpConnection alone / plain 256 KiB:      %s %%\n",
+              bench::Format(bench::Summarize(alone256), 1).c_str());
+  std::printf("the sending thread's CPU time, s a GiB (median, range, runs):\n");
+  const char* names[kSenders] = {"plain send() loop, 64 KiB", "plain send() loop, 256 KiB", "SendToNetworkCutter", "",
+                                 "TcpConnection alone, 256 KiB"};
+  for (int which = 0; which < kSenders; ++which)
+    if (!cpu[which].empty())
+      std::printf("  %-29s %s\n", (std::string(names[which]) + ":").c_str(),
+                  bench::Format(bench::Summarize(cpu[which]), 3).c_str());
 
   // The end: a 3 MB job at 1.25 MB/s.
   const std::string small = std::string(tmp ? tmp : "/tmp") + "/plotfeed-net-bench-3mb.job";

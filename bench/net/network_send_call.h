@@ -9,3 +9,7 @@
 // Sends the file at `path` to 127.0.0.1:`port` as the send programs do;
 // empty on success, else the reason.
 std::string SendWithTheSendPrograms(const std::string& path, std::uint16_t port);
+
+// The connection alone: the file read with plain read() of 256 KiB and each
+// chunk handed to net::TcpConnection::Send, then Finish; no job input.
+std::string SendWithTheConnectionAlone(const std::string& path, std::uint16_t port);
