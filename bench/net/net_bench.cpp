@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,14 +126,21 @@ void PlainSend(const std::string& path, std::uint16_t port, size_t chunkSize) {
 }
 
 // Spawns plotfeed-send for the job; returns when it has exited, with the
-// time of its exit as this process saw it.
+// time of its exit as this process saw it: a poll() on its pidfd, which
+// wakes at the exit (a waitpid loop would add its own sleep to the figure).
 Clock::time_point RunBinary(const std::string& uri, const std::string& path) {
   const char* argv[] = {PLOTFEED_SEND, "--quiet", uri.c_str(), path.c_str(), nullptr};
   pid_t child = 0;
   if (posix_spawn(&child, PLOTFEED_SEND, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
     Fail("cannot start plotfeed-send");
-  const std::optional<int> status = support::WaitForChild(child, 120s);
+  const int pidfd = int(syscall(SYS_pidfd_open, child, 0));
+  if (pidfd >= 0) {
+    pollfd exited{pidfd, POLLIN, 0};
+    poll(&exited, 1, 120000);
+    close(pidfd);
+  }
   const auto exited = Clock::now();
+  const std::optional<int> status = support::WaitForChild(child, 120s);
   if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) Fail("plotfeed-send failed");
   return exited;
 }
