@@ -2,6 +2,7 @@
 #include "JobOutcome.h"
 
 #include "ProgressFormat.h"
+#include "ShortFileName.h"
 
 #include <cstdio>
 
@@ -16,15 +17,21 @@ bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   if (size == 0) return;
   char name[300];
-  if (HasText(outcome.fileName))
-    std::snprintf(name, sizeof name, "\u201c%s\u201d", outcome.fileName);
-  else
+  if (HasText(outcome.fileName)) {
+    // Shortened as the progress dialog shows it: a long name never makes
+    // the line wider than the screen.
+    char shown[256];
+    ShortenFileName(outcome.fileName, shown, sizeof shown);
+    std::snprintf(name, sizeof name, "\u201c%s\u201d", shown);
+  } else {
     std::snprintf(name, sizeof name, "the file");
+  }
   const char* where = HasText(outcome.where) ? outcome.where : "the device";
   char whole[kByteCountTextSize];
   char part[kByteCountTextSize];
   FormatShortByteCount(whole, outcome.size);
   FormatShortByteCount(part, outcome.sent);
+  const char* bound = outcome.sentAtMost ? "at most " : "";
   char at[16];
   std::snprintf(at, sizeof at, "%02d:%02d", outcome.hour % 24, outcome.minute % 60);
 
@@ -37,7 +44,7 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
     }
     case kJobStopped:
       if (outcome.sent > 0)
-        std::snprintf(text, size, "Stopped %s after %s of %s to %s, at %s.\n%s", name, part, whole, where, at,
+        std::snprintf(text, size, "Stopped %s after %s%s of %s to %s, at %s.\n%s", name, bound, part, whole, where, at,
                       kHoldsStart);
       else
         std::snprintf(text, size, "Stopped %s before any of it went to %s, at %s.", name, where, at);
@@ -55,8 +62,8 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
         std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, whole, where, at, reason,
                       kHoldsStart);
       else if (outcome.sent > 0)
-        std::snprintf(text, size, "Not sent whole: %s of %s of %s went to %s, at %s.\n%s\n%s", part, whole, name, where,
-                      at, reason, kHoldsStart);
+        std::snprintf(text, size, "Not sent whole: %s%s of %s of %s went to %s, at %s.\n%s\n%s", bound, part, whole,
+                      name, where, at, reason, kHoldsStart);
       else
         std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, whole, at, reason);
       return;

@@ -34,6 +34,10 @@ const OutcomeCase kOutcomes[] = {
      {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, ""},
      "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, at 14:03.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"StoppedAfterABound",
+     {kJobStopped, "sign.plt", 7400, 4169, "serial port ttyUSB0", 3, 14, 3, "", true},
+     "Stopped \u201csign.plt\u201d after at most 4.1 KB of 7.2 KB to serial port ttyUSB0, at 14:03.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
     {"StoppedBeforeAByte",
      {kJobStopped, "sign.plt", 42189, 0, kCutter, 3, 14, 3, ""},
      "Stopped \u201csign.plt\u201d before any of it went to USB cutter Roland-GS-24, at 14:03."},
@@ -43,6 +47,11 @@ const OutcomeCase kOutcomes[] = {
     {"FailedPartWay",
      {kJobFailed, "sign.plt", 42189, 2048, kCutter, 5, 14, 3, kReason},
      "Not sent whole: 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to USB cutter Roland-GS-24, at 14:03.\n"
+     "USB cutter Roland-GS-24: the cutter was unplugged.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"FailedPartWayWithABound",
+     {kJobFailed, "sign.plt", 42189, 2048, "serial port ttyUSB0", 5, 14, 3, kReason, true},
+     "Not sent whole: at most 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to serial port ttyUSB0, at 14:03.\n"
      "USB cutter Roland-GS-24: the cutter was unplugged.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
     {"FailedAtTheEnd",
@@ -69,6 +78,19 @@ TEST_P(JobOutcomeText, SaysWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, JobOutcomeText, ::testing::ValuesIn(kOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long name loses its middle as in the progress dialog: its start and its
+// end (with the extension) stay, and the line stays as long as for a name
+// of 48 characters.
+TEST(JobOutcomeText, ALongNameIsShortenedInItsMiddle) {
+  const std::string name = std::string(120, 'a') + std::string(116, 'b') + ".plt";
+  const JobOutcome outcome{kJobSent, name.c_str(), 300, 300, kCutter, 0.2, 9, 5, ""};
+  char text[1024];
+  FormatJobOutcome(outcome, text, sizeof text);
+  EXPECT_EQ(std::string(text),
+            "Sent \u201c" + std::string(23, 'a') + "\u2026" + std::string(19, 'b') +
+                ".plt\u201d (300 bytes) to USB cutter Roland-GS-24 in less than a second, at 09:05.");
+}
 
 // The figures keep their decimal point in a German session: the line is
 // English.

@@ -251,7 +251,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   } else if (outcome->stage == send::SendOutcome::Stage::kOpen) {
     status.Error(send::DescribeOutcome(*outcome, where, "The job"));
   } else if (exitStatus == kBackendStop) {
-    status.Error("The job failed after " + SizeText(outcome->sent) + ": " +
+    status.Error("The job failed after " + std::string(send::AtMost(*outcome)) + SizeText(outcome->sent) + ": " +
                  send::DescribeOutcome(*outcome, where, "The job") +
                  " The cutter may hold part of it: the queue is stopped until the cutter is cleared and the queue "
                  "is enabled again.");

@@ -25,6 +25,8 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
       options.version = true;
     } else if (arg == "--list" || arg == "-l") {
       options.list = true;
+    } else if (arg == "--history") {
+      options.history = true;
     } else if (arg == "--quiet" || arg == "-q") {
       options.quiet = true;
     } else if (arg == "--watch") {
@@ -65,9 +67,13 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   }
   if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
     return CheckWatchOperands(std::move(parsed), std::move(options), operands);
-  if (options.list) {
+  if (options.list || options.history) {
+    if (options.list && options.history) {
+      parsed.error = "--list and --history go one at a time";
+      return parsed;
+    }
     if (!operands.empty() || !options.line.empty()) {
-      parsed.error = "--list takes no device, file or line option";
+      parsed.error = std::string(options.list ? "--list" : "--history") + " takes no device, file or line option";
       return parsed;
     }
     parsed.options = options;
@@ -125,6 +131,9 @@ std::string Usage(std::string_view self) {
          " --list\n"
          "       " +
          s +
+         " --history\n"
+         "       " +
+         s +
          " [OPTION]... --watch FOLDER DEVICE\n"
          "       " +
          s +
@@ -134,7 +143,9 @@ std::string Usage(std::string_view self) {
          "\n"
          "  -l, --list              list the serial ports and cutters (with the network\n"
          "                          cutters that announce themselves): the name to give\n"
-         "                          as DEVICE, the kind and the label\n" +
+         "                          as DEVICE, the kind and the label\n"
+         "      --history           list the jobs sent from the window and with this\n"
+         "                          program, newest first (one tab-separated line each)\n" +
          LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
          LineOptionHelp("stop-bits", "N") + LineOptionHelp("handshake", "H") +
          "      --watch             send every job saved into FOLDER, one at a time, and\n"
@@ -156,6 +167,8 @@ std::string Usage(std::string_view self) {
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
          "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
          "or SIGHUP.\n"
+         "Every job is added to the job history, $XDG_STATE_HOME/plotfeed/history.jsonl\n"
+         "(~/.local/state/plotfeed/history.jsonl by default), one JSON line a job.\n"
          "A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it\n"
          "stopped a job, 1 when a job failed or the folder cannot be used.\n";
 }

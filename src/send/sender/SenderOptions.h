@@ -15,6 +15,7 @@ struct SenderOptions {
   bool help = false;
   bool version = false;
   bool list = false;
+  bool history = false;  // --history: print the job history, newest first
   bool quiet = false;
   std::string device;  // a name from --list, a listed device node, or a plotfeed: URI
   std::string file;    // "-" for standard input

@@ -9,6 +9,7 @@
 #include "SendFailure.h"
 #include "NetworkSend.h"
 #include "SendLoop.h"
+#include "SenderHistory.h"
 #include "WatchFolder.h"
 #include "WatchLog.h"
 #include "WatchOptions.h"
@@ -328,6 +329,11 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     return Step::kEnd;
   }
   log_.Job(word, outcome.sent, job.size, seconds, name);
+  std::string unrecorded;
+  if (!RecordInHistory({"plotfeed-send --watch", name, folder_.path() + (whole ? "/sent/" : "/failed/") + name,
+                        job.size, device->Where(), word, outcome.sent, seconds, reason},
+                       unrecorded))
+    log_.Say("the job history was not written: " + unrecorded);
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
     // A hang-up ends it as SIGTERM does, as it ends a single job.
     status_ = 128 + (send::CancelSignal() == SIGINT ? SIGINT : SIGTERM);

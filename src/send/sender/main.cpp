@@ -15,6 +15,7 @@
 #include "ProgressBar.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
+#include "SenderHistory.h"
 #include "SenderOptions.h"
 #include "StandardDescriptors.h"
 #include "Watcher.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -77,10 +79,11 @@ int ListDevices() {
 }
 
 // A hang-up ends the job as SIGTERM does, with its status.
-int Cancelled(std::uint64_t sent) {
+int Cancelled(std::uint64_t sent, const char* atMost = "") {
   const int signalNumber = send::CancelSignal();
   const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-  std::cerr << sSelf << ": stopped by " << name << "; " << sender::FormatBytes(sent) << " of the job had been sent\n";
+  std::cerr << sSelf << ": stopped by " << name << "; " << atMost << sender::FormatBytes(sent)
+            << " of the job had been sent\n";
   return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
 }
 
@@ -127,6 +130,35 @@ int OpenJobFile(const std::string& path) {
   return fd;
 }
 
+// The job in the history, which the window's History lists too. A history
+// that cannot be written is said, and changes nothing else.
+void RecordJob(const std::string& file, const send::JobInput& job, const send::SendOutcome& outcome,
+               const std::string& where, const std::string& jobName, double seconds) {
+  sender::SenderJob record;
+  record.program = "plotfeed-send";
+  record.path = file;
+  record.file = file == "-" ? "Standard input" : file.substr(file.rfind('/') + 1);
+  record.size = job.Total().value_or(outcome.sent);
+  record.where = where;
+  record.sent = outcome.sent;
+  record.seconds = seconds;
+  switch (outcome.stage) {
+    case send::SendOutcome::Stage::kDone:
+      record.outcome = outcome.sent == 0 ? "empty" : "sent";
+      break;
+    case send::SendOutcome::Stage::kCancelled:
+      record.outcome = "stopped";
+      break;
+    default:
+      record.outcome = "failed";
+      record.reason = send::DescribeOutcome(outcome, where, jobName);
+      break;
+  }
+  std::string error;
+  if (!sender::RecordInHistory(record, error))
+    std::cerr << sSelf << ": the job history was not written: " << error << "\n";
+}
+
 int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sender::ParsedOptions parsed = sender::ParseSenderOptions(args);
@@ -145,6 +177,10 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
   if (options.list) return ListDevices();
+  if (options.history) {
+    sender::PrintHistory(std::cout);
+    return kExitSent;
+  }
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
   // A network cutter is not looked for among the attached devices.
@@ -209,16 +245,19 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   if (bar) hooks.progress = [&](std::uint64_t sent) { bar->Update(sent); };
 
   if (send::CancelRequested()) return Cancelled(0);
+  const auto started = std::chrono::steady_clock::now();
   const send::SendOutcome outcome = send::SendToDevice(*device, line, job, hooks);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (fd != STDIN_FILENO) close(fd);
   if (bar && outcome.stage != send::SendOutcome::Stage::kOpen) bar->Finish(outcome.sent);
+  RecordJob(options.file, job, outcome, device->Where(), jobName, seconds);
 
   switch (outcome.stage) {
     case send::SendOutcome::Stage::kDone:
       if (outcome.sent == 0) NoteEmptyJob(options.file);
       return kExitSent;
     case send::SendOutcome::Stage::kCancelled:
-      return Cancelled(outcome.sent);
+      return Cancelled(outcome.sent, send::AtMost(outcome));
     default:
       return Failure(send::DescribeOutcome(outcome, device->Where(), jobName));
   }
