@@ -1,10 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SenderOptions.h"
 
+#include "InfoOptions.h"
 #include "LineSettings.h"
 #include "WatchOptions.h"
 
 namespace sender {
+
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value,
+                     std::string& error) {
+  const std::string& arg = args[i];
+  const size_t equals = arg.find('=');
+  name = arg.substr(0, equals);
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    error = "option '" + name + "' needs a value";
+    return false;
+  }
+  return true;
+}
 
 ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
@@ -31,6 +48,12 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
       options.quiet = true;
     } else if (arg == "--watch") {
       options.watch = true;
+    } else if (arg == "--force" || arg == "-f") {
+      options.force = true;
+    } else if (arg == "--info") {
+      options.info = true;
+    } else if (IsInfoOption(arg)) {
+      if (!TakeInfoOption(args, i, options, parsed.error)) return parsed;
     } else if (IsWatchOption(arg)) {
       if (!TakeWatchOption(args, i, options, parsed.error)) return parsed;
     } else if (arg.rfind("--", 0) == 0) {
@@ -63,6 +86,11 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   }
   if (options.help || options.version) {
     parsed.options = options;
+    return parsed;
+  }
+  if (options.info) return CheckInfoOperands(std::move(parsed), std::move(options), operands);
+  if (options.infoTuned) {
+    parsed.error = "--speed and --gpgl-step go with --info";
     return parsed;
   }
   if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
@@ -138,6 +166,9 @@ std::string Usage(std::string_view self) {
          "       " +
          s +
          " --watch-config FILE\n"
+         "       " +
+         s +
+         " --info [--speed MM/S] [--gpgl-step STEP] FILE\n"
          "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
          "serial port, USB or the network (raw TCP).\n"
          "\n"
@@ -154,6 +185,13 @@ std::string Usage(std::string_view self) {
          "                          read from FILE\n"
          "      --after-failure A   when a job failed after bytes went: stop or continue\n"
          "                          (default stop)\n"
+         "  -f, --force             send a file that is plainly no cutter job (a PDF,\n"
+         "                          SVG, picture or office document) all the same\n"
+         "      --info              tell what FILE holds: its language, size, cut length,\n"
+         "                          pen-up travel, paths and a rough cut time; send nothing\n"
+         "      --speed MM/S        the speed for --info's cut time (default 100)\n"
+         "      --gpgl-step STEP    GP-GL's unit for --info: graphtec (0.1 mm, the default),\n"
+         "                          silhouette (0.05 mm) or a size in mm\n"
          "  -q, --quiet             no progress bar; with --watch, no log lines\n"
          "  -h, --help              show this help\n"
          "  -V, --version           show the version\n"
@@ -164,9 +202,11 @@ std::string Usage(std::string_view self) {
          "cutter may take nothing before the job fails, default 300). The line options\n"
          "apply to serial ports only.\n"
          "\n"
+         "A file that is plainly no cutter job is not sent without --force.\n"
+         "\n"
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
          "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
-         "or SIGHUP.\n"
+         "or SIGHUP. With --info: 0 when the job was understood, 1 when not.\n"
          "Every job is added to the job history, $XDG_STATE_HOME/plotfeed/history.jsonl\n"
          "(~/.local/state/plotfeed/history.jsonl by default), one JSON line a job.\n"
          "A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it\n"

@@ -4,6 +4,7 @@
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
+#include "JobCheck.h"
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "SendFailure.h"
@@ -249,6 +250,13 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     return Step::kRetry;  // replaced just now: look again
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!options_.force) {
+    send::JobInput look(fd);
+    if (const auto refusal = send::NoCutterJob(look, JobWords(name), {})) {
+      close(fd);
+      return Refuse(name, "refused", *refusal, std::uint64_t(info.st_size));
+    }
+  }
 
   const send::CatalogEntry* device = target_.Find();
   if (!device) {

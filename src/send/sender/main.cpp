@@ -7,6 +7,8 @@
 #include "DeviceCatalog.h"
 #include "FailureText.h"
 #include "Files.h"
+#include "JobCheck.h"
+#include "JobInfo.h"
 #include "JobInput.h"
 #include "LaunchServices.h"
 #include "LineSettings.h"
@@ -78,13 +80,17 @@ int ListDevices() {
   return kExitSent;
 }
 
-// A hang-up ends the job as SIGTERM does, with its status.
-int Cancelled(std::uint64_t sent, const char* atMost = "") {
+// "stopped by SIGINT", and the status: a hang-up ends the run as SIGTERM
+// does.
+int StoppedBySignal(const std::string& after) {
   const int signalNumber = send::CancelSignal();
   const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-  std::cerr << sSelf << ": stopped by " << name << "; " << atMost << sender::FormatBytes(sent)
-            << " of the job had been sent\n";
+  std::cerr << sSelf << ": stopped by " << name << after << "\n";
   return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
+}
+
+int Cancelled(std::uint64_t sent, const char* atMost = "") {
+  return StoppedBySignal("; " + std::string(atMost) + sender::FormatBytes(sent) + " of the job had been sent");
 }
 
 // The window's note for a file with no byte in it, with the window's name
@@ -159,6 +165,33 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
     std::cerr << sSelf << ": the job history was not written: " << error << "\n";
 }
 
+// --info: what the job holds, on standard output; why it is not understood
+// on standard error.
+int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
+  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  int fd = STDIN_FILENO;
+  if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
+  if (options.file != "-") {
+    fd = OpenJobFile(options.file);
+    if (send::CancelRequested()) {
+      if (fd >= 0) close(fd);
+      return StoppedBySignal("");
+    }
+    if (fd < 0) {
+      Str255 text;
+      DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
+      return Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    }
+  }
+  const sender::JobInfo info =
+      sender::ReadJobInfo(fd, jobName, {options.speed, options.gpglStepMm}, [] { return send::CancelRequested(); });
+  if (fd != STDIN_FILENO) close(fd);
+  if (send::CancelRequested()) return StoppedBySignal("");
+  if (!info.understood) return Failure(info.text);
+  std::cout << info.text;
+  return kExitSent;
+}
+
 int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sender::ParsedOptions parsed = sender::ParseSenderOptions(args);
@@ -181,6 +214,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     sender::PrintHistory(std::cout);
     return kExitSent;
   }
+  if (options.info) return ShowJobInfo(options, missing);
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
   // A network cutter is not looked for among the attached devices.
@@ -235,6 +269,18 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     }
   }
   send::JobInput job(fd);
+  if (!options.force) {
+    // A PDF or a picture chosen by mistake is stopped before its first byte.
+    const auto refusal = send::NoCutterJob(job, jobName, [] { return send::CancelRequested(); });
+    if (send::CancelRequested()) {
+      if (fd != STDIN_FILENO) close(fd);
+      return Cancelled(0);
+    }
+    if (refusal) {
+      if (fd != STDIN_FILENO) close(fd);
+      return Failure(*refusal + " Nothing was sent; --force sends it all the same.");
+    }
+  }
 
   std::unique_ptr<sender::ProgressBar> bar;
   if (!options.quiet && isatty(STDERR_FILENO)) bar = std::make_unique<sender::ProgressBar>(stderr, job.Total());
