@@ -8,6 +8,7 @@
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "SendFailure.h"
+#include "NetworkSend.h"
 #include "SendLoop.h"
 #include "SenderHistory.h"
 #include "WatchFolder.h"
@@ -122,17 +123,18 @@ class Target {
  public:
   bool Parse(const SenderOptions& options, std::string& error) {
     text_ = options.device;
-    if (text_.rfind(std::string(send::kUriScheme) + ":", 0) == 0) {
+    if (send::IsDeviceUri(text_)) {
       address_ = send::ParseDeviceUri(text_, error);
       if (!address_) return false;
       if (address_->hasLineSettings) line_ = address_->line;
     }
     for (const auto& [name, value] : options.line) send::SetLineOption(line_, name, value, error);
     hasLineOptions_ = !options.line.empty();
+    const bool network = address_ && address_->kind == send::DeviceAddress::Kind::kNetwork;
     if (hasLineOptions_ && ((address_ && address_->kind == send::DeviceAddress::Kind::kUsb) ||
-                            (!address_ && text_.rfind("usb:", 0) == 0))) {
+                            (!address_ && text_.rfind("usb:", 0) == 0) || network)) {
       error = "--" + options.line.front().first + ": line settings apply to serial ports only, and " + text_ +
-              " is a USB cutter";
+              (network ? " is a network cutter" : " is a USB cutter");
       return false;
     }
     return true;
@@ -141,6 +143,9 @@ class Target {
   // The device now, or null when it is not attached.
   const send::CatalogEntry* Find() {
     if (found_) return &*found_;
+    // A network cutter is not discovered: it is tried when a job goes.
+    if (address_ && address_->kind == send::DeviceAddress::Kind::kNetwork)
+      return &found_.emplace(send::NetworkEntry(*address_));
     const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
     const send::CatalogEntry* entry =
         address_ ? send::FindByAddress(devices, *address_) : send::FindByName(devices, text_);
@@ -359,9 +364,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   send::SendOutcome outcome;
   {
     const BusyNoticeScope notices(busyNotice);
-    outcome = device->kind == send::CatalogEntry::Kind::kSerial
-                  ? send::SendToSerialPort(device->serialRecord, target_.line(), input, hooks)
-                  : send::SendToCutter(device->usbRecord, input, hooks);
+    outcome = send::SendToDevice(*device, target_.line(), input, hooks);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
