@@ -55,9 +55,9 @@ void JobDrawingView::Taken(std::uint64_t taken, bool now) {
   if (item_ == 0) return;
   const UInt32 tick = TickCount();
   if (!now && tick - lastTick_ < kJobDrawingRepaintTicks) return;
+  lastTick_ = tick;
   const UInt32 done = look_->PointsReached(taken);
   if (done == done_) return;
-  lastTick_ = tick;
   done_ = done;
   SetDialogItemDrawingDone(dialog_, item_, done);
 }

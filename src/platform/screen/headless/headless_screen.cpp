@@ -157,7 +157,11 @@ void HeadlessScreen::UpdateItem(const WindowModel& window, int item) {
 }
 
 void HeadlessScreen::DisposeWindow(WindowId window) {
-  if (const WindowModel* shown = Window(window)) disposed_.push_back(*shown);
+  if (const WindowModel* shown = Window(window)) {
+    // The last few: a long benchmark disposes many.
+    if (disposed_.size() >= kDisposedKept) disposed_.erase(disposed_.begin());
+    disposed_.push_back(*shown);
+  }
   std::erase_if(windows_, [&](const WindowModel& w) { return w.id == window; });
 }
 

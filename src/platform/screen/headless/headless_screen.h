@@ -72,7 +72,9 @@ class HeadlessScreen final : public Screen {
   // Front to back.
   const std::vector<WindowModel>& windows() const { return windows_; }
   const WindowModel* Window(WindowId id) const;
-  // The windows disposed so far, each as it was last shown, oldest first.
+  // The windows disposed last (at most kDisposedKept), each as it was last
+  // shown, oldest first.
+  static constexpr std::size_t kDisposedKept = 16;
   const std::vector<WindowModel>& windowsDisposed() const { return disposed_; }
   const std::vector<AlertModel>& alertsShown() const { return alerts_; }
   const std::vector<ChooserOptions>& choosersShown() const { return choosers_; }
