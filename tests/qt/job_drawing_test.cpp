@@ -3,6 +3,7 @@
 // before a PDF (Return and Escape keep it back, Send Anyway sends it
 // whole), and the progress dialog's drawing of an HP-GL job, whose pixels
 // show the part taken in one colour and the rest in another as it goes.
+#include "Events.h"
 #include "Files.h"
 #include "JobLook.h"
 #include "MacMemory.h"
@@ -188,6 +189,11 @@ TEST(JobDrawingOnQt, ShowsThePartTakenInAnotherColourAsTheJobGoes) {
 TEST(ChooserPreviewOnQt, ShowsTheSelectedJobsDrawingAndSize) {
   plotfeed::testing::RunningProgram program;
   SimpleApp& app = program.app();
+  // The screen's start-up events ('oapp') go as the main loop's first pass
+  // would take them.
+  EventRecord event;
+  while (WaitNextEvent(everyEvent, &event, 0, nullptr)) {
+  }
   const std::string job = "IN;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU;";
   const std::string path = WriteFile("qt-rect.plt", Bytes(job.begin(), job.end()));
   const std::string other = WriteFile("qt-notes.txt", Bytes(40, 'n'));
