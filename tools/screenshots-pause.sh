@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Takes docs/images/progress-paused.png (the progress dialog of a paused
+# job, sent to an emulated Roland cutter): Plotfeed's own USB job on the Qt
+# screen under Xvfb, with the cutter emulated in the same process under
+# umockdev's preload.
+# Usage: tools/screenshots-pause.sh [build-dir]   (default: build, after make test)
+# Needs xvfb-run and openbox.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+images=$root/docs/images
+
+cmake --build "$build" --target pause_pictures
+mkdir -p "$images"
+
+preload=$(ldconfig -p | awk '/libumockdev-preload\.so\.0 /{found = $NF} END {print found}')
+if [[ -z $preload ]]; then
+  echo "libumockdev-preload.so.0 not found (Debian package umockdev)" >&2
+  exit 1
+fi
+
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+
+# An X server with a window manager (title bars), no desktop theme, the
+# Fusion style. Only the picture program runs under the preload.
+env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+  xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
+  env LD_PRELOAD="$preload" "$build/bin/pause_pictures" "$images/progress-paused.png"
+echo "wrote $images/progress-paused.png"
