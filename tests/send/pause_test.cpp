@@ -195,6 +195,48 @@ TEST_P(UsbPauseTest, NothingIsWrittenWhilePausedAndTheJobGoesOnOrStops) {
 INSTANTIATE_TEST_SUITE_P(Presses, UsbPauseTest, ::testing::ValuesIn(kPauseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Paused while another program holds the cutter: once the cutter is free the
+// job opens it but sends not a byte until Resume, and then the whole job.
+TEST_F(UsbPauseTest, APauseDuringTheOpenHoldsTheFirstByte) {
+  cutter.RefuseClaimsAsBusy(true);
+  const std::vector<std::uint8_t> bytes = JobBytes(3072);  // whole chunks: no fill
+  const std::string path = WriteJobFile("paused.plt", bytes);
+  StartProgram();
+  bool pressed = false;
+  bool resumed = false;
+  Clock::time_point claimedAt{};
+  bool heldOpen = false;  // claimed, paused, and nothing written
+  bool wroteWhilePaused = false;
+  user.OnEveryWait([&](ScriptedUser& u, long) {
+    const WindowModel* window = ProgressWindow();
+    if (window == nullptr || resumed) return;
+    if (!pressed) {
+      // In the wait after the first refusal.
+      if (cutter.ClaimAttempts() != 1) return;
+      pressed = true;
+      u.PressKey('p');
+      cutter.RefuseClaimsAsBusy(false);
+      return;
+    }
+    if (!cutter.Claimed() || window->items[kProgressStateItem - 1].text != "Paused") return;
+    if (claimedAt == Clock::time_point{}) claimedAt = Clock::now();
+    wroteWhilePaused = wroteWhilePaused || cutter.SubmittedWrites() != 0;
+    if (Clock::now() - claimedAt >= 500ms) {
+      heldOpen = true;
+      resumed = true;
+      u.PressKey('p');
+    }
+  });
+  SendThroughMenu(kSendUSBItem, path);
+
+  ASSERT_TRUE(pressed) << "the dialog was never up between two attempts";
+  EXPECT_TRUE(heldOpen) << "the paused job was not seen with the cutter open";
+  EXPECT_FALSE(wroteWhilePaused) << "a byte went before Resume";
+  EXPECT_EQ(cutter.Bytes(), bytes);
+  EXPECT_TRUE(FailureAlerts().empty());
+  EXPECT_NE(OutcomeLine(user).find(", paused for "), std::string::npos) << OutcomeLine(user);
+}
+
 class SerialPauseTest : public PauseFixture {
  protected:
   SerialPauseTest()
