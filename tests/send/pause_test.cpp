@@ -8,6 +8,7 @@
 
 #include "line_capture.h"
 
+#include "HistoryFile.h"
 #include "ProgressDialog.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
@@ -160,6 +161,11 @@ class PauseFixture : public SendFixture, public ::testing::WithParamInterface<Pa
     ASSERT_NE(note, std::string::npos) << line;
     const std::string held = line.substr(note + 13);
     EXPECT_TRUE(held == "2 s" || held == "3 s" || held == "4 s" || held == "5 s") << line;
+    // The job's record in the history carries the pause too.
+    const auto records = history::ReadHistory(history::DefaultHistoryPath());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_GE(records[0].paused, 1.5);
+    EXPECT_LE(records[0].paused, records[0].seconds);
   }
 
   bool movedWhileHeld() const { return watch.movedWhileHeld; }
