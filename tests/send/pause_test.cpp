@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -51,7 +53,8 @@ std::string OutcomeLine(ScriptedUser& user) {
   return outcome.substr(0, outcome.find(", at "));
 }
 
-enum class AfterPause { kResume, kCancel };
+// What ends the pause: Resume, Cancel, or the session's end (SIGTERM).
+enum class AfterPause { kResume, kCancel, kSessionEnds };
 
 struct PauseCase {
   const char* name;
@@ -67,6 +70,7 @@ const PauseCase kPauseCases[] = {
     {"KeyThenResume", [](ScriptedUser& u, int) { u.PressKey('p'); }, AfterPause::kResume},
     {"ButtonThenCancel", [](ScriptedUser& u, int item) { u.ClickItem(item); }, AfterPause::kCancel},
     {"ShiftKeyThenCancel", [](ScriptedUser& u, int) { u.PressKey('P', shiftKey); }, AfterPause::kCancel},
+    {"ButtonThenSessionEnds", [](ScriptedUser& u, int item) { u.ClickItem(item); }, AfterPause::kSessionEnds},
 };
 
 // What the user saw of the paused job.
@@ -123,10 +127,17 @@ class PauseFixture : public SendFixture, public ::testing::WithParamInterface<Pa
       }
       if (watch.settled && now - watch.firstHeld >= kHeldFor) {
         watch.ended = true;
-        if (GetParam().after == AfterPause::kResume)
-          GetParam().press(u, resume);
-        else
-          u.ClickItem(kProgressCancelItem);
+        switch (GetParam().after) {
+          case AfterPause::kResume:
+            GetParam().press(u, resume);
+            break;
+          case AfterPause::kCancel:
+            u.ClickItem(kProgressCancelItem);
+            break;
+          case AfterPause::kSessionEnds:
+            raise(SIGTERM);
+            break;
+        }
       }
     });
   }
@@ -153,6 +164,7 @@ class PauseFixture : public SendFixture, public ::testing::WithParamInterface<Pa
       EXPECT_TRUE(std::equal(arrived.begin(), arrived.end(), bytes.begin())) << "what arrived is not the job's start";
       EXPECT_EQ(arrived.size(), watch.heldCount) << "bytes went after the cancel";
       EXPECT_TRUE(app->lastJobCancelled);
+      EXPECT_EQ(app->sessionEnding, GetParam().after == AfterPause::kSessionEnds);
       EXPECT_EQ(app->lastJobBytesSent, arrived.size()) << "the outcome counts other bytes than arrived";
       EXPECT_EQ(line.rfind("Stopped \u201cpaused.plt\u201d after ", 0), 0u) << line;
     }
