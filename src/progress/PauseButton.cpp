@@ -2,7 +2,7 @@
 #include "PauseButton.h"
 
 #include "Controls.h"
-#include "MacMemory.h"
+#include "OneItemList.h"
 
 #include <cstring>
 
@@ -12,30 +12,12 @@ namespace {
 // its left.
 constexpr SInt16 kButtonRect[4] = {158, 246, 178, 320};  // top, left, bottom, right
 
-void Put16(char*& at, SInt16 value) {
-  *at++ = char((UInt16(value) >> 8) & 0xFF);
-  *at++ = char(UInt16(value) & 0xFF);
-}
-
 }  // namespace
 
 DialogItemIndex AddPauseButton(DialogRef dialog) {
   if (dialog == nullptr) return 0;
-  const Size titleLength = sizeof kPauseButtonTitle - 1;
-  const Size size = 2 + 4 + 8 + 2 + titleLength + (titleLength & 1);
-  Handle list = NewHandle(size);
-  if (list == nullptr) return 0;
-  std::memset(*list, 0, size_t(size));
-  char* at = *list;
-  Put16(at, 0);  // one item
-  at += 4;
-  for (SInt16 edge : kButtonRect) Put16(at, edge);
-  *at++ = char(kButtonDialogItem);
-  *at++ = char(titleLength);
-  std::memcpy(at, kPauseButtonTitle, size_t(titleLength));
   const DialogItemIndex before = CountDITL(dialog);
-  AppendDITL(dialog, list, overlayDITL);
-  DisposeHandle(list);
+  if (!AppendOneItem(dialog, kButtonRect, kButtonDialogItem, kPauseButtonTitle, overlayDITL)) return 0;
   return CountDITL(dialog) > before ? CountDITL(dialog) : DialogItemIndex(0);
 }
 

@@ -44,15 +44,6 @@ int ItemTitled(const WindowModel& window, const std::string& title) {
   return 0;
 }
 
-// The main window's line about the last job, up to its time of day.
-std::string OutcomeLine(ScriptedUser& user) {
-  const std::string& status = user.screen().statusText();
-  const size_t gap = status.find("\n\n");
-  if (gap == std::string::npos) return {};
-  const std::string outcome = status.substr(gap + 2);
-  return outcome.substr(0, outcome.find(", at "));
-}
-
 // What ends the pause: Resume, Cancel, or the session's end (SIGTERM).
 enum class AfterPause { kResume, kCancel, kSessionEnds };
 
