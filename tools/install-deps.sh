@@ -15,6 +15,7 @@ run=(
   libqt6svg6 # draws the window's icon, an SVG
   qt6-translations-l10n # Qt's own texts (file chooser, key names) in the session's language
   libusb-1.0-0-dev libudev-dev
+  libpappl-dev # plotfeed-printer, the cutters as IPP Everywhere printers
 )
 package=(
   file     # CPack finds the binary's library dependencies with it
@@ -28,6 +29,7 @@ test=(
   cups-daemon cups-client # a private print server for the backend's tests
   locales # the German locale the tests build for themselves with localedef
   sway wtype grim         # a headless Wayland session, its keys and pictures
+  cups-ipp-utils chromium # ipptool and a real browser for plotfeed-printer's tests
 )
 bench=(libbenchmark-dev)
 

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace printer {
+namespace {
+
+bool StartsWith(const unsigned char* bytes, std::size_t size, std::string_view prefix) {
+  return size >= prefix.size() && std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+}
+
+// The signatures of what a cutter cannot cut.
+using namespace std::string_view_literals;
+constexpr std::array kPictureSignatures = {
+    "%PDF-"sv,
+    "%!PS"sv,
+    "\x04%!PS"sv,
+    "\x89PNG\r\n\x1a\n"sv,
+    "\xff\xd8\xff"sv,
+    "GIF87a"sv,
+    "GIF89a"sv,
+    "RaS2"sv,
+    "UNIRAST"sv,
+    "II*\0"sv,
+    "MM\0*"sv,
+    "BM"sv,
+    "\x1b%-12345X@PJL ENTER LANGUAGE=PDF"sv,
+    "\x1b%-12345X@PJL ENTER LANGUAGE=POSTSCRIPT"sv,
+};
+
+// HP-GL instructions are two letters; a job starts with one of these (after
+// blanks, PJL or escape sequences, which a cutter takes as part of its job).
+constexpr std::array<std::string_view, 14> kHpglStarts = {"IN", "DF", "PU", "PD", "PA", "PR", "SP",
+                                                          "VS", "FS", "IP", "SC", "BP", "PG", "CT"};
+
+bool LooksLikeHpgl(const unsigned char* bytes, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size && (std::isspace(bytes[at]) || bytes[at] == ';')) ++at;
+  // An escape sequence (ESC.( or ESC%-1B) or a PJL line before the plot.
+  for (int skipped = 0; skipped < 8 && at < size && bytes[at] == 0x1b; ++skipped) {
+    ++at;
+    while (at < size && !std::isalpha(bytes[at]) && bytes[at] != ':') ++at;
+    if (at < size) ++at;
+    while (at < size && (std::isspace(bytes[at]) || bytes[at] == ';')) ++at;
+  }
+  if (at + 2 > size) return false;
+  const std::string start{char(std::toupper(bytes[at])), char(std::toupper(bytes[at + 1]))};
+  return std::find(kHpglStarts.begin(), kHpglStarts.end(), start) != kHpglStarts.end();
+}
+
+// GP-GL: single-letter commands with numbers, ended by ETX (0x03) or a new
+// line; a job commonly starts with "H" (home), "TB" or ":" / ";" (clear).
+bool LooksLikeGpgl(const unsigned char* bytes, std::size_t size) {
+  const std::size_t limit = std::min<std::size_t>(size, 64);
+  bool etx = false;
+  for (std::size_t i = 0; i < limit; ++i) etx = etx || bytes[i] == 0x03;
+  if (!etx) return false;
+  const unsigned char first = bytes[0];
+  return first == 'H' || first == 'T' || first == ':' || first == ';' || first == 'M' || first == 'D' ||
+         first == '\x1b' || first == 'F';
+}
+
+}  // namespace
+
+Content ClassifyFirstBytes(const unsigned char* bytes, std::size_t size) {
+  for (std::string_view signature : kPictureSignatures)
+    if (StartsWith(bytes, size, signature)) return Content::kPicture;
+  // GP-GL first: its ETX-ended commands would also pass the HP-GL test when
+  // they start with letters HP-GL knows.
+  if (LooksLikeGpgl(bytes, size)) return Content::kGpgl;
+  if (LooksLikeHpgl(bytes, size)) return Content::kHpgl;
+  return Content::kUnknown;
+}
+
+bool IsPictureFormat(std::string_view mimeType) {
+  if (mimeType.starts_with("image/")) return true;
+  constexpr std::array<std::string_view, 5> kPictures = {"application/pdf", "application/postscript",
+                                                         "application/vnd.cups-raster", "application/vnd.hp-PCL",
+                                                         "application/vnd.cups-pdf"};
+  return std::find(kPictures.begin(), kPictures.end(), mimeType) != kPictures.end();
+}
+
+const char* PictureRefusal() {
+  return "A cutter cuts paths, not pictures: send the job as HP-GL or GP-GL (a PDF, PostScript, raster or image "
+         "file is not sent to the cutter).";
+}
+
+const char* TypeForContent(Content content) {
+  switch (content) {
+    case Content::kGpgl:
+      return kGpglType;
+    case Content::kPicture:
+      return nullptr;
+    case Content::kHpgl:
+    case Content::kUnknown:
+      break;
+  }
+  return kHpglType;
+}
+
+}  // namespace printer
