@@ -18,9 +18,9 @@ struct PrinterOptions {
   bool help = false;
   bool version = false;
   int port = 8631;
-  std::string stateDir;             // empty: the default (see DefaultStateDir)
-  std::vector<std::string> listen;  // besides localhost
-  std::string adminGroup;           // empty: PAPPL's default (the system's admin group)
+  std::string stateDir;                // empty: the default (see DefaultStateDir)
+  std::vector<std::string> listen;     // besides localhost
+  std::string adminGroup = "lpadmin";  // whose members may add, change, pause and resume printers
   std::string authService = "plotfeed-printer";
   int rescanSeconds = 2;
   std::string logLevel = "info";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Server.h"
 
+#include "Access.h"
 #include "CutterDriver.h"
 #include "CutterScheme.h"
 #include "CutterWatch.h"
@@ -77,7 +78,15 @@ int RunServer(const PrinterOptions& options) {
     papplSystemDelete(system);
     return 1;
   }
-  if (!options.adminGroup.empty()) papplSystemSetAdminGroup(system, options.adminGroup.c_str());
+  AccessRules rules;
+  rules.remotePrinting = !options.listen.empty();
+  rules.pamService = options.authService;
+  rules.adminGroup = options.adminGroup;
+  if (std::string error; !InstallAccessRules(system, rules, error)) {
+    std::fprintf(stderr, "plotfeed-printer: %s\n", error.c_str());
+    papplSystemDelete(system);
+    return 1;
+  }
   pappl_version_t version{};
   std::snprintf(version.name, sizeof version.name, "plotfeed-printer");
   std::snprintf(version.sversion, sizeof version.sversion, "%s", PLOTFEED_VERSION);
