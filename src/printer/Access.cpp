@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Access.h"
 
+#include "FormatCheck.h"
+
 #include <grp.h>
 #include <pwd.h>
 #include <security/pam_appl.h>
@@ -61,6 +63,7 @@ http_status_t Authorize(pappl_client_t* client, const char* group, gid_t, void*)
     const char* user = name ? ippGetString(name, 0, nullptr) : nullptr;
     const char* known = papplClientGetUsername(client);
     if (user && *user && (!known || !*known)) papplClientSetUsername(client, user);
+    RefusePictures(client);
     return HTTP_STATUS_CONTINUE;
   }
   const char* authorization = httpGetField(http, HTTP_FIELD_AUTHORIZATION);

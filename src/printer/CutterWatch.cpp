@@ -6,8 +6,12 @@
 #include "DeviceList.h"
 #include "PrinterStates.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace printer {
@@ -16,7 +20,12 @@ namespace {
 struct Watch {
   pappl_system_t* system;
   WatchSettings settings;
+  std::chrono::seconds interval;
   std::set<std::string> refused;  // URIs whose printer could not be made, told once
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+  std::thread thread;
 };
 
 // The settings live as long as the system runs.
@@ -81,26 +90,48 @@ void MarkPresence(pappl_printer_t* printer, void* data) {
   if (changed) PrinterStates::Of().Set(id, note);
 }
 
-bool Rescan(pappl_system_t* system, void* data) {
-  Watch& watch = *static_cast<Watch*>(data);
+void Rescan(Watch& watch) {
+  pappl_system_t* system = watch.system;
   const DeviceSnapshot snapshot;
   for (const AddedDevice& added : ReadAddedDevices(watch.settings.stateDir))
     MakePrinter(watch, added.name, added.uri, "");
   for (const FoundDevice& device : snapshot.devices())
     if (device.usb) MakePrinter(watch, device.label, device.uri, device.deviceId);
   papplSystemIteratePrinters(system, MarkPresence, const_cast<DeviceSnapshot*>(&snapshot));
-  return true;
+}
+
+// PAPPL runs its timers with the system locked, and a printer cannot be made
+// then: the rescan has a thread of its own.
+void RescanUntilStopped(Watch& watch) {
+  std::unique_lock lock(watch.mutex);
+  while (!watch.wake.wait_for(lock, watch.interval, [&] { return watch.stop; })) {
+    lock.unlock();
+    Rescan(watch);
+    lock.lock();
+  }
 }
 
 }  // namespace
 
 void StartCutterWatch(pappl_system_t* system, const WatchSettings& settings, int seconds) {
-  sWatch = new Watch{system, settings, {}};
+  sWatch = new Watch{system, settings, std::chrono::seconds(seconds), {}, {}, {}, false, {}};
   // The printers kept from the last run first, then what is new.
   papplSystemIteratePrinters(
       system, [](pappl_printer_t* printer, void*) { Announce(printer); }, nullptr);
-  Rescan(system, sWatch);
-  papplSystemAddTimerCallback(system, 0, seconds, Rescan, sWatch);
+  Rescan(*sWatch);
+  sWatch->thread = std::thread([] { RescanUntilStopped(*sWatch); });
+}
+
+void StopCutterWatch() {
+  if (!sWatch) return;
+  {
+    std::lock_guard lock(sWatch->mutex);
+    sWatch->stop = true;
+  }
+  sWatch->wake.notify_all();
+  sWatch->thread.join();
+  delete sWatch;
+  sWatch = nullptr;
 }
 
 }  // namespace printer

@@ -20,5 +20,7 @@ struct WatchSettings {
 // Prints "printer NAME URI" for every printer there is, makes the new ones
 // now and then looks again every `seconds`.
 void StartCutterWatch(pappl_system_t* system, const WatchSettings& settings, int seconds);
+// Ends the rescan; before the system is deleted.
+void StopCutterWatch();
 
 }  // namespace printer

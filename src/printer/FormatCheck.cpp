@@ -3,35 +3,43 @@
 
 #include "Formats.h"
 
+#include <cstring>
+#include <string>
+
 namespace printer {
 namespace {
 
-bool CheckOperation(pappl_client_t* client, void*) {
-  const ipp_op_t operation = papplClientGetOperation(client);
-  if (operation != IPP_OP_PRINT_JOB && operation != IPP_OP_SEND_DOCUMENT && operation != IPP_OP_VALIDATE_JOB &&
-      operation != IPP_OP_VALIDATE_DOCUMENT && operation != IPP_OP_PRINT_URI && operation != IPP_OP_SEND_URI)
-    return false;
-  ipp_attribute_t* format = ippFindAttribute(papplClientGetRequest(client), "document-format", IPP_TAG_ZERO);
-  const char* type = format ? ippGetString(format, 0, nullptr) : nullptr;
-  if (!type || !IsPictureFormat(type)) return false;
-  papplLogClient(client, PAPPL_LOGLEVEL_INFO, "Refused a job of format %s: not a cutter's language.", type);
-  ipp_t* response =
-      papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, "%s", PictureRefusal());
-  ipp_attribute_t* unsupported =
-      ippAddString(response, IPP_TAG_UNSUPPORTED_GROUP, IPP_TAG_MIMETYPE, "document-format", nullptr, type);
-  (void)unsupported;
-  return true;
-}
-
 const char* TypeFromFirstBytes(const unsigned char* header, size_t size, void*) {
-  return TypeForContent(ClassifyFirstBytes(header, size));
+  const char* type = TypeForContent(ClassifyFirstBytes(header, size));
+  // A picture PAPPL did not type itself: named so that no callback takes it.
+  return type ? type : "application/pdf";
 }
 
 }  // namespace
 
-void InstallFormatCheck(pappl_system_t* system) {
-  papplSystemSetOperationCallback(system, CheckOperation, nullptr);
-  papplSystemSetMIMECallback(system, TypeFromFirstBytes, nullptr);
+void RefusePictures(pappl_client_t* client) {
+  const ipp_op_t operation = papplClientGetOperation(client);
+  if (operation != IPP_OP_PRINT_JOB && operation != IPP_OP_SEND_DOCUMENT && operation != IPP_OP_VALIDATE_JOB) return;
+  ipp_attribute_t* format = ippFindAttribute(papplClientGetRequest(client), "document-format", IPP_TAG_MIMETYPE);
+  const char* type = format ? ippGetString(format, 0, nullptr) : nullptr;
+  std::string named = type ? type : kOctetStreamType;
+  bool picture = IsPictureFormat(named);
+  if (!picture && named == kOctetStreamType && operation != IPP_OP_VALIDATE_JOB) {
+    // The job's first bytes, left for PAPPL to read after us.
+    unsigned char header[64] = {};
+    const ssize_t got = httpPeek(papplClientGetHTTP(client), reinterpret_cast<char*>(header), sizeof header);
+    picture = got > 0 && ClassifyFirstBytes(header, size_t(got)) == Content::kPicture;
+  }
+  if (!picture) return;
+  papplLogClient(client, PAPPL_LOGLEVEL_INFO, "Refused a job of format %s: not a cutter's language.", named.c_str());
+  ipp_t* response =
+      papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, "%s", PictureRefusal());
+  if (format) {
+    ipp_attribute_t* unsupported = ippCopyAttribute(response, format, 0);
+    ippSetGroupTag(response, &unsupported, IPP_TAG_UNSUPPORTED_GROUP);
+  }
 }
+
+void InstallFormatCheck(pappl_system_t* system) { papplSystemSetMIMECallback(system, TypeFromFirstBytes, nullptr); }
 
 }  // namespace printer

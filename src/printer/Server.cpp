@@ -107,6 +107,7 @@ int RunServer(const PrinterOptions& options) {
   StartCutterWatch(system, watch, options.rescanSeconds);
 
   papplSystemRun(system);
+  StopCutterWatch();
   papplSystemSaveState(system, stateFile.c_str());
   papplSystemDelete(system);
   return 0;

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -137,6 +138,72 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
   const std::string path = TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+SocketCutter::SocketCutter() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(listener_, 4);
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  if (pipe2(stop_, O_CLOEXEC) != 0) stop_[0] = stop_[1] = -1;
+  thread_ = std::thread([this] { Serve(); });
+}
+
+SocketCutter::~SocketCutter() {
+  if (stop_[1] >= 0 && write(stop_[1], "x", 1) != 1) {
+  }
+  thread_.join();
+  close(listener_);
+  close(stop_[0]);
+  close(stop_[1]);
+}
+
+void SocketCutter::Serve() {
+  int connection = -1;
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    pollfd fds[2] = {{stop_[0], POLLIN, 0}, {connection >= 0 ? connection : listener_, POLLIN, 0}};
+    if (poll(fds, 2, 1000) < 0) continue;
+    if (fds[0].revents) break;
+    if (!fds[1].revents) continue;
+    if (connection < 0) {
+      connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      std::lock_guard lock(mutex_);
+      ++connections_;
+      closed_ = false;
+      continue;
+    }
+    const ssize_t got = read(connection, buffer.data(), buffer.size());
+    std::lock_guard lock(mutex_);
+    if (got > 0) {
+      bytes_.append(buffer.data(), size_t(got));
+    } else {
+      close(connection);
+      connection = -1;
+      closed_ = true;
+    }
+  }
+  if (connection >= 0) close(connection);
+}
+
+std::string SocketCutter::Bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+int SocketCutter::Connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
+}
+
+bool SocketCutter::Closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
 }
 
 }  // namespace printer_test

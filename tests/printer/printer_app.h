@@ -12,6 +12,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -64,5 +67,30 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 // A job file of `size` bytes under TMPDIR.
 std::string WriteFile(const std::string& name, const std::string& bytes);
+
+// A network cutter on 127.0.0.1: takes connections one after another on a
+// thread of its own and keeps every byte.
+class SocketCutter {
+ public:
+  SocketCutter();
+  ~SocketCutter();
+  SocketCutter(const SocketCutter&) = delete;
+  SocketCutter& operator=(const SocketCutter&) = delete;
+  int port() const { return port_; }
+  std::string Bytes() const;
+  int Connections() const;
+  bool Closed() const;  // the last connection was closed by the sender
+
+ private:
+  void Serve();
+  int listener_ = -1;
+  int port_ = 0;
+  int stop_[2] = {-1, -1};
+  mutable std::mutex mutex_;
+  std::string bytes_;
+  int connections_ = 0;
+  bool closed_ = false;
+  std::thread thread_;
+};
 
 }  // namespace printer_test
