@@ -40,6 +40,9 @@ char* DeviceId(pappl_device_t*, char* buffer, size_t size) {
 }  // namespace
 
 void AddCutterScheme() {
+  // PAPPL adds its own schemes (socket among them) on first use only when
+  // none is there yet: asked about one first, it adds them before ours.
+  papplDeviceIsSupported("socket://localhost");
   papplDeviceAddScheme(kSchemeName, PAPPL_DEVTYPE_CUSTOM_LOCAL, ListDevices, OpenDevice, CloseDevice, ReadDevice,
                        WriteDevice, DeviceStatus, DeviceId);
 }
