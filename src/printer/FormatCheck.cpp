@@ -3,6 +3,8 @@
 
 #include "Formats.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -20,8 +22,16 @@ const char* TypeFromFirstBytes(const unsigned char* header, size_t size, void*) 
 void RefusePictures(pappl_client_t* client) {
   const ipp_op_t operation = papplClientGetOperation(client);
   if (operation != IPP_OP_PRINT_JOB && operation != IPP_OP_SEND_DOCUMENT && operation != IPP_OP_VALIDATE_JOB) return;
-  ipp_attribute_t* format = ippFindAttribute(papplClientGetRequest(client), "document-format", IPP_TAG_MIMETYPE);
+  ipp_t* request = papplClientGetRequest(client);
+  ipp_attribute_t* format = ippFindAttribute(request, "document-format", IPP_TAG_MIMETYPE);
   const char* type = format ? ippGetString(format, 0, nullptr) : nullptr;
+  // MIME types are the same in any case, and CUPS sends them in lower case;
+  // PAPPL compares them as they are.
+  for (const char* known : {kHpglType, kGpglType})
+    if (type && strcasecmp(type, known) == 0 && std::strcmp(type, known) != 0) {
+      ippSetString(request, &format, 0, known);
+      type = known;
+    }
   std::string named = type ? type : kOctetStreamType;
   bool picture = IsPictureFormat(named);
   if (!picture && named == kOctetStreamType && operation != IPP_OP_VALIDATE_JOB) {

@@ -38,19 +38,27 @@ constexpr std::array kPictureSignatures = {
 constexpr std::array<std::string_view, 14> kHpglStarts = {"IN", "DF", "PU", "PD", "PA", "PR", "SP",
                                                           "VS", "FS", "IP", "SC", "BP", "PG", "CT"};
 
+// An HP-GL instruction at the start of a statement: at the start, after a
+// separator or the end of a device-control sequence (ESC.I81;;17:), or
+// after the PCL escape that enters HP-GL/2 (ESC%-1B, ESC%0B).
+bool StatementStartsAt(const unsigned char* bytes, std::size_t at) {
+  if (at == 0) return true;
+  const unsigned char before = bytes[at - 1];
+  if (std::isspace(before) || before == ';' || before == ':' || before == 0x03) return true;
+  if (before != 'B' || at < 4) return false;
+  std::size_t escape = at - 2;
+  while (escape > 0 && (std::isdigit(bytes[escape]) || bytes[escape] == '-') && at - escape < 6) --escape;
+  return escape > 0 && bytes[escape] == '%' && bytes[escape - 1] == 0x1b;
+}
+
 bool LooksLikeHpgl(const unsigned char* bytes, std::size_t size) {
-  std::size_t at = 0;
-  while (at < size && (std::isspace(bytes[at]) || bytes[at] == ';')) ++at;
-  // An escape sequence (ESC.( or ESC%-1B) or a PJL line before the plot.
-  for (int skipped = 0; skipped < 8 && at < size && bytes[at] == 0x1b; ++skipped) {
-    ++at;
-    while (at < size && !std::isalpha(bytes[at]) && bytes[at] != ':') ++at;
-    if (at < size) ++at;
-    while (at < size && (std::isspace(bytes[at]) || bytes[at] == ';')) ++at;
+  const std::size_t limit = std::min<std::size_t>(size, 512);
+  for (std::size_t at = 0; at + 1 < limit; ++at) {
+    if (!StatementStartsAt(bytes, at)) continue;
+    const std::string start{char(std::toupper(bytes[at])), char(std::toupper(bytes[at + 1]))};
+    if (std::find(kHpglStarts.begin(), kHpglStarts.end(), start) != kHpglStarts.end()) return true;
   }
-  if (at + 2 > size) return false;
-  const std::string start{char(std::toupper(bytes[at])), char(std::toupper(bytes[at + 1]))};
-  return std::find(kHpglStarts.begin(), kHpglStarts.end(), start) != kHpglStarts.end();
+  return false;
 }
 
 // GP-GL: single-letter commands with numbers, ended by ETX (0x03) or a new
