@@ -21,7 +21,7 @@ struct PrinterOptions {
   std::string stateDir;                // empty: the default (see DefaultStateDir)
   std::vector<std::string> listen;     // besides localhost
   std::string adminGroup = "lpadmin";  // whose members may add, change, pause and resume printers
-  std::string authService = "plotfeed-printer";
+  std::string authService = "login";
   int rescanSeconds = 2;
   std::string logLevel = "info";
   // add NAME DEVICE [line options]
