@@ -29,7 +29,7 @@ test=(
   cups-daemon cups-client # a private print server for the backend's tests
   locales # the German locale the tests build for themselves with localedef
   sway wtype grim         # a headless Wayland session, its keys and pictures
-  cups-ipp-utils chromium # ipptool and a real browser for plotfeed-printer's tests
+  cups-ipp-utils chromium curl # ipptool, a real browser and HTTP forms for plotfeed-printer's tests
 )
 bench=(libbenchmark-dev)
 

@@ -93,6 +93,10 @@ http_status_t Authorize(pappl_client_t* client, const char* group, gid_t, void*)
 
 }  // namespace
 
+bool MayPrint(pappl_client_t* client) {
+  return (sRules && sRules->remotePrinting) || httpAddrLocalhost(httpGetAddress(papplClientGetHTTP(client))) != 0;
+}
+
 bool CheckLogin(const std::string& service, const std::string& user, const std::string& password) {
   Credentials credentials{user.c_str(), password.c_str()};
   const pam_conv conversation{Converse, &credentials};

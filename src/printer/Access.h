@@ -22,6 +22,10 @@ struct AccessRules {
 // not exist (then nobody could administer).
 bool InstallAccessRules(pappl_system_t* system, const AccessRules& rules, std::string& error);
 
+// True when `client` may print: on localhost, or anywhere when opened to a
+// network.
+bool MayPrint(pappl_client_t* client);
+
 // Checks a user name and password through PAM service `service`.
 bool CheckLogin(const std::string& service, const std::string& user, const std::string& password);
 

@@ -100,6 +100,32 @@ std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std
   return AddedDevice{name, entry->Uri(line)};
 }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> LineOptionChoices() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> choices;
+  for (const char* name : {"baud", "data-bits", "parity", "stop-bits", "handshake"}) {
+    std::vector<std::string> values = send::LineOptionValues(name);
+    // The start value first: what the form shows before it is changed.
+    const std::string start = send::LineOptionStart(name);
+    std::erase(values, start);
+    values.insert(values.begin(), start);
+    choices.emplace_back(name, std::move(values));
+  }
+  return choices;
+}
+
+std::optional<AddedDevice> ResolveAddedDeviceWith(const std::string& name, const std::string& device,
+                                                  const std::vector<std::pair<std::string, std::string>>& line,
+                                                  std::string& error) {
+  SerialPortInfoRecord settings = send::kDefaultLineSettings;
+  bool changed = false;
+  for (const auto& [option, value] : line) {
+    if (value.empty()) continue;
+    if (!send::SetLineOption(settings, option, value, error)) return std::nullopt;
+    changed = changed || value != send::LineOptionStart(option);
+  }
+  return ResolveAddedDevice(name, device, settings, changed, error);
+}
+
 std::string AddedDevicesFile(const std::string& stateDir) { return stateDir + "/added-devices"; }
 
 std::vector<AddedDevice> ReadAddedDevices(const std::string& stateDir) {

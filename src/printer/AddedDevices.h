@@ -32,6 +32,13 @@ std::string CheckSocketUri(const std::string& uri);
 std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std::string& device,
                                               const SerialPortInfoRecord& line, bool hasLine, std::string& error);
 
+// The serial line options by name, with the values each takes (for a form).
+std::vector<std::pair<std::string, std::vector<std::string>>> LineOptionChoices();
+// ResolveAddedDevice with the line options given by name (from a form).
+std::optional<AddedDevice> ResolveAddedDeviceWith(const std::string& name, const std::string& device,
+                                                  const std::vector<std::pair<std::string, std::string>>& line,
+                                                  std::string& error);
+
 std::string AddedDevicesFile(const std::string& stateDir);
 std::vector<AddedDevice> ReadAddedDevices(const std::string& stateDir);
 // Appends `device`; false with `error` when the name or URI is already there
