@@ -32,6 +32,7 @@ class PrinterApp {
   PrinterApp& operator=(const PrinterApp&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   const std::string& stateDir() const { return stateDir_; }
   // Waits until a "printer NAME URI" line names `name`; its URI, or empty.
   std::string WaitForPrinter(const std::string& name, std::chrono::milliseconds limit = 20s);
