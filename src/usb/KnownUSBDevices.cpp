@@ -68,6 +68,6 @@ void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 coun
     return;
   }
   char path[kUSBPortPathSize];
-  USBPortPath(devices[index].locationID, path);
+  USBDevicePortPath(devices[index], path);
   if (path[0] != '\0') std::snprintf(label + used, 256 - used, " (USB port %s)", path);
 }
