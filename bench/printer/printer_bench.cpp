@@ -4,7 +4,9 @@
 //     sender, each timed on the cutter's own log (first submission to last
 //     completion) and end to end (the client's start to the last completion);
 //   the time from Print-Job to the first byte at the cutter;
-//   the printer's peak memory (VmHWM) after a small and after a large job.
+//   the printer's peak memory (VmHWM) after a small and after a large job;
+//   the time from Cancel-Job (ipptool's start) to the cutter let go, while
+//   the cutter holds a write.
 // Usage: printer_bench [--size-mib N] [--runs N]
 #include "bench_support.h"
 #include "emulated_usb.h"
@@ -116,6 +118,24 @@ int main(int argc, char** argv) {
   }
   const double largePeak = bench::PeakRssMiB(app.pid());
 
+  // Cancel-Job while the cutter holds a write: until the cutter is let go.
+  std::vector<double> cancelMs;
+  cutter.HoldEveryWrite(true);
+  for (int run = 0; run < 3; ++run) {
+    const int submitted = cutter.SubmittedWrites();
+    const support::ChildRun printed =
+        printer_test::Ipptool({"-tv", "-f", small, "-d", "filetype=application/vnd.hp-HPGL", uri, "print-job.test"});
+    const std::string id = printer_test::IppValue(printed.out, "job-id");
+    if (id.empty()) Fail("Print-Job failed: " + printed.out);
+    if (!printer_test::WaitUntil([&] { return cutter.SubmittedWrites() > submitted && cutter.Claimed(); }, 60s))
+      Fail("the held job did not start");
+    const auto start = Clock::now();
+    printer_test::Ipptool({"-d", "job_id=" + id, uri, printer_test::IppFile("cancel-job.test")});
+    if (!printer_test::WaitUntil([&] { return !cutter.Claimed(); }, 30s)) Fail("the cancel did not end the write");
+    cancelMs.push_back(bench::Seconds(Clock::now() - start) * 1000);
+  }
+  cutter.HoldEveryWrite(false);
+
   std::printf("\n%zu MiB to the emulated USB cutter, %d runs (KiB/s; median (min-max))\n", mib, runs);
   std::printf("  through IPP, on the cutter's log:          %s\n", bench::Format(bench::Summarize(ippRate), 1).c_str());
   std::printf("  plotfeed-send, on the cutter's log:        %s\n",
@@ -129,6 +149,8 @@ int main(int argc, char** argv) {
               bench::Format(bench::Summarize(endRatio), 3).c_str());
   std::printf("  Print-Job to the first byte (ms):          %s\n",
               bench::Format(bench::Summarize(firstByte), 1).c_str());
+  std::printf("  Cancel-Job during a held write, to the cutter let go (ms): %s\n",
+              bench::Format(bench::Summarize(cancelMs), 1).c_str());
   std::printf("  plotfeed-printer's peak resident set (MiB): %.1f after a 64 KiB job, %.1f after the %zu MiB jobs\n",
               smallPeak, largePeak, mib);
   app.Stop();

@@ -12,10 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #ifndef PLOTFEED_VERSION
 #define PLOTFEED_VERSION "0"
@@ -30,6 +35,41 @@ pappl_loglevel_t LogLevel(const std::string& name) {
   if (name == "error") return PAPPL_LOGLEVEL_ERROR;
   return PAPPL_LOGLEVEL_INFO;
 }
+
+// SIGTERM, SIGINT and SIGHUP end the run as PAPPL's own shutdown does, with
+// the state saved: they are blocked in every thread and taken by one of
+// ours, which asks the system to shut down.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&signals_);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals_, signal);
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  }
+  void Watch(pappl_system_t* system) {
+    thread_ = std::thread([this, system] {
+      int signal = 0;
+      sigwait(&signals_, &signal);
+      if (!done_) {
+        papplLog(system, PAPPL_LOGLEVEL_INFO, "Stopping on signal %d.", signal);
+        papplSystemShutdown(system);
+      }
+    });
+  }
+  // After the run: ends the watch if no signal came.
+  void Finish() {
+    done_ = true;
+    if (thread_.joinable()) {
+      pthread_kill(thread_.native_handle(), SIGTERM);
+      thread_.join();
+    }
+  }
+
+ private:
+  sigset_t signals_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -59,6 +99,8 @@ int RunServer(const PrinterOptions& options) {
   const std::string spool = stateDir + "/spool";
   const std::string stateFile = stateDir + "/printers.state";
 
+  // Before any thread starts: every thread inherits the blocked signals.
+  StopSignals stopSignals;
   AddCutterScheme();
   const pappl_soptions_t soptions = PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG |
                                     (options.listen.empty() ? PAPPL_SOPTIONS_NONE : PAPPL_SOPTIONS_WEB_REMOTE);
@@ -106,7 +148,13 @@ int RunServer(const PrinterOptions& options) {
   watch.uriBase = "ipp://localhost:" + std::to_string(options.port);
   StartCutterWatch(system, watch, options.rescanSeconds);
 
+  // PAPPL looks at a shutdown only when its loop wakes: a timer wakes it
+  // every second, so a stop takes a second, not a minute.
+  papplSystemAddTimerCallback(
+      system, 0, 1, [](pappl_system_t*, void*) { return true; }, nullptr);
+  stopSignals.Watch(system);
   papplSystemRun(system);
+  stopSignals.Finish();
   StopCutterWatch();
   papplSystemSaveState(system, stateFile.c_str());
   papplSystemDelete(system);

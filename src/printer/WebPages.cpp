@@ -253,7 +253,10 @@ bool Serve(pappl_client_t* client, void* data) {
 void InstallWebPages(pappl_system_t* system, const std::string& stateDir) {
   // PAPPL 1.3's pages crash in their footer without one.
   papplSystemSetFooterHTML(system, "Plotfeed: job files sent to cutting plotters byte for byte.");
-  auto* web = new Web{system, stateDir};
+  // The pages' settings live as long as the program.
+  static Web* web = nullptr;
+  delete web;
+  web = new Web{system, stateDir};
   for (const char* path : {kCuttersPage, kUploadPage, kAddPage})
     papplSystemAddResourceCallback(system, path, "text/html", Serve, web);
   papplSystemAddLink(system, "Cutters", kCuttersPage, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);

@@ -64,8 +64,16 @@ PrinterApp::PrinterApp(std::vector<std::string> args, std::string stateDir)
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  // The same environment: UMOCKDEV_DIR and the preload reach the program.
-  if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), environ) != 0) pid_ = -1;
+  // The same environment: UMOCKDEV_DIR and the preload reach the program;
+  // in the sanitizer build, with what PAPPL leaks itself left out.
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string(*entry).rfind("LSAN_OPTIONS=", 0) != 0) env.push_back(*entry);
+  env.push_back("LSAN_OPTIONS=suppressions=" PRINTER_TEST_IPP_DIR "/../lsan.supp");
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
 }
 

@@ -96,6 +96,10 @@ TEST_F(PrinterIpp, ACutterBecomesAPrinterThatTakesHpglByteForByte) {
       << JobState(uri, id) << app.Log();
   EXPECT_EQ(Received(cutter), Padded(kHpgl));
   EXPECT_FALSE(cutter.Claimed());
+
+  // SIGTERM ends it as a service stop does: at once, cleanly, the printers kept.
+  EXPECT_EQ(app.Stop(), 0) << app.Log();
+  EXPECT_NE(app.Log().find("Saving system state"), std::string::npos) << app.Log();
 }
 
 struct FormatCase {
