@@ -59,6 +59,15 @@ DeviceSnapshot::DeviceSnapshot() : entries_(std::make_unique<Entries>()) {
 
 DeviceSnapshot::~DeviceSnapshot() = default;
 
+std::string DeviceSnapshot::Describe(const std::string& uri) {
+  std::string error;
+  const auto address = send::ParseDeviceUri(uri, error);
+  if (!address) return {};
+  if (address->kind == send::DeviceAddress::Kind::kUsb) return "USB cutter";
+  return "Serial port " + address->serialPort + ": " +
+         send::DescribeLineSettings(address->hasLineSettings ? address->line : send::kDefaultLineSettings);
+}
+
 bool DeviceSnapshot::IsOurs(const std::string& uri) {
   std::string error;
   return send::ParseDeviceUri(uri, error).has_value();

@@ -3,6 +3,7 @@
 
 #include "Access.h"
 #include "AddedDevices.h"
+#include "DeviceList.h"
 #include "Formats.h"
 #include "PrinterStates.h"
 
@@ -94,8 +95,14 @@ void PrinterSection(pappl_printer_t* printer, void* data) {
     Text(client, note.why);
     papplClientHTMLPuts(client, "</p>\n");
   }
+  const std::string uri = papplPrinterGetDeviceURI(printer) ? papplPrinterGetDeviceURI(printer) : "";
+  if (const std::string words = DeviceSnapshot::Describe(uri); !words.empty()) {
+    papplClientHTMLPuts(client, "<p class=\"printer-device\">");
+    Text(client, words);
+    papplClientHTMLPuts(client, "</p>\n");
+  }
   papplClientHTMLPuts(client, "<p>Device: <code>");
-  Text(client, papplPrinterGetDeviceURI(printer) ? papplPrinterGetDeviceURI(printer) : "");
+  Text(client, uri);
   papplClientHTMLPuts(client,
                       "</code></p>\n<table class=\"list\"><thead><tr><th>Job</th><th>Name</th><th>State</th>"
                       "<th>Outcome</th></tr></thead><tbody>\n");

@@ -4,6 +4,7 @@
 // state and its jobs' outcomes; a job file sent from its form reaches the
 // cutter byte for byte, a picture is refused with nothing sent; adding a
 // device needs a login.
+#include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "printer_app.h"
 
@@ -58,14 +59,23 @@ class PrinterWeb : public testing::Test {
 TEST_F(PrinterWeb, TheCuttersPageShowsThePrinterAndSendsAnUploadedJobByteForByte) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
-  PrinterApp app;
+  // A serial port added with its line settings, shown in words.
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  const std::string state = std::string(std::getenv("TMPDIR")) + "/state";
+  const support::ChildRun added =
+      support::RunChild({PLOTFEED_PRINTER, "add", "Halle", "ttyUSB0", "--baud", "19200", "--state", state});
+  ASSERT_EQ(added.status, 0) << added.out << added.err;
+  PrinterApp app({}, state);
   ASSERT_FALSE(app.WaitForPrinter("Roland-Test Cutter").empty()) << app.Out() << app.Log();
+  ASSERT_FALSE(app.WaitForPrinter("Halle").empty()) << app.Out() << app.Log();
   const std::string base = "http://localhost:" + std::to_string(app.port());
 
   const std::string page = BrowserDom(base + "/plotfeed");
   EXPECT_NE(page.find("Roland-Test Cutter"), std::string::npos) << page;
   EXPECT_NE(page.find("State: idle. Reasons: none."), std::string::npos) << page;
   EXPECT_NE(page.find("Send a job file"), std::string::npos) << page;
+  EXPECT_NE(page.find("Serial port ttyUSB0: 19200 baud, 8 data bits, no parity, 1 stop bit"), std::string::npos)
+      << page;
   EXPECT_NE(BrowserDom(base + "/").find("Roland-Test Cutter"), std::string::npos);
 
   // The form as the browser sends it: its session field and cookie.
@@ -75,9 +85,12 @@ TEST_F(PrinterWeb, TheCuttersPageShowsThePrinterAndSendsAnUploadedJobByteForByte
   ASSERT_TRUE(std::regex_search(form, session, std::regex("name=\"session\" value=\"([^\"]+)\""))) << form;
   const std::string job = "IN;SP1;PU0,0;PD800,0,800,800;PU;SP0;";
   const std::string file = printer_test::WriteFile("web.plt", job);
-  const std::string answer = Curl({"-b", cookies, "-F", "session=" + session[1].str(), "-F", "printer=1", "-F",
+  std::smatch option;
+  ASSERT_TRUE(std::regex_search(form, option, std::regex("<option value=\"(\\d+)\">Roland-Test Cutter<"))) << form;
+  const std::string roland = "printer=" + option[1].str();
+  const std::string answer = Curl({"-b", cookies, "-F", "session=" + session[1].str(), "-F", roland, "-F",
                                    "job=@" + file, base + "/plotfeed/upload"});
-  EXPECT_NE(answer.find("The job was sent to the printer as job 1."), std::string::npos) << answer << app.Log();
+  EXPECT_NE(answer.find("The job was sent to the printer as job "), std::string::npos) << answer << app.Log();
   std::string expected = job;
   expected.resize((job.size() + 31) / 32 * 32, '\0');
   ASSERT_TRUE(printer_test::WaitUntil([&] { return cutter.Bytes().size() >= expected.size(); }, 30s)) << app.Log();
@@ -87,7 +100,7 @@ TEST_F(PrinterWeb, TheCuttersPageShowsThePrinterAndSendsAnUploadedJobByteForByte
       [&] { return BrowserDom(base + "/plotfeed").find("Sent whole: ") != std::string::npos; }, 30s));
 
   const std::string pdf = printer_test::WriteFile("picture.pdf", "%PDF-1.4\n%%EOF\n");
-  const std::string refused = Curl({"-b", cookies, "-F", "session=" + session[1].str(), "-F", "printer=1", "-F",
+  const std::string refused = Curl({"-b", cookies, "-F", "session=" + session[1].str(), "-F", roland, "-F",
                                     "job=@" + pdf, base + "/plotfeed/upload"});
   EXPECT_NE(refused.find("cuts paths, not pictures"), std::string::npos) << refused;
   EXPECT_EQ(Received(cutter), expected) << "nothing more reached the cutter";
