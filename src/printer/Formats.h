@@ -14,11 +14,12 @@ inline constexpr const char* kHpglType = "application/vnd.hp-HPGL";
 inline constexpr const char* kGpglType = "application/vnd.graphtec-gpgl";
 inline constexpr const char* kOctetStreamType = "application/octet-stream";
 
-// What the first bytes of a job look like.
+// What the first bytes of a job look like, told by the reader of cutter
+// languages that every sending program shares (src/plotlang).
 enum class Content {
-  kHpgl,     // HP-GL or HP-GL/2 instructions (IN; PU; PA ...), or PJL/escapes before them
-  kGpgl,     // Graphtec GP-GL (H, M, D ... commands ended by ETX or newlines)
-  kPicture,  // a PDF, PostScript, a raster or an image
+  kHpgl,     // HP-GL or HP-GL/2
+  kGpgl,     // Graphtec GP-GL
+  kPicture,  // plainly no cutter job: a PDF, PostScript, a raster, an image, an office document or archive
   kUnknown,  // none of these: sent as the cutter's own language
 };
 
