@@ -64,6 +64,21 @@ std::string CheckSocketUri(const std::string& uri) {
   return {};
 }
 
+namespace {
+
+// socket://HOST:PORT as the send programs name a network cutter
+// (plotfeed:/socket/HOST:PORT): its jobs go through their medium, which a
+// cancel ends at once and which finishes only when the cutter acknowledged
+// every byte.
+std::string SendProgramsUri(const std::string& socketUri) {
+  std::string error;
+  const auto address = send::ParseDeviceUri(socketUri, error);
+  if (!address || address->kind != send::DeviceAddress::Kind::kNetwork) return socketUri;
+  return send::NetworkUri(address->host, address->port);
+}
+
+}  // namespace
+
 std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std::string& device,
                                               const SerialPortInfoRecord& line, bool hasLine, std::string& error) {
   error = CheckPrinterName(name);
@@ -75,7 +90,7 @@ std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std
     }
     error = CheckSocketUri(device);
     if (!error.empty()) return std::nullopt;
-    return AddedDevice{name, device};
+    return AddedDevice{name, SendProgramsUri(device)};
   }
   if (device.rfind(send::kUriScheme, 0) == 0) {
     const auto address = send::ParseDeviceUri(device, error);
@@ -139,15 +154,20 @@ std::vector<AddedDevice> ReadAddedDevices(const std::string& stateDir) {
     // A line written by hand is held to the rules `add` keeps.
     std::string error;
     if (!CheckPrinterName(device.name).empty()) continue;
-    if (device.uri.rfind("socket:", 0) == 0 ? !CheckSocketUri(device.uri).empty()
-                                            : !send::ParseDeviceUri(device.uri, error))
+    if (device.uri.rfind("socket:", 0) == 0) {
+      if (!CheckSocketUri(device.uri).empty()) continue;
+      device.uri = SendProgramsUri(device.uri);
+    } else if (!send::ParseDeviceUri(device.uri, error)) {
       continue;
+    }
     devices.push_back(std::move(device));
   }
   return devices;
 }
 
-bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& device, std::string& error) {
+bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& given, std::string& error) {
+  AddedDevice device = given;
+  if (device.uri.rfind("socket:", 0) == 0) device.uri = SendProgramsUri(device.uri);
   for (const AddedDevice& known : ReadAddedDevices(stateDir)) {
     if (known.name == device.name) {
       error = "a printer named '" + device.name + "' was added already";

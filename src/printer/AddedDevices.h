@@ -15,7 +15,7 @@ namespace printer {
 
 struct AddedDevice {
   std::string name;
-  std::string uri;  // plotfeed:/serial/...?baud=... or socket://HOST[:PORT]
+  std::string uri;  // plotfeed:/serial/...?baud=... or plotfeed:/socket/HOST:PORT
 };
 
 // A printer name: 1 to 127 printable characters, none of / \ # ? " ' or a
@@ -26,7 +26,7 @@ std::string CheckPrinterName(const std::string& name);
 // address in brackets. Empty when good, else why not.
 std::string CheckSocketUri(const std::string& uri);
 
-// The device an `add` names: a socket:// URI, a plotfeed: serial URI, or a
+// The device an `add` names: a socket:// URI (kept as plotfeed:/socket/...), a plotfeed: serial URI, or a
 // serial port that discovery lists (its name, its node, a by-id link), with
 // `line` as its settings.
 std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std::string& device,

@@ -64,6 +64,8 @@ std::string DeviceSnapshot::Describe(const std::string& uri) {
   const auto address = send::ParseDeviceUri(uri, error);
   if (!address) return {};
   if (address->kind == send::DeviceAddress::Kind::kUsb) return "USB cutter";
+  if (address->kind == send::DeviceAddress::Kind::kNetwork)
+    return "Network cutter " + send::NetworkHostPort(address->host, address->port);
   return "Serial port " + address->serialPort + ": " +
          send::DescribeLineSettings(address->hasLineSettings ? address->line : send::kDefaultLineSettings);
 }
@@ -76,7 +78,9 @@ bool DeviceSnapshot::IsOurs(const std::string& uri) {
 DeviceSnapshot::Presence DeviceSnapshot::Find(const std::string& uri) const {
   std::string error;
   const auto address = send::ParseDeviceUri(uri, error);
-  if (!address) return Presence::kNotOurs;
+  // A network cutter is not listed by discovery: its job says when it
+  // cannot be reached.
+  if (!address || address->kind == send::DeviceAddress::Kind::kNetwork) return Presence::kNotOurs;
   if (send::FindByAddress(entries_->list, *address)) return Presence::kAttached;
   return address->kind == send::DeviceAddress::Kind::kUsb ? Presence::kAbsentCutter : Presence::kAbsentSerialPort;
 }

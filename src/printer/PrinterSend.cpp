@@ -9,6 +9,7 @@
 #include "IOReturn.h"
 #include "JobInput.h"
 #include "LineSettings.h"
+#include "NetworkSend.h"
 #include "SendLoop.h"
 
 #include <fcntl.h>
@@ -107,6 +108,62 @@ class OpenFile {
   int fd_;
 };
 
+SendResult ResultOf(const send::SendOutcome& outcome, const send::JobInput& job, const std::string& where) {
+  using Stage = send::SendOutcome::Stage;
+  SendResult result;
+  result.sent = outcome.sent;
+  result.total = job.Total();
+  switch (outcome.stage) {
+    case Stage::kDone:
+      result.kind = SendResult::Kind::kCompleted;
+      break;
+    case Stage::kCancelled:
+      result.kind = SendResult::Kind::kCancelled;
+      result.message = "The job was cancelled.";
+      break;
+    default:
+      // What the count says: the send loop counts the bytes the device
+      // took; a failed write may still have left part of its chunk in the
+      // cutter, so any write at all counts as some sent.
+      result.kind = outcome.sent == 0 && (outcome.stage == Stage::kOpen || outcome.stage == Stage::kRead)
+                        ? SendResult::Kind::kNothingSent
+                        : SendResult::Kind::kPartSent;
+      result.message = Describe(outcome, where);
+      if (!outcome.reason.empty() && result.message.find(outcome.reason) == std::string::npos)
+        result.message += " " + outcome.reason;
+      break;
+  }
+  return result;
+}
+
+// A network cutter through the send programs' own medium: one connection
+// per job, done when the cutter acknowledged every byte; a cutter that is off
+// or not on the network yet is waited for as an absent one.
+SendResult SendToNetwork(const send::DeviceAddress& address, send::JobInput& job, const SendEvents& events,
+                         int recheckEveryMs) {
+  send::NetworkTarget target;
+  target.host = address.host;
+  target.port = address.port;
+  target.timeout = address.timeout;
+  const std::string where = "Network cutter " + send::NetworkHostPort(address.host, address.port);
+  send::SendHooks hooks;
+  hooks.cancelled = [] { return CancelledNow(); };
+  hooks.opened = [&] {
+    if (events.opened) events.opened();
+  };
+  hooks.progress = [&](std::uint64_t sent) {
+    if (events.progress) events.progress(sent);
+  };
+  for (;;) {
+    if (CancelledNow()) return Failed(SendResult::Kind::kCancelled, "The job was cancelled before it started.");
+    const send::SendOutcome outcome = send::SendToNetworkCutter(target, job, hooks);
+    if (!send::IsPassingNetworkFailure(outcome)) return ResultOf(outcome, job, where);
+    if (events.waiting)
+      events.waiting(false, where + ": " + (outcome.reason.empty() ? "not reachable." : outcome.reason));
+    WaitUnlessCancelled(std::chrono::milliseconds(recheckEveryMs));
+  }
+}
+
 }  // namespace
 
 SendResult SendJobFile(const std::string& path, const std::string& deviceUri, const SendEvents& events,
@@ -120,6 +177,7 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
   send::JobInput job(file.fd());
 
   const EventsScope scope(events);
+  if (address->kind == send::DeviceAddress::Kind::kNetwork) return SendToNetwork(*address, job, events, recheckEveryMs);
   const bool serial = address->kind == send::DeviceAddress::Kind::kSerial;
   const SerialPortInfoRecord line = address->hasLineSettings ? address->line : send::kDefaultLineSettings;
   tCurrentWhere = WhereFromAddress(*address);

@@ -59,7 +59,8 @@ TEST(AddedDevices, AreKeptOnceEachAndABadLineIsSkipped) {
   std::ofstream(printer::AddedDevicesFile(dir), std::ios::app) << "Bad\tfile:///etc/passwd\nno tab here\n";
   const auto devices = printer::ReadAddedDevices(dir);
   ASSERT_EQ(devices.size(), 1u);
-  EXPECT_EQ(devices[0].uri, "socket://127.0.0.1:9100");
+  // Kept as the send programs name a network cutter.
+  EXPECT_EQ(devices[0].uri, "plotfeed:/socket/127.0.0.1:9100");
   EXPECT_EQ(std::filesystem::status(printer::AddedDevicesFile(dir)).permissions() & std::filesystem::perms::others_all,
             std::filesystem::perms::none);
 }
