@@ -66,16 +66,38 @@ const OutcomeCase kOutcomes[] = {
     // With the drawing's size where the reader understood the job: beside
     // the file's bytes in brackets, and nowhere else.
     {"SentWithItsSize",
-     {kJobSent, "sign.plt", 42189, 42189, kCutter, 11.4, 14, 3, "", false, "100 \u00d7 50 mm"},
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 11.4, 14, 3, "", false, 0, "100 \u00d7 50 mm"},
      "Sent \u201csign.plt\u201d (41.2 KB, 100 \u00d7 50 mm) to USB cutter Roland-GS-24 in 12 s, at 14:03."},
     {"FailedWithItsSize",
-     {kJobFailed, "sign.plt", 42189, 0, kCutter, 5, 14, 3, kReason, false, "12.5 \u00d7 3 mm"},
+     {kJobFailed, "sign.plt", 42189, 0, kCutter, 5, 14, 3, kReason, false, 0, "12.5 \u00d7 3 mm"},
      "Not sent: \u201csign.plt\u201d (41.2 KB, 12.5 \u00d7 3 mm), at 14:03.\nUSB cutter Roland-GS-24: the cutter was "
      "unplugged."},
     {"StoppedWithItsSize",
-     {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, "", false, "100 \u00d7 50 mm"},
+     {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, "", false, 0, "100 \u00d7 50 mm"},
      "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, at 14:03.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
+    // A job the user paused says for how long, before its time of day.
+    {"SentAfterAPause",
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 80, 14, 3, "", false, 64.2},
+     "Sent \u201csign.plt\u201d (41.2 KB) to USB cutter Roland-GS-24 in 1 min 20 s, paused for 1 min 5 s, at 14:03."},
+    {"StoppedWhilePaused",
+     {kJobStopped, "sign.plt", 42189, 12288, kCutter, 9, 14, 3, "", false, 6},
+     "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, paused for 6 s, at 14:03.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"StoppedPausedBeforeAByte",
+     {kJobStopped, "sign.plt", 42189, 0, kCutter, 9, 14, 3, "", false, 0.2},
+     "Stopped \u201csign.plt\u201d before any of it went to USB cutter Roland-GS-24, paused for less than a second, "
+     "at 14:03."},
+    {"FailedPartWayAfterAPause",
+     {kJobFailed, "sign.plt", 42189, 2048, kCutter, 50, 14, 3, kReason, false, 40},
+     "Not sent whole: 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to USB cutter Roland-GS-24, paused for 40 s, at "
+     "14:03.\n"
+     "USB cutter Roland-GS-24: the cutter was unplugged.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"SentWithItsSizeAfterAPause",
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 80, 14, 3, "", false, 64.2, "100 \u00d7 50 mm"},
+     "Sent \u201csign.plt\u201d (41.2 KB, 100 \u00d7 50 mm) to USB cutter Roland-GS-24 in 1 min 20 s, paused for 1 min "
+     "5 s, at 14:03."},
     {"Empty",
      {kJobEmpty, "empty.plt", 0, 0, kCutter, 0, 14, 3, ""},
      "Nothing sent: \u201cempty.plt\u201d is empty, at 14:03."},

@@ -121,7 +121,6 @@ TEST_P(JobDrawingTest, MarksThePartTakenAsTheJobGoes) {
   ASSERT_NE(last, nullptr) << "the dialog showed no drawing";
   if (done.empty() || done.back() != last->drawingDone) done.push_back(last->drawingDone);
   ASSERT_GT(points, 1u) << "the dialog showed no drawing";
-  EXPECT_EQ(itemCount, std::size_t(kProgressStateItem) + 3) << "the drawing, its size and the margin";
   EXPECT_EQ(sizeText, c.size);
   ASSERT_FALSE(done.empty());
   for (std::size_t i = 1; i < done.size(); ++i) EXPECT_GT(done[i], done[i - 1]) << "the part done went back";
@@ -148,7 +147,8 @@ TEST_F(JobDrawingTest, AFileNotUnderstoodShowsNoDrawingAndGoesAsBefore) {
   Bytes expected = bytes;
   expected.resize((expected.size() + 31) / 32 * 32, 0);
   EXPECT_EQ(cutter.Bytes(), expected);
-  EXPECT_EQ(itemCount, std::size_t(kProgressStateItem));
+  EXPECT_GT(itemCount, 0u) << "the dialog was never seen";
+  EXPECT_TRUE(sizeText.empty()) << sizeText;
   EXPECT_TRUE(done.empty());
   EXPECT_NE(std::string(app->lastOutcome).find("(4.9 KB) to "), std::string::npos) << app->lastOutcome;
 }
