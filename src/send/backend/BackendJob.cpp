@@ -7,6 +7,7 @@
 #include "IOReturn.h"
 #include "JobInput.h"
 #include "LineSettings.h"
+#include "ShownText.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,7 +80,8 @@ std::string WhereFromAddress(const send::DeviceAddress& address) {
   char model[16];
   std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
   return "USB cutter " + std::string(model) +
-         (address.usbSerial.empty() ? " on USB port " + address.usbPort : " with serial number " + address.usbSerial);
+         (address.usbSerial.empty() ? " on USB port " + address.usbPort
+                                    : " with serial number " + ShownText(address.usbSerial));
 }
 
 // What the running job does when the cutter answers busy between two open

@@ -14,6 +14,7 @@
 #include "SendFailure.h"
 #include "SendLoop.h"
 #include "SenderOptions.h"
+#include "ShownText.h"
 #include "StandardDescriptors.h"
 #include "Watcher.h"
 
@@ -143,7 +144,8 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     device = send::FindByName(devices, options.device);
   }
   if (!device)
-    return Failure("no serial port or cutter " + Quoted(options.device) + " is attached (see " + sSelf + " --list)");
+    return Failure("no serial port or cutter " + Quoted(ShownText(options.device)) + " is attached (see " + sSelf +
+                   " --list)");
   if (device->kind == send::CatalogEntry::Kind::kUsb && !options.line.empty())
     return UsageError("--" + options.line.front().first + ": line settings apply to serial ports only, and " +
                       device->name + " is a USB cutter");
@@ -153,7 +155,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   }
 
   int fd = STDIN_FILENO;
-  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(ShownText(options.file));
   if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
   if (options.file != "-") {
     fd = OpenJobFile(options.file);
