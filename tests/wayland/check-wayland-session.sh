@@ -176,7 +176,8 @@ head -c $((32 * 1024 * 1024)) /dev/urandom >"$jobs/long-job.plt" # far longer th
 # The program as a desktop starts it in a Wayland session: Qt picks its
 # platform from the session type.
 XDG_SESSION_TYPE=wayland QT_STYLE_OVERRIDE=Fusion \
-  timeout 240 "$bin/plotfeed-demo" --output "$s/received" -- "$bin/plotfeed" >"$s/launcher.log" 2>&1 &
+  timeout 240 "$bin/plotfeed-demo" --output "$s/received" --settings "$s/demo-settings" -- "$bin/plotfeed" \
+  >"$s/launcher.log" 2>&1 &
 launcher=$!
 pids+=("$launcher")
 
@@ -281,7 +282,7 @@ else
   ((status == 0)) || fail "plotfeed-demo ended with status $status"
 fi
 cat "$s/launcher.log"
-settings=$XDG_CONFIG_HOME/plotfeed/settings
+settings=$s/demo-settings/config/plotfeed/settings
 cp "$settings" "$s/settings.log" 2>/dev/null
 # What the menus chose, as Plotfeed saved it: 19200 baud, the port, and the
 # second cutter (0x099F:0x0100).
