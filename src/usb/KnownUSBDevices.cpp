@@ -5,7 +5,6 @@
 #include "USBPortPath.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -6,9 +6,13 @@
 # unset) stays in a throwaway folder that goes at the end; the given home and
 # settings folders stay exactly as they were; the display's authority file
 # is still found; the command's exit status passes through.
-# Usage: check-private-settings.sh <tools/private-settings.sh>
+# With a command after the wrapper (a benchmark), that command is run twice
+# instead: without the wrapper it must change the given home (or the check
+# would show nothing), under it the home stays as it was.
+# Usage: check-private-settings.sh <tools/private-settings.sh> [command...]
 set -euo pipefail
 wrapper=$1
+shift
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 fail() {
@@ -18,13 +22,30 @@ fail() {
 
 export TMPDIR=$t/tmp HOME=$t/home XDG_CONFIG_HOME=$t/home/.config XDG_STATE_HOME=$t/home/.local/state
 unset XAUTHORITY XDG_CACHE_HOME XDG_DATA_HOME
-mkdir -p "$TMPDIR" "$XDG_CONFIG_HOME/plotfeed" "$XDG_STATE_HOME/plotfeed"
-printf 'baud = 9600\nlastFolder = "/srv/jobs"\n' >"$XDG_CONFIG_HOME/plotfeed/settings"
-printf 'cookie\n' >"$HOME/.Xauthority"
+mkdir -p "$TMPDIR"
+# The user's home: saved settings, and the display's authority file.
+make_home() {
+  rm -rf "$HOME"
+  mkdir -p "$XDG_CONFIG_HOME/plotfeed" "$XDG_STATE_HOME/plotfeed"
+  printf 'baud = 9600\nlastFolder = "/srv/jobs"\n' >"$XDG_CONFIG_HOME/plotfeed/settings"
+  printf 'cookie\n' >"$HOME/.Xauthority"
+}
+make_home
 snapshot() {
   cd "$t/home" && find . -printf '%p %y %s %T@ %m\n' | sort && find . -type f -exec sha256sum {} + | sort
 }
 before=$(snapshot)
+
+if (($# > 0)); then
+  "$@" >"$t/plain.log" 2>&1 || fail "the command failed: $(cat "$t/plain.log")"
+  [[ $(snapshot) != "$before" ]] || fail "the command saves nothing in the home folder: it shows nothing here"
+  make_home
+  before=$(snapshot)
+  "$wrapper" "$@" >"$t/wrapped.log" 2>&1 || fail "the command failed under the wrapper: $(cat "$t/wrapped.log")"
+  [[ $(snapshot) == "$before" ]] || fail "the given home folder changed: $(diff <(echo "$before") <(snapshot))"
+  echo "the command changes a home folder, and under the wrapper it does not"
+  exit 0
+fi
 
 # A run that saves as the program does, and says where it was.
 status=0
