@@ -93,13 +93,17 @@ void SimpleApp::ListDevicesAgain() {
     SInt16 count = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
     MenuRef menu = GetMenuHandle(kUSBDeviceMenuID);
     SInt16 items = menu == nullptr ? 0 : SInt16(CountMenuItems(menu));
-    const auto* devices = reinterpret_cast<const USBDeviceInfoRecord*>(usbDevices != nullptr ? *usbDevices : nullptr);
+    auto* devices = reinterpret_cast<USBDeviceInfoRecord*>(usbDevices != nullptr ? *usbDevices : nullptr);
     for (SInt16 j = 0; j < count && j < items && found < 0; ++j)
       if (IsChosenCutter(chosenDevice, devices[j], devices, count < items ? count : items)) found = j;
-    if (found >= 0)
+    if (found >= 0) {
       currentUSBDevice = found;
-    else
+      // A number seen shared stays so: the other cutter may come back.
+      if (chosenDevice.serialNumberShared) devices[found].serialNumberShared = true;
+      KeepSharedSerialNumberSaved();
+    } else {
       ListAbsentUSBDevice(chosenDevice);
+    }
   }
   ShowConnectionStatus();
 }

@@ -2,6 +2,7 @@
 #include "JobOutcome.h"
 
 #include "ProgressFormat.h"
+#include "ShortFileName.h"
 
 #include <cstdio>
 
@@ -16,10 +17,15 @@ bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   if (size == 0) return;
   char name[300];
-  if (HasText(outcome.fileName))
-    std::snprintf(name, sizeof name, "\u201c%s\u201d", outcome.fileName);
-  else
+  if (HasText(outcome.fileName)) {
+    // Shortened as the progress dialog shows it: a long name never makes
+    // the line wider than the screen.
+    char shown[256];
+    ShortenFileName(outcome.fileName, shown, sizeof shown);
+    std::snprintf(name, sizeof name, "\u201c%s\u201d", shown);
+  } else {
     std::snprintf(name, sizeof name, "the file");
+  }
   const char* where = HasText(outcome.where) ? outcome.where : "the device";
   char whole[kByteCountTextSize];
   char part[kByteCountTextSize];

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "CoreFoundation.h"
 #include "Files.h"
+#include "KnownUSBDevices.h"
 #include "LineSettingTable.h"
 #include "MacMemory.h"
 #include "Menus.h"
@@ -112,16 +114,17 @@ SInt8 SavedLineItem(const LineSettingKindInfo& kind) {
 
 // The chosen cutter as the URIs name it: its model's IDs (usbCutter =
 // "0b75:0302") with its serial number (usbSerialNumber), or without one its
-// port path (usbPort = "1-2"). Earlier versions kept its location and IDs
-// as numbers (usbLocation, usbVendor, usbProduct); those still read, and go
-// at the next save.
+// port path (usbPort = "1-2"). A serial number that another cutter gave too
+// is marked (usbSerialNumberShared = 1): it names the cutter only with the
+// port. Earlier versions kept its location and IDs as numbers (usbLocation,
+// usbVendor, usbProduct); those still read, and go at the next save.
 void SaveCutter(const USBDeviceInfoRecord& device) {
   char ids[16];
   std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned(device.vendorID), unsigned(device.productID));
   SetText("usbCutter", ids);
   const size_t serialLength = strnlen(device.serialNumber, sizeof device.serialNumber - 1);
   char path[kUSBPortPathSize];
-  USBPortPath(device.locationID, path);
+  USBDevicePortPath(device, path);
   if (serialLength > 0) {
     char serial[sizeof device.serialNumber];
     std::memcpy(serial, device.serialNumber, serialLength);
@@ -130,6 +133,10 @@ void SaveCutter(const USBDeviceInfoRecord& device) {
   } else {
     Remove("usbSerialNumber");
   }
+  if (serialLength > 0 && device.serialNumberShared)
+    SetNumber("usbSerialNumberShared", 1);
+  else
+    Remove("usbSerialNumberShared");
   // The place is kept either way: with a serial number it tells apart two
   // cutters that give the same one.
   if (path[0] != '\0')
@@ -139,33 +146,46 @@ void SaveCutter(const USBDeviceInfoRecord& device) {
   for (const char* old : {"usbLocation", "usbVendor", "usbProduct"}) Remove(old);
 }
 
-// The saved cutter into `device` (IDs, serial number, location); false when
-// nothing saved names one.
+// The row of a supported cutter with these IDs into `device`; false for IDs
+// that no supported cutter has.
+bool CopyKnownModel(long vendor, long product, USBDeviceInfoRecord* device) {
+  if (vendor < 0 || vendor > 0xFFFF || product < 0 || product > 0xFFFF) return false;
+  const KnownUSBDevice* row = FindKnownUSBDevice(UInt16(vendor), UInt16(product));
+  if (row == nullptr) return false;
+  *device = row->record;
+  return true;
+}
+
+// The saved cutter into `device` (its model's row, serial number, place);
+// false when nothing saved names a cutter that could be attached: a model
+// not supported, or neither a serial number nor a place.
 bool CopySavedCutter(USBDeviceInfoRecord* device) {
   char ids[16];
   if (CopyText("usbCutter", ids, sizeof ids)) {
     unsigned vendor = 0, product = 0;
     int used = 0;
-    if (std::strlen(ids) != 9 || std::sscanf(ids, "%4x:%4x%n", &vendor, &product, &used) != 2 || used != 9)
+    if (std::strlen(ids) != 9 || std::sscanf(ids, "%4x:%4x%n", &vendor, &product, &used) != 2 || used != 9 ||
+        !CopyKnownModel(long(vendor), long(product), device))
       return false;
-    device->vendorID = UInt16(vendor);
-    device->productID = UInt16(product);
     if (!CopyText("usbSerialNumber", device->serialNumber, sizeof device->serialNumber)) device->serialNumber[0] = '\0';
+    long shared = 0;
+    device->serialNumberShared =
+        device->serialNumber[0] != '\0' && CopyNumber("usbSerialNumberShared", &shared) && shared == 1;
     char path[kUSBPortPathSize];
-    device->locationID = 0;
-    if (CopyText("usbPort", path, sizeof path)) USBLocationFromPortPath(path, &device->locationID);
-    // With neither a serial number nor a place it names no cutter.
-    return device->serialNumber[0] != '\0' || device->locationID != 0;
+    if (CopyText("usbPort", path, sizeof path) && IsUSBPortPath(path)) {
+      std::memcpy(device->portPath, path, sizeof path);
+      if (!USBLocationFromPortPath(path, &device->locationID)) device->locationID = 0;
+    }
+    // A shared number names the cutter only with its place.
+    if (device->serialNumberShared && device->portPath[0] == '\0') return false;
+    return device->serialNumber[0] != '\0' || device->portPath[0] != '\0';
   }
   long location, vendor, product;
   if (!CopyNumber("usbLocation", &location) || !CopyNumber("usbVendor", &vendor) ||
-      !CopyNumber("usbProduct", &product) || location < 0 || location > 0xFFFFFFFFL || vendor < 0 || vendor > 0xFFFF ||
-      product < 0 || product > 0xFFFF)
+      !CopyNumber("usbProduct", &product) || location <= 0 || location > 0xFFFFFFFFL ||
+      !CopyKnownModel(vendor, product, device))
     return false;
-  device->vendorID = UInt16(vendor);
-  device->productID = UInt16(product);
   device->locationID = UInt32(location);
-  device->serialNumber[0] = '\0';
   return true;
 }
 
@@ -178,6 +198,20 @@ void SetLineValue(const LineSettingKindInfo& kind, const LineSettingRow& row) {
   else
     SetText(kind.name, row.name);
   if (!KeyWasItemNumber(kind)) Remove(ItemNumberKey(kind.kind));
+}
+
+// Whether `path` can be a serial port's device node, as discovery gives
+// them: a name under /dev, never the folder itself, "." or "..".
+bool IsDevicePath(const char* path) {
+  const std::string_view text(path);
+  if (!text.starts_with("/dev/")) return false;
+  for (size_t start = 5;;) {
+    const size_t end = text.find('/', start);
+    const std::string_view part = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
 }
 
 // The entries the list menu shows: a choice beyond them would name nothing.
@@ -201,9 +235,10 @@ void SimpleApp::RestoreSettings() {
 
   // A saved port or cutter is the choice again: the entry discovery found for
   // it, or, when it is not attached now, an entry of its own that says so.
-  // Only what the program wrote counts: an absolute path, numbers that fit.
+  // Only what the program can have written counts: a device node, a
+  // supported cutter; anything else is ignored as a bad value is.
   char path[sizeof(SerialPortNameRecord::calloutPath)];
-  if (CopyText("serialPort", path, sizeof path) && path[0] == '/') {
+  if (CopyText("serialPort", path, sizeof path) && IsDevicePath(path)) {
     SInt16 ports = ShownEntries(serialPorts, sizeof(SerialPortNameRecord), kSerialPortMenuID);
     SInt16 found = -1;
     if (ports > 0) {
@@ -240,6 +275,11 @@ void SimpleApp::RestoreSettings() {
     }
     if (found >= 0) {
       currentUSBDevice = found;
+      // Seen shared once, the number names it only with its place from now
+      // on, also when the other cutter is not attached now.
+      auto* list = reinterpret_cast<USBDeviceInfoRecord*>(*usbDevices);
+      if (chosen.serialNumberShared) list[found].serialNumberShared = true;
+      KeepSharedSerialNumberSaved();
     } else {
       if (!CopyText("usbName", chosen.deviceName, sizeof chosen.deviceName)) chosen.deviceName[0] = '\0';
       ListAbsentUSBDevice(chosen);
@@ -280,6 +320,18 @@ void SimpleApp::SaveSettings(SInt16 changedMenuID) {
     name[nameLength] = '\0';
     SetText("usbName", name);
   }
+  CFPreferencesAppSynchronize(ApplicationID());
+}
+
+void SimpleApp::KeepSharedSerialNumberSaved() {
+  if (currentUSBDevice < 0 || currentUSBDevice >= EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord))) return;
+  const USBDeviceInfoRecord device = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices)[currentUSBDevice];
+  USBDeviceInfoRecord saved{};
+  if (!device.serialNumberShared || !CopySavedCutter(&saved) || saved.serialNumberShared) return;
+  // Only the saved cutter itself: its model, its number and its place.
+  saved.serialNumberShared = true;
+  if (!IsChosenCutter(saved, device, nullptr, 0)) return;
+  SetNumber("usbSerialNumberShared", 1);
   CFPreferencesAppSynchronize(ApplicationID());
 }
 

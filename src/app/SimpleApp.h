@@ -54,6 +54,10 @@ class SimpleApp {
   // line settings, and the port or cutter when that was the menu.
   void RestoreSettings();
   void SaveSettings(SInt16 changedMenuID);
+  // The chosen cutter gives a serial number that another attached cutter
+  // gives too: when it is the saved cutter, the settings say so from now on,
+  // so that the number alone never finds the other one at a later start.
+  void KeepSharedSerialNumberSaved();
   // The folder of the file just sent, for the next open-file dialog; and
   // that folder, when it is still there.
   void RememberFolderOf(const FSRef* fileRef);

@@ -7,6 +7,7 @@
 #include "MacWindows.h"
 #include "ProgressFormat.h"
 #include "QuickDraw.h"
+#include "ShortFileName.h"
 #include "Sound.h"
 
 #include <cstdio>
@@ -44,32 +45,6 @@ Boolean IsCancelKey(const EventRecord& event) {
 // job; and before a measured speed is trusted.
 constexpr UInt32 kStillTicks = 120;
 constexpr UInt32 kMeasureTicks = 60;
-constexpr size_t kShownNameLength = 48;
-
-// The UTF-8 `name` with its middle replaced by "…" when it has more than
-// kShownNameLength characters.
-void ElideMiddle(const char* name, char* shown, size_t size) {
-  size_t characters = 0;
-  for (const char* p = name; *p != '\0'; ++p)
-    if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++characters;
-  if (characters <= kShownNameLength) {
-    std::snprintf(shown, size, "%s", name);
-    return;
-  }
-  const size_t keep = (kShownNameLength - 1) / 2;
-  // Byte offsets of the start of character `keep` and of character
-  // `characters - keep`.
-  size_t index = 0;
-  const char* headEnd = name;
-  const char* tailStart = name;
-  for (const char* p = name; *p != '\0'; ++p) {
-    if ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) continue;
-    if (index == keep) headEnd = p;
-    if (index == characters - keep) tailStart = p;
-    ++index;
-  }
-  std::snprintf(shown, size, "%.*s\u2026%s", int(headEnd - name), name, tailStart);
-}
 
 Boolean PollForCancel(DialogRef dialog, long sleep);
 
@@ -107,7 +82,7 @@ void ProgressDialog::ShowDestination(CFStringRef fileName, const char* where) {
   char name[512] = "";
   if (fileName == nullptr || !CFStringGetCString(fileName, name, sizeof name, kCFStringEncodingUTF8)) name[0] = '\0';
   char shown[300];
-  ElideMiddle(name, shown, sizeof shown);
+  ShortenFileName(name, shown, sizeof shown);
   char text[640];
   if (shown[0] != '\0')
     std::snprintf(text, sizeof text, "\u201c%s\u201d to %s", shown, where != nullptr ? where : "");

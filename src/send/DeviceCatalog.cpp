@@ -75,7 +75,9 @@ void AddCutters(std::vector<CatalogEntry>& entries) {
     entry.usbRecord = reinterpret_cast<const USBDeviceInfoRecord*>(*devices)[i];
     entry.serialNumber.assign(entry.usbRecord.serialNumber,
                               strnlen(entry.usbRecord.serialNumber, sizeof entry.usbRecord.serialNumber - 1));
-    entry.portPath = PortPathFromLocation(entry.usbRecord.locationID);
+    char path[kUSBPortPathSize];
+    USBDevicePortPath(entry.usbRecord, path);
+    entry.portPath = path;
     // The window's label rule, over the same list the window makes.
     char label[256];
     BuildDistinctUSBDeviceLabel(reinterpret_cast<const USBDeviceInfoRecord*>(*devices), count, i, label);

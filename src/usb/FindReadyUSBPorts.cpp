@@ -4,6 +4,7 @@
 #include "CUSBMacOSX.h"
 #include "CoreFoundation.h"
 #include "KnownUSBDevices.h"
+#include "USBPortPath.h"
 
 namespace {
 
@@ -19,17 +20,32 @@ int MatchKnownUSBDevice(IOUSBDeviceInterface** device) {
   return row != nullptr ? int(row - kKnownUSBDevices) : kNoMatch;
 }
 
+// The string property `key` of `object` into `text` (of `size` bytes);
+// false, with `text` empty, when the object has none or one that does not
+// fit.
+bool CopyStringProperty(io_service_t object, CFStringRef key, char* text, CFIndex size) {
+  text[0] = '\0';
+  CFTypeRef value = IORegistryEntryCreateCFProperty(object, key, kCFAllocatorDefault, 0);
+  if (value == nullptr) return false;
+  const bool copied = CFGetTypeID(value) == CFStringGetTypeID() &&
+                      CFStringGetCString(static_cast<CFStringRef>(value), text, size, kCFStringEncodingUTF8);
+  CFRelease(value);
+  if (!copied) text[0] = '\0';
+  return copied;
+}
+
 // The device's serial number into the record's field; empty when it has none
 // or one that does not fit.
 void CopySerialNumber(io_service_t object, USBDeviceInfoRecord* entry) {
-  entry->serialNumber[0] = '\0';
-  CFTypeRef value = IORegistryEntryCreateCFProperty(object, CFSTR("USB Serial Number"), kCFAllocatorDefault, 0);
-  if (value == nullptr) return;
-  if (CFGetTypeID(value) != CFStringGetTypeID() ||
-      !CFStringGetCString(static_cast<CFStringRef>(value), entry->serialNumber, sizeof entry->serialNumber,
-                          kCFStringEncodingUTF8))
-    entry->serialNumber[0] = '\0';
-  CFRelease(value);
+  CopyStringProperty(object, CFSTR("USB Serial Number"), entry->serialNumber, sizeof entry->serialNumber);
+}
+
+// The device's port path into the record's field, whole; empty when the
+// registry knows none or gives one of another form.
+void CopyPortPath(io_service_t object, USBDeviceInfoRecord* entry) {
+  if (!CopyStringProperty(object, CFSTR("USB Port Path"), entry->portPath, sizeof entry->portPath) ||
+      !IsUSBPortPath(entry->portPath))
+    entry->portPath[0] = '\0';
 }
 
 }  // namespace
@@ -74,6 +90,7 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
             // the device at this location and no other.
             if ((*device)->GetLocationID(device, &entry->locationID) != kIOReturnSuccess) entry->locationID = 0;
             CopySerialNumber(object, entry);
+            CopyPortPath(object, entry);
             HUnlock(*devices);
           }
         }
@@ -82,6 +99,8 @@ SInt16 CUSBMacOSX::FindReadyUSBPorts(Handle* devices) {
       IOObjectRelease(object);
     }
     result = *devices ? SInt16(GetHandleSize(*devices) / Size(sizeof(USBDeviceInfoRecord))) : 0;
+    // Only the whole list tells whether a cutter's serial number is its own.
+    if (result > 0) MarkSharedSerialNumbers(reinterpret_cast<USBDeviceInfoRecord*>(**devices), result);
   }
 
   if (iterator) IOObjectRelease(iterator);

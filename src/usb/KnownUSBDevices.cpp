@@ -83,6 +83,6 @@ void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 coun
     return;
   }
   char path[kUSBPortPathSize];
-  USBPortPath(devices[index].locationID, path);
+  USBDevicePortPath(devices[index], path);
   if (path[0] != '\0') AppendToLabel(label, std::string(" (USB port ") + path + ")");
 }

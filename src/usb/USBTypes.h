@@ -7,6 +7,10 @@
 #include "IOKitLib.h"
 #include "MacTypes.h"
 
+// The longest port path with its NUL: a bus and seven ports of up to 255
+// ("255-255.255.255.255.255.255.255").
+enum { kUSBPortPathSize = 32 };
+
 struct USBDeviceInfoRecord {
   UInt8 interfaceClass;
   UInt16 vendorID;
@@ -20,4 +24,12 @@ struct USBDeviceInfoRecord {
   // The device's serial number string, NUL-terminated; empty when it has
   // none (or one longer than the field, which names nothing reliably).
   char serialNumber[64] = {};
+  // The port path as the kernel names the place ("1-2.4", "1-16"), whole:
+  // the location cannot hold a port above 15. Empty when not known; the
+  // location then gives it where it can (USBDevicePortPath).
+  char portPath[kUSBPortPathSize] = {};
+  // Another cutter of the same model gives the same serial number: the
+  // number names neither of them, the place does. Set by discovery for the
+  // cutters listed together, and kept with the choice.
+  Boolean serialNumberShared = false;
 };

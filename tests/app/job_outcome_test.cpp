@@ -70,6 +70,19 @@ TEST_P(JobOutcomeText, SaysWhatHappened) {
 INSTANTIATE_TEST_SUITE_P(Ends, JobOutcomeText, ::testing::ValuesIn(kOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long name loses its middle as in the progress dialog: its start and its
+// end (with the extension) stay, and the line stays as long as for a name
+// of 48 characters.
+TEST(JobOutcomeText, ALongNameIsShortenedInItsMiddle) {
+  const std::string name = std::string(120, 'a') + std::string(116, 'b') + ".plt";
+  const JobOutcome outcome{kJobSent, name.c_str(), 300, 300, kCutter, 0.2, 9, 5, ""};
+  char text[1024];
+  FormatJobOutcome(outcome, text, sizeof text);
+  EXPECT_EQ(std::string(text),
+            "Sent \u201c" + std::string(23, 'a') + "\u2026" + std::string(19, 'b') +
+                ".plt\u201d (300 bytes) to USB cutter Roland-GS-24 in less than a second, at 09:05.");
+}
+
 // The figures keep their decimal point in a German session: the line is
 // English.
 TEST(JobOutcomeText, KeepsItsDecimalPointInAGermanSession) {

@@ -3,15 +3,18 @@
 // a start with nothing saved, or with a damaged file, is the plain start.
 #include "program.h"
 
+#include "AppleEvents.h"
 #include "Menus.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -278,6 +281,146 @@ TEST(SavedCutter, OneOfTwoThatGiveTheSameSerialNumberIsToldByItsPlace) {
   EXPECT_EQ(program.app().currentUSBDevice, 1);
 }
 
+// What the kernel does when a cutter is pulled out: transfers end, the
+// "remove" event comes, the sysfs entry goes.
+void PullOut(support::EmulatedCutter& cutter) {
+  cutter.Unplug();
+  umockdev_testbed_uevent(support::Testbed(), cutter.syspath().c_str(), "remove");
+  umockdev_testbed_remove_device(support::Testbed(), cutter.syspath().c_str());
+}
+
+void PlugIn(const support::EmulatedCutter& cutter) {
+  umockdev_testbed_uevent(support::Testbed(), cutter.syspath().c_str(), "add");
+}
+
+// Runs the loop until `done` holds at the start of a wait, then quits; at
+// most `limit` waits. Whether it came to hold.
+bool RunUntil(Program& program, std::function<bool()> done, long limit = 200) {
+  bool held = false;
+  long left = limit;
+  std::function<void(ScriptedUser&)> check = [&](ScriptedUser& user) {
+    held = done();
+    if (held || --left <= 0) {
+      user.screen().PostAppleEvent(kAEQuitApplication);
+      return;
+    }
+    user.AtWait(1, check);
+  };
+  program.RunUntilEnd({check}, limit + 30);
+  return held;
+}
+
+// The lines after "The file could not be sent." of each failure alert.
+std::vector<std::string> FailureReasons(ScriptedUser& user) {
+  std::vector<std::string> reasons;
+  for (const AlertModel& alert : user.alertsShown())
+    if (alert.lines.size() >= 2 && alert.lines[0] == "The file could not be sent.") reasons.push_back(alert.lines[1]);
+  return reasons;
+}
+
+// Two cutters of one model that give one serial number (cheap ones give
+// "000000"): the chosen one, at port 1-2, pulled out stays the choice as not
+// attached, in this run and the next, and nothing goes to the other, whether
+// the other was there when it was chosen or came later.
+struct SharedCase {
+  const char* name;
+  bool otherComesLater;
+};
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedSerialNumber : public ::testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedSerialNumber, TheChosenOnePulledOutIsNeverSwappedForTheOther) {
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "000000";
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& chosen = usb.AddAtPort(model, 2);
+  support::EmulatedCutter* other = GetParam().otherComesLater ? nullptr : &usb.AddAtPort(model, 3);
+  const std::string chosenLabel = "Roland-Test Cutter (USB port 1-2)";
+  {
+    Program program;
+    ScriptedUser& user = program.user();
+    user.ChooseMenuItem(kUSBDeviceMenuID, 1);
+    ASSERT_TRUE(program.Run({Click(kUSBDeviceMenuID)}));
+    if (other == nullptr) {
+      other = &usb.AddAtPort(model, 3);
+      PlugIn(*other);
+      ASSERT_TRUE(RunUntil(program, [&] { return user.ItemTexts(kUSBDeviceMenuID).size() == 2; }));
+    }
+    EXPECT_EQ(user.ItemText(kUSBDeviceMenuID, short(program.app().currentUSBDevice + 1)), chosenLabel);
+
+    PullOut(chosen);
+    ASSERT_TRUE(RunUntil(program, [&] { return program.app().absentUSBDevice >= 0; }));
+    EXPECT_EQ(user.ItemTexts(kUSBDeviceMenuID),
+              (std::vector<std::string>{"Roland-Test Cutter (USB port 1-3)", chosenLabel}));
+    EXPECT_EQ(program.app().currentUSBDevice, 1);
+    const std::string status = user.screen().statusText();
+    EXPECT_NE(status.find("USB cutter: " + chosenLabel + " (not attached)"), std::string::npos) << status;
+
+    user.ChooseMenuItem(kSendMenuID, kSendUSBItem);
+    ASSERT_TRUE(program.Run({Click(kSendMenuID)}));
+    EXPECT_EQ(FailureReasons(user), std::vector<std::string>{"USB cutter " + chosenLabel + " is not attached."});
+    EXPECT_EQ(user.choosersShown(), 0u);
+  }
+
+  // The next start, with only the other one there.
+  EmptyListMenus();
+  Program program;
+  ScriptedUser& user = program.user();
+  EXPECT_EQ(program.app().currentUSBDevice, 1);
+  EXPECT_EQ(program.app().absentUSBDevice, 1);
+  const std::string status = user.screen().statusText();
+  EXPECT_NE(status.find("USB cutter: " + chosenLabel + " (not attached)"), std::string::npos) << status;
+  const size_t reasonsBefore = FailureReasons(user).size();
+  user.ChooseMenuItem(kSendMenuID, kSendUSBItem);
+  ASSERT_TRUE(program.Run({Click(kSendMenuID)}));
+  const std::vector<std::string> reasons = FailureReasons(user);
+  EXPECT_EQ(std::vector<std::string>(reasons.begin() + long(reasonsBefore), reasons.end()),
+            std::vector<std::string>{"USB cutter " + chosenLabel + " is not attached."});
+  EXPECT_TRUE(other->Transfers().empty()) << "a job went to the cutter the user did not choose";
+  EXPECT_EQ(other->ClaimAttempts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedSerialNumber,
+                         ::testing::Values(SharedCase{"BothThereAtTheChoice", false},
+                                           SharedCase{"TheOtherPluggedInLater", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hub of many ports: two cutters alike on ports 16 and 17 are told apart
+// by their ports, and a Summa without a serial number on port 18 is the
+// choice again at the next start.
+TEST(ManyPortHub, CuttersOnPortsAboveFifteenAreToldApartAndRemembered) {
+  support::EmulatedUsb usb;
+  usb.AddAtPort(support::RolandCutter(), 16);
+  usb.AddAtPort(support::RolandCutter(), 17);
+  usb.AddAtPort(support::SummaCutter(), 18);
+  {
+    Program program;
+    ScriptedUser& user = program.user();
+    std::vector<std::string> labels = user.ItemTexts(kUSBDeviceMenuID);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Roland-Test Cutter (USB port 1-16)",
+                                                "Roland-Test Cutter (USB port 1-17)", "Summa Cut-Test Cutter"}));
+    const std::vector<std::string> shown = user.ItemTexts(kUSBDeviceMenuID);
+    const short summa = short(std::find(shown.begin(), shown.end(), "Summa Cut-Test Cutter") - shown.begin() + 1);
+    ASSERT_LE(size_t(summa), shown.size());
+    ASSERT_NE(summa, 1) << "the Summa must not be the first start's choice already";
+    user.ChooseMenuItem(kUSBDeviceMenuID, summa);
+    ASSERT_TRUE(program.Run({Click(kUSBDeviceMenuID)}));
+  }
+  const std::string text = ReadSettings();
+  EXPECT_NE(text.find("usbCutter = \"099f:0100\"\nusbName = \"Test Cutter\"\nusbPort = \"1-18\"\n"), std::string::npos)
+      << text;
+
+  EmptyListMenus();
+  Program program;
+  ASSERT_GE(program.app().currentUSBDevice, 0);
+  EXPECT_EQ(program.app().absentUSBDevice, -1);
+  const auto* listed = reinterpret_cast<const USBDeviceInfoRecord*>(*program.app().usbDevices);
+  EXPECT_STREQ(listed[program.app().currentUSBDevice].portPath, "1-18");
+  EXPECT_EQ(listed[program.app().currentUSBDevice].vendorID, 0x099F);
+}
+
 struct SavedCase {
   const char* name;
   std::string file;
@@ -327,7 +470,23 @@ INSTANTIATE_TEST_SUITE_P(
                   Settings{1, 13, 1, 4, 1, 0, 2}},
         SavedCase{"CutterIdsNotThatForm", "usbCutter = \"99f:100\"\nusbPort = \"1-2\"\n", kPlainStart},
         SavedCase{"CutterPortPathNotAPath", "usbCutter = \"099f:0100\"\nusbPort = \"1-2.x\"\n", kPlainStart},
-        SavedCase{"CutterWithNeitherNumberNorPlace", "usbCutter = \"099f:0100\"\n", kPlainStart}),
+        SavedCase{"CutterWithNeitherNumberNorPlace", "usbCutter = \"099f:0100\"\n", kPlainStart},
+        SavedCase{"CutterByAPortAboveFifteenNotThere", "usbCutter = \"099f:0100\"\nusbPort = \"1-16.200\"\n",
+                  Settings{1, 13, 1, 4, 1, 0, 2}},
+        SavedCase{"SharedNumberWithoutAPlace",
+                  "usbCutter = \"0b75:0302\"\nusbSerialNumber = \"000000\"\nusbSerialNumberShared = 1\n", kPlainStart},
+        // Values that name no device that could be attached are ignored as
+        // bad values are: the first start's choices stand.
+        SavedCase{"CutterNotSupported", "usbCutter = \"dead:beef\"\nusbPort = \"1-2\"\nusbName = \"Not a cutter\"\n",
+                  kPlainStart},
+        SavedCase{"CutterNotSupportedTheEarlierWay", "usbLocation = 18874368\nusbVendor = 57005\nusbProduct = 48879\n",
+                  kPlainStart},
+        SavedCase{"PortNotADevice", "serialPort = \"/etc/passwd\"\n", kPlainStart},
+        SavedCase{"PortTheRoot", "serialPort = \"/\"\n", kPlainStart},
+        SavedCase{"PortTheDeviceFolder", "serialPort = \"/dev/\"\n", kPlainStart},
+        SavedCase{"PortOutOfTheDeviceFolder", "serialPort = \"/dev/../etc/passwd\"\n", kPlainStart},
+        SavedCase{"PortInASubfolder", "serialPort = \"/dev/serial/by-id/usb-FTDI-port0\"\n",
+                  Settings{1, 13, 1, 4, 1, 2, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

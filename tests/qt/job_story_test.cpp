@@ -2,7 +2,7 @@
 // The whole program's Send command on the Qt screen against an emulated
 // cutter: the progress dialog's labels name the cutter and explain a cutter
 // that holds the job, and afterwards the main window tells what happened,
-// with room for every line.
+// with room for every line, and on the screen whatever the names' lengths.
 #include "Events.h"
 #include "SimpleApp.h"
 #include "running_program.h"
@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include <chrono>
@@ -30,9 +31,9 @@ using namespace std::chrono_literals;
 
 const QString kWaitText = QStringLiteral("The cutter asked to wait: it takes more when it has cut what it holds");
 
-std::string WriteJob() {
+std::string WriteJob(const std::string& name = "story.plt") {
   const char* dir = std::getenv("TMPDIR");
-  const std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/story.plt";
+  const std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/" + name;
   std::ofstream out(path, std::ios::binary);
   out << std::string(3000, 'x');
   return path;
@@ -126,5 +127,66 @@ TEST(JobStoryOnQt, TheDialogNamesTheCutterExplainsTheWaitAndTheWindowTellsTheOut
   EXPECT_GE(status.height(), status.sizeHint().height()) << "window height " << screen.main_window().height();
   EXPECT_GE(status.width(), status.sizeHint().width());
 }
+
+// A long file name or a long cutter name never widens the main window past
+// the screen: the outcome line shortens the file's name in its middle, and
+// lines still too long wrap, each with room to show.
+struct WideCase {
+  const char* name;
+  std::string fileName;
+  std::string cutterName;
+};
+
+class WideLines : public ::testing::TestWithParam<WideCase> {};
+
+TEST_P(WideLines, KeepTheMainWindowOnTheScreen) {
+  const WideCase& c = GetParam();
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.productName = c.cutterName;
+  usb.Add(model);
+  const std::string job = WriteJob(c.fileName);
+  plotfeed::testing::RunningProgram program;
+  SimpleApp& app = program.app();
+  EventRecord event;
+  while (WaitNextEvent(highLevelEventMask, &event, 1, nullptr)) {
+  }
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { AnswerChooser(job); });
+  watch.start(20);
+  app.DoSendCommand(false);
+  watch.stop();
+  QApplication::processEvents();
+
+  auto& screen = static_cast<platform::screen::qt::QtScreen&>(platform::toolbox::TheScreen());
+  QWidget& window = screen.main_window();
+  QLabel& status = screen.main_window().status();
+  const QStringList lines = status.text().split(u'\n');
+  ASSERT_EQ(lines.size(), 4) << status.text().toStdString();
+  ASSERT_TRUE(lines[3].startsWith(QStringLiteral("Sent "))) << lines[3].toStdString();
+  if (c.fileName.size() > 48) {
+    const QString name = QString::fromStdString(c.fileName);
+    EXPECT_TRUE(lines[3].contains(QString::fromUtf8("\u201c") + name.left(23) + QString::fromUtf8("\u2026") +
+                                  name.right(23) + QString::fromUtf8("\u201d")))
+        << lines[3].toStdString();
+  }
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_LE(window.frameGeometry().width(), available.width());
+  EXPECT_LE(window.frameGeometry().height(), available.height());
+  // Every line has room, wrapped or not.
+  const int needed = status.wordWrap() ? status.heightForWidth(status.width()) : status.sizeHint().height();
+  EXPECT_GE(status.height(), needed) << "window " << window.width() << "x" << window.height();
+  if (!status.wordWrap()) {
+    EXPECT_GE(status.width(), status.sizeHint().width());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WideLines,
+    ::testing::Values(WideCase{"LongFileName", std::string(120, 'a') + std::string(116, 'b') + ".plt", "Test Cutter"},
+                      WideCase{"LongCutterName", "story.plt",
+                               "Test Cutter with a product string that goes on and on about itself until there is "
+                               "hardly any room left in the USB string"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,32 @@ TEST(FindReadyUSBPorts, EachEntryKeepsTheLocationOfItsDevice) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].locationID, 0x01000000u | first.port() << 20);
   EXPECT_EQ(entries[1].locationID, 0x01000000u | second.port() << 20);
+  DisposeHandle(list);
+}
+
+// A hub of many ports: the port path is kept whole where the location
+// cannot hold it, and a serial number that two cutters of one model give is
+// marked as shared on both (a third cutter's own number, or the same number
+// on another model, is not).
+TEST(FindReadyUSBPorts, EachEntryKeepsItsWholePortPathAndWhetherItsNumberIsShared) {
+  EmulatedUsb usb;
+  UsbDeviceModel same = RolandCutter();
+  same.serialNumber = "000000";
+  UsbDeviceModel own = RolandCutter();
+  own.serialNumber = "GS-7";
+  UsbDeviceModel other = SummaCutter();
+  other.serialNumber = "000000";
+  usb.AddAtPort(same, 16);
+  usb.AddAtPort(same, 2);
+  usb.AddAtPort(own, 255);
+  usb.AddAtPort(other, 17);
+  Handle list = nullptr;
+  ASSERT_EQ(CUSBMacOSX::FindReadyUSBPorts(&list), 4);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 4u);
+  std::map<std::string, bool> shared;
+  for (const USBDeviceInfoRecord& entry : entries) shared[entry.portPath] = entry.serialNumberShared;
+  EXPECT_EQ(shared, (std::map<std::string, bool>{{"1-16", true}, {"1-2", true}, {"1-255", false}, {"1-17", false}}));
   DisposeHandle(list);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The labels of cutters found together: one of a kind keeps its label; two
-// with the same one are told apart by serial number, else by USB port.
+// with the same one are told apart by serial number, else by USB port; and
+// which of them is the chosen one.
 #include "KnownUSBDevices.h"
 #include "ShownText.h"
 #include "USBPortPath.h"
@@ -13,14 +14,15 @@
 
 namespace {
 
+// A cutter as discovery lists it: the port path whole, the location where
+// it can hold the path.
 USBDeviceInfoRecord Roland(const char* name, const char* serial, const char* port) {
   USBDeviceInfoRecord record = kKnownUSBDevices[0].record;
   std::strcpy(record.deviceName, name);
   std::strcpy(record.serialNumber, serial);
+  std::strcpy(record.portPath, port);
   UInt32 location = 0;
-  if (port[0] != '\0') {
-    EXPECT_TRUE(USBLocationFromPortPath(port, &location)) << port;
-  }
+  if (port[0] != '\0' && !USBLocationFromPortPath(port, &location)) location = 0x01000000 | 0x3F;
   record.locationID = location;
   return record;
 }
@@ -52,6 +54,9 @@ const LabelCase kLabels[] = {
     {"OneWithOneWithout",
      {Roland("GS-24", "RX-100", "1-2"), Roland("GS-24", "", "1-3"), Summa("D60")},
      {"Roland-GS-24 (serial number RX-100)", "Roland-GS-24 (USB port 1-3)", "Summa Cut-D60"}},
+    {"ByPortAboveFifteen",
+     {Roland("GS-24", "", "1-16"), Roland("GS-24", "", "1-17"), Roland("GS-24", "", "3-2.200")},
+     {"Roland-GS-24 (USB port 1-16)", "Roland-GS-24 (USB port 1-17)", "Roland-GS-24 (USB port 3-2.200)"}},
     {"NothingToTellThemBy", {Roland("GS-24", "", ""), Roland("GS-24", "", "")}, {"Roland-GS-24", "Roland-GS-24"}},
     // The device's own strings reach the menu, the status line, a terminal
     // and a log: their controls are written out.
@@ -110,6 +115,80 @@ TEST(DistinctUSBDeviceLabel, ANameWrittenOutLongIsCutBeforeACharacter) {
   EXPECT_EQ(shown.size(), 253u);
   EXPECT_EQ(ShownText(shown), shown) << "valid UTF-8 with nothing left to write out";
   EXPECT_EQ(shown.substr(shown.size() - 6), "\xE2\x82\xAC\xE2\x82\xAC");
+}
+
+// A port path as the kernel names the place; the location holds only
+// ports of one nibble, six deep.
+TEST(USBPortPath, WholePathsAreKeptAndOnlyNibblePathsHaveALocation) {
+  struct Case {
+    const char* path;
+    bool isPath;
+    UInt32 location;  // 0: none
+  };
+  const Case cases[] = {
+      {"1-2", true, 0x01200000},
+      {"2-1.4.2", true, 0x02142000},
+      {"255-15.15.15.15.15.15", true, 0xFFFFFFFF},
+      {"1-16", true, 0},
+      {"1-2.255", true, 0},
+      {"1-1.1.1.1.1.1.1", true, 0},
+      {"1-1.1.1.1.1.1.1.1", false, 0},
+      {"1-256", false, 0},
+      {"256-1", false, 0},
+      {"0-1", false, 0},
+      {"1-0", false, 0},
+      {"1-02", false, 0},
+      {"1-", false, 0},
+      {"1-2.", false, 0},
+      {"-2", false, 0},
+      {"1-2:1.0", false, 0},
+      {"usb1", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bool(IsUSBPortPath(c.path)), c.isPath) << c.path;
+    UInt32 location = 0;
+    EXPECT_EQ(bool(USBLocationFromPortPath(c.path, &location)), c.location != 0) << c.path;
+    EXPECT_EQ(location, c.location) << c.path;
+  }
+}
+
+// Which listed cutter is the chosen one: a serial number names it in any
+// port, unless another cutter of the model gives it too, now or once; then
+// the port path, whole, must be the same as well.
+TEST(ChosenCutter, IsFoundByItsNumberOrByItsPlaceWhenTheNumberIsShared) {
+  USBDeviceInfoRecord sharedOnce = Roland("GS-24", "000000", "1-16");
+  sharedOnce.serialNumberShared = true;
+  struct Case {
+    const char* name;
+    USBDeviceInfoRecord chosen;
+    std::vector<USBDeviceInfoRecord> listed;
+    std::vector<bool> found;
+  };
+  const Case cases[] = {
+      {"OwnNumberInAnotherPort", Roland("GS-24", "GS-1", "1-2"), {Roland("GS-24", "GS-1", "1-5")}, {true}},
+      {"OtherNumber", Roland("GS-24", "GS-1", "1-2"), {Roland("GS-24", "GS-2", "1-2")}, {false}},
+      {"SharedNowByPlace",
+       Roland("GS-24", "000000", "1-16"),
+       {Roland("GS-24", "000000", "1-17"), Roland("GS-24", "000000", "1-16")},
+       {false, true}},
+      {"SharedOnceTheOtherAlone", sharedOnce, {Roland("GS-24", "000000", "1-17")}, {false}},
+      {"SharedOnceByPlace",
+       sharedOnce,
+       {Roland("GS-24", "000000", "1-17"), Roland("GS-24", "000000", "1-16")},
+       {false, true}},
+      {"NoNumberByWholePlace",
+       Roland("GS-24", "", "1-16"),
+       {Roland("GS-24", "", "1-17"), Roland("GS-24", "", "1-16")},
+       {false, true}},
+      {"OtherModel", Roland("GS-24", "GS-1", "1-2"), {Summa("GS-1")}, {false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<bool> found;
+    for (const USBDeviceInfoRecord& listed : c.listed)
+      found.push_back(IsChosenCutter(c.chosen, listed, c.listed.data(), SInt16(c.listed.size())));
+    EXPECT_EQ(found, c.found) << c.name;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ CFTypeRef DeviceEntry::CopyProperty(std::string_view key) const {
     value = SInt32(location);
   } else if (key == "USB Serial Number" && serialNumber) {
     return cf::MakeString(*serialNumber);
+  } else if (key == "USB Port Path" && portPath) {
+    return cf::MakeString(*portPath);
   } else {
     return nullptr;
   }
@@ -84,6 +86,7 @@ std::vector<std::shared_ptr<RegistryObject>> MatchUSBDevices(CFDictionaryRef mat
     entry->bus = *bus;
     entry->address = *address;
     entry->location = location;
+    entry->portPath = usb::PortPathOf(sysname ? sysname : "");
     // The product string is read from the device when it is enumerated;
     // a device that has none has no "product" attribute.
     entry->productName = udev::Attribute(device.get(), "product");

@@ -50,6 +50,10 @@ struct InterfaceInfo {
 // The locationID of a usb_device from its sysfs name ("1-2.4"), bus number
 // and address; see GetLocationID in IOUSBLib.h.
 UInt32 LocationID(std::string_view sysname, UInt8 bus, UInt8 address);
+// The port path of a usb_device from its sysfs name, whole ("1-16.3": hubs
+// of many ports give numbers that no nibble holds); nullopt for a root hub
+// ("usb1") or a name of another form.
+std::optional<std::string> PortPathOf(std::string_view sysname);
 
 class DeviceEntry final : public iokit::RegistryObject {
  public:
@@ -57,6 +61,7 @@ class DeviceEntry final : public iokit::RegistryObject {
   UInt8 bus = 0;
   UInt8 address = 0;
   UInt32 location = 0;
+  std::optional<std::string> portPath;  // "1-16.3"; none for a root hub
   UInt16 vendor = 0;
   UInt16 product = 0;
   std::optional<std::string> productName;   // the sysfs "product" string

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The location of a USB device, IOKit's way: the bus in the top byte and the
-// port path below it, one nibble a hub level, from the kernel's device name.
+// Where a USB device hangs, from the kernel's device name: the port path
+// itself ("1-16.3"), and the location IOKit's way, the bus in the top byte
+// and the port path below it, one nibble a hub level.
 #include "iokit/usb.h"
 
 #include <charconv>
@@ -15,7 +16,10 @@ constexpr unsigned kLargestNibblePort = 15;
 // for a name of another form.
 bool PortPath(std::string_view sysname, std::vector<unsigned>& ports) {
   const size_t dash = sysname.find('-');
-  if (dash == std::string_view::npos) return false;
+  if (dash == std::string_view::npos || dash == 0) return false;
+  unsigned bus = 0;
+  auto [busEnd, busError] = std::from_chars(sysname.data(), sysname.data() + dash, bus);
+  if (busError != std::errc() || busEnd != sysname.data() + dash || bus == 0) return false;
   std::string_view rest = sysname.substr(dash + 1);
   while (true) {
     unsigned port = 0;
@@ -30,6 +34,12 @@ bool PortPath(std::string_view sysname, std::vector<unsigned>& ports) {
 }
 
 }  // namespace
+
+std::optional<std::string> PortPathOf(std::string_view sysname) {
+  std::vector<unsigned> ports;
+  if (!PortPath(sysname, ports)) return std::nullopt;
+  return std::string(sysname);
+}
 
 UInt32 LocationID(std::string_view sysname, UInt8 bus, UInt8 address) {
   const UInt32 busByte = UInt32(bus) << 24;

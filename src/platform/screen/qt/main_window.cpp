@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -36,15 +38,45 @@ MainWindow::MainWindow(InputChannel& input) : input_(input), bar_(new QMenuBar(t
 void MainWindow::ShowStatus(const std::string& text) {
   QStringList lines;
   for (const QString& line : QString::fromStdString(text).split(u'\n')) lines << WithoutControls(line.toStdString());
+  status_->setWordWrap(false);
   status_->setText(lines.join(u'\n'));
   // Wide enough for the longest line and tall enough for every line (the
-  // last job's outcome adds some); the window never shrinks under the user.
-  // The layouts learn of the new text only in the next loop turn: ask them now.
+  // last job's outcome adds some); the window never shrinks under the user,
+  // and never grows past the screen: there the lines wrap. The wrap is
+  // chosen before the layout runs, whose minimum size would otherwise widen
+  // the window to the longest line.
+  ForgetOldSizeHints();
+  QSize wanted = sizeHint();
+  const QSize room = Room();
+  if (wanted.width() > room.width()) {
+    // What the window adds around the label stays; the label wraps in the rest.
+    const QSize around = wanted - status_->sizeHint();
+    status_->setWordWrap(true);
+    wanted = QSize(room.width(), around.height() + status_->heightForWidth(room.width() - around.width()));
+  }
+  // The minimum size the layout gave the window for the text unwrapped
+  // would hold it wider than the screen: let the layout take the wrap first.
+  ForgetOldSizeHints();
+  layout()->activate();
+  const QSize size(std::min(std::max(wanted.width(), width()), std::max(room.width(), width())),
+                   std::min(std::max(wanted.height(), height()), std::max(room.height(), height())));
+  if (size != this->size()) resize(size);
+}
+
+void MainWindow::ForgetOldSizeHints() {
+  status_->updateGeometry();
   centralWidget()->layout()->invalidate();
+  centralWidget()->updateGeometry();
   layout()->invalidate();
-  const QSize wanted = sizeHint();
-  if (wanted.width() > width() || wanted.height() > height())
-    resize(std::max(wanted.width(), width()), std::max(wanted.height(), height()));
+}
+
+QSize MainWindow::Room() const {
+  // The screen it is on, less the desktop's panels and the window's frame
+  // (none yet before the window manager framed it).
+  const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shown == nullptr) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize frame = frameGeometry().size() - geometry().size();
+  return shown->availableGeometry().size() - frame;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -20,7 +20,8 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(InputChannel& input);
   QMenuBar& bar() const { return *bar_; }
-  // The status text, plain, one line per '\n'.
+  // The status text, plain, one line per '\n'; the window grows to show it
+  // whole, up to the screen's size, where the lines wrap.
   void ShowStatus(const std::string& text);
   QLabel& status() const { return *status_; }
 
@@ -29,6 +30,13 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The most the window's content may take: the screen's free area less the
+  // window's frame.
+  QSize Room() const;
+  // The layouts and their items keep the size hints of the old text until
+  // the next loop turn: this makes them forget them now.
+  void ForgetOldSizeHints();
+
   InputChannel& input_;
   QMenuBar* bar_;
   QLabel* status_;

@@ -6,10 +6,12 @@
 #include "signal_watch.h"
 
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -26,6 +28,34 @@ QMessageBox::Icon IconFor(AlertKind kind) {
       break;
   }
   return QMessageBox::Information;
+}
+
+// The desktop's icon for an alert of `kind`, else the program's own; both
+// are drawn at any size (an SVG, or an icon theme's many sizes). The
+// style's own are a single 32-pixel image, blurred when enlarged.
+QIcon IconOf(AlertKind kind) {
+  switch (kind) {
+    case AlertKind::kCaution:
+      return QIcon::fromTheme(QStringLiteral("dialog-warning"), QIcon(QStringLiteral(":/plotfeed/alerts/caution.svg")));
+    case AlertKind::kStop:
+      return QIcon::fromTheme(QStringLiteral("dialog-error"), QIcon(QStringLiteral(":/plotfeed/alerts/stop.svg")));
+    case AlertKind::kNote:
+      break;
+  }
+  return QIcon::fromTheme(QStringLiteral("dialog-information"), QIcon(QStringLiteral(":/plotfeed/alerts/note.svg")));
+}
+
+// QMessageBox draws its icon when it is made, before it has a window, at a
+// device pixel ratio of 1: on a scaled screen (QT_SCALE_FACTOR=2, a HiDPI
+// desktop) that icon is enlarged and blurred. Drawn again once the box is
+// shown, at its window's ratio and at the size the box gave it, into the
+// box's icon label: setIconPixmap would drop the kind the box announces.
+void SharpenIcon(QMessageBox& box, AlertKind kind) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  const QSize size = box.iconPixmap().deviceIndependentSize().toSize();
+  if (label == nullptr || size.isEmpty()) return;
+  const QPixmap pixmap = IconOf(kind).pixmap(size, box.devicePixelRatio());
+  if (!pixmap.isNull()) label->setPixmap(pixmap);
 }
 
 // Qt centres a dialog on its parent's content, a title bar higher than its
@@ -101,6 +131,7 @@ short QtScreen::RunAlert(const AlertModel& alert) {
   // One button answers Escape too; with more, the last (the Toolbox's cancel place).
   box.setEscapeButton(buttons.back());
   ShowActive(box, main_window_.get());
+  SharpenIcon(box, alert.kind);
   // Ended by a signal, the alert answers its last button, as Escape would.
   SignalWatch watch(signal_fd_, [&box] { box.done(QDialog::Rejected); });
   box.exec();

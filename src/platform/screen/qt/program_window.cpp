@@ -5,14 +5,19 @@
 #include "key_translation.h"
 #include "our_windows.h"
 #include "plain_text.h"
+#include "text_item.h"
 
-#include <QLabel>
+#include <QGuiApplication>
 #include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 
 namespace platform::screen::qt {
 namespace {
@@ -20,6 +25,21 @@ namespace {
 constexpr short kMovableModalVariant = 5;
 
 int ClampToInt(long value) { return int(std::clamp<long>(value, INT_MIN, INT_MAX)); }
+
+// What a button's text takes with the style's margins and frame, in its
+// font (not the style's smallest button, which may be wider than the
+// item's rectangle at the default font).
+QSize ButtonNeeds(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  const QStyle& style = *button.style();
+  const int margin = style.pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+  const int frame = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+  const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+  return text + QSize(2 * (margin + frame), 2 * frame);
+}
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
@@ -35,17 +55,75 @@ ProgramWindow::ProgramWindow(const WindowModel& model, InputChannel& input, QWid
 
 void ProgramWindow::Update(const WindowModel& model) {
   setWindowTitle(LiteralWindowTitle(model.title));
-  const QRect bounds = ToQRect(model.bounds);
-  setFixedSize(bounds.size());
-  // setGeometry places the content area; move() would place the frame.
-  if (geometry() != bounds) setGeometry(bounds);
+  bounds_ = ToQRect(model.bounds);
   std::vector<ItemKind> kinds;
   for (const auto& item : model.items) kinds.push_back(item.kind);
   if (kinds != kinds_) MakeItems(model);
+  item_bounds_.clear();
+  for (const auto& item : model.items) item_bounds_.push_back(ToQRect(item.bounds));
   // The whole model is newer than anything taken for the next frame.
   pending_.assign(items_.size(), std::nullopt);
   for (std::size_t i = 0; i < items_.size(); ++i) PushItem(model.items[i], *items_[i]);
+  LayOut();
   setVisible(model.visible);
+}
+
+QRect ProgramWindow::ItemNeeds(std::size_t item) const {
+  QRect needed = item_bounds_[item];
+  if (const auto* text = qobject_cast<const TextItem*>(items_[item])) {
+    needed.setHeight(std::max(needed.height(), text->heightForWidth(needed.width())));
+  } else if (const auto* button = qobject_cast<const QPushButton*>(items_[item])) {
+    // Wider to the left: the buttons sit at the right edge.
+    const QSize text = ButtonNeeds(*button);
+    const int width = std::max(needed.width(), text.width());
+    needed = QRect(std::max(0, needed.left() + needed.width() - width), needed.top(), width,
+                   std::max(needed.height(), text.height()));
+  }
+  return needed;
+}
+
+void ProgramWindow::LayOut() {
+  // An item taller than its rectangle pushes down every item below it, and
+  // the window grows by as much; items beside it stay where they are.
+  std::vector<QRect> placed(items_.size());
+  std::vector<int> below(items_.size(), 0);  // how far the item moves down
+  std::vector<std::size_t> order(items_.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::stable_sort(order.begin(), order.end(),
+                   [this](std::size_t a, std::size_t b) { return item_bounds_[a].top() < item_bounds_[b].top(); });
+  int growth = 0;
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    const std::size_t i = order[at];
+    placed[i] = ItemNeeds(i);
+    for (std::size_t before = 0; before < at; ++before) {
+      const std::size_t j = order[before];
+      const QRect& above = item_bounds_[j];
+      if (above.top() + above.height() <= item_bounds_[i].top())
+        below[i] = std::max(below[i], below[j] + placed[j].height() - above.height());
+    }
+    placed[i].translate(0, below[i]);
+    growth = std::max(growth, below[i] + placed[i].height() - item_bounds_[i].height());
+  }
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->geometry() != placed[i]) items_[i]->setGeometry(placed[i]);
+
+  QRect frame(bounds_.topLeft(), bounds_.size() + QSize(0, growth));
+  // A window that grew stays on the screen (Wayland places windows itself).
+  const QScreen* shown = screen();
+  if (growth > 0 && shown != nullptr && !OnWayland()) {
+    const QRect desk = shown->availableGeometry();
+    if (frame.bottom() > desk.bottom()) frame.moveBottom(desk.bottom());
+    if (frame.top() < desk.top()) frame.moveTop(desk.top());
+  }
+  setFixedSize(frame.size());
+  // setGeometry places the content area; move() would place the frame.
+  if (geometry() != frame) setGeometry(frame);
+}
+
+Rect ProgramWindow::ReportedBounds() const {
+  // Where the window is, at the model's size: the program hit-tests its
+  // items in the rectangles it gave them, whatever room the font took.
+  return ToRect(QRect(geometry().topLeft(), bounds_.size()));
 }
 
 void ProgramWindow::MakeItems(const WindowModel& model) {
@@ -62,13 +140,14 @@ void ProgramWindow::MakeItems(const WindowModel& model) {
         button->setAutoDefault(false);
         button->setDefault(false);
         // The button tracks the click; the program hit-tests a mouseDown at
-        // its centre, in the same global coordinates as the window's bounds.
-        connect(button, &QPushButton::clicked, this, [this, button] {
+        // the centre of the item's rectangle, in the same global coordinates
+        // as the window's bounds.
+        connect(button, &QPushButton::clicked, this, [this, i] {
           // Where the window really is goes first: Wayland places windows
           // itself and a client never learns where, so the place reported
           // and the point posted must come from the same geometry.
-          input_.WindowMoved(id_, ToRect(geometry()));
-          const QPoint centre = geometry().topLeft() + button->geometry().center();
+          input_.WindowMoved(id_, ReportedBounds());
+          const QPoint centre = geometry().topLeft() + item_bounds_[i].center();
           input_.Post(MouseDownAt(centre, Qt::NoModifier));
         });
         widget = button;
@@ -80,13 +159,9 @@ void ProgramWindow::MakeItems(const WindowModel& model) {
         widget = bar;
         break;
       }
-      case ItemKind::kStaticText: {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        widget = label;
+      case ItemKind::kStaticText:
+        widget = new TextItem(this);
         break;
-      }
       case ItemKind::kUserItem:
         widget = new QWidget(this);
         break;
@@ -122,6 +197,7 @@ void ProgramWindow::UpdateItem(const WindowModel& model, int item) {
 }
 
 void ProgramWindow::PushPending() {
+  bool texts = false;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (!pending_[i]) continue;
     QWidget& widget = *items_[i];
@@ -134,7 +210,10 @@ void ProgramWindow::PushPending() {
     pending_[i].reset();
     widget.setUpdatesEnabled(true);
     widget.repaint();
+    texts = texts || qobject_cast<TextItem*>(&widget) != nullptr;
   }
+  // A text that takes another number of lines moves what is below it.
+  if (texts) LayOut();
 }
 
 void ProgramWindow::PaintNow() {
@@ -144,7 +223,7 @@ void ProgramWindow::PaintNow() {
 
 void ProgramWindow::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  input_.WindowMoved(id_, ToRect(geometry()));
+  input_.WindowMoved(id_, ReportedBounds());
 }
 
 }  // namespace platform::screen::qt

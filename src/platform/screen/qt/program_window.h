@@ -43,6 +43,15 @@ class ProgramWindow : public QDialog {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // The items at their rectangles, grown where the font and the text need
+  // more room (a text's lines, a button's label), what is below them moved
+  // down and the window as much taller; at the default font the rectangles
+  // hold and nothing moves.
+  void LayOut();
+  // The rectangle item `item` (0-based) needs at its place.
+  QRect ItemNeeds(std::size_t item) const;
+  // The bounds told to the program: the window's place, the model's size.
+  Rect ReportedBounds() const;
   void MakeItems(const WindowModel& model);
   void PushItem(const DialogItemModel& model, QWidget& widget);
   // The frame: pushes the items changed since the last one and paints them.
@@ -50,6 +59,8 @@ class ProgramWindow : public QDialog {
 
   InputChannel& input_;
   WindowId id_;
+  QRect bounds_;                    // the model's, of the content area
+  std::vector<QRect> item_bounds_;  // the model's rectangles, in the window
   std::vector<ItemKind> kinds_;
   std::vector<QWidget*> items_;                          // owned by this window as its children
   std::vector<std::optional<DialogItemModel>> pending_;  // taken, not yet shown
