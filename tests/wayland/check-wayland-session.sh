@@ -326,7 +326,7 @@ cmp -s "$s/serial-expected" "$received/serial.bin" ||
   fail "the serial port did not receive the serial job unchanged, twice ($(stat -c %s "$received/serial.bin" 2>/dev/null || echo no) bytes)"
 # The job history: the four jobs of the window, the cancelled one, the USB
 # job, the serial job and its Send Again.
-history=$HOME/.local/state/plotfeed/history.jsonl
+history=$s/demo-settings/state/plotfeed/history.jsonl
 cp "$history" "$s/history.log" 2>/dev/null
 jobs_recorded=$(grep -c '"program":"plotfeed"' "$history" 2>/dev/null)
 [[ $jobs_recorded == 4 ]] || fail "the job history holds ${jobs_recorded:-no} jobs of the window, not 4"
