@@ -15,6 +15,7 @@ run=(
   libqt6svg6 # draws the window's icon, an SVG
   qt6-translations-l10n # Qt's own texts (file chooser, key names) in the session's language
   libusb-1.0-0-dev libudev-dev
+  libavahi-client-dev # network cutters that announce themselves over DNS-SD
 )
 package=(
   file     # CPack finds the binary's library dependencies with it

@@ -8,13 +8,15 @@
 //   2027-01-03T09:16:09+0100 failed 1024/2048 0.2s other job.plt
 //   2027-01-03T09:16:09+0100 waiting usb:1-1: not attached
 //   2027-01-03T09:17:30+0100 ready usb:1-1
+//   2027-01-03T09:17:31+0100 left 0/512 0.0s theirs.plt
 //
 // A job line is the time, the outcome (sent, failed, stopped, empty,
-// refused, interrupted), the bytes sent of the job's size, the time it
-// took, and the name last. The name is written as ShownText writes it
+// refused, interrupted, left), the bytes sent of the job's size, the time
+// it took, and the name last. The name is written as ShownText writes it
 // (controls, bytes that are not UTF-8 and bidirectional controls as \xHH
 // or \uHHHH), so that no name can break a line, steer the terminal or
-// reorder what is read.
+// reorder what is read. A line "journal: ..." says what stood under the old
+// journal's name.
 #pragma once
 
 #include <cstdint>
