@@ -8,6 +8,7 @@
 #include "KnownUSBDevices.h"
 #include "USBPortPath.h"
 #include "MacMemory.h"
+#include "ShownText.h"
 
 #include <cstring>
 #include <filesystem>
@@ -56,7 +57,7 @@ void AddSerialPorts(std::vector<CatalogEntry>& entries) {
     entry.serialRecord = reinterpret_cast<const SerialPortNameRecord*>(*ports)[i];
     entry.ttyName.assign(reinterpret_cast<const char*>(entry.serialRecord.ttyName + 1), entry.serialRecord.ttyName[0]);
     entry.name = entry.ttyName;
-    entry.label = entry.ttyName;
+    entry.label = ShownText(entry.ttyName);
     entry.persistentNames = PersistentNamesOf(entry.serialRecord.calloutPath);
     entries.push_back(std::move(entry));
   }
@@ -113,7 +114,7 @@ std::string PortPathFromLocation(std::uint32_t location) {
 
 std::string CatalogEntry::Where() const {
   if (kind == Kind::kNetwork) return "Network cutter " + NetworkHostPort(host, port);
-  return kind == Kind::kSerial ? "Serial port " + ttyName : "USB cutter " + label;
+  return kind == Kind::kSerial ? "Serial port " + label : "USB cutter " + label;
 }
 
 std::string CatalogEntry::Uri(const SerialPortInfoRecord& line) const {
