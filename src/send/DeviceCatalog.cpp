@@ -105,6 +105,20 @@ void NameCutters(std::vector<CatalogEntry>& entries) {
   }
 }
 
+// The attached cutters that all give the serial number `address` names,
+// in discovery order; empty when the number is not shared.
+std::vector<const CatalogEntry*> CuttersSharingTheSerialNumber(const std::vector<CatalogEntry>& entries,
+                                                               const DeviceAddress& address) {
+  std::vector<const CatalogEntry*> sharing;
+  if (address.kind != DeviceAddress::Kind::kUsb || address.usbSerial.empty()) return sharing;
+  for (const CatalogEntry& entry : entries)
+    if (entry.kind == CatalogEntry::Kind::kUsb && entry.usbRecord.vendorID == address.vendor &&
+        entry.usbRecord.productID == address.product && entry.serialNumber == address.usbSerial &&
+        entry.usbRecord.serialNumberShared)
+      sharing.push_back(&entry);
+  return sharing;
+}
+
 }  // namespace
 
 std::string PortPathFromLocation(std::uint32_t location) {
@@ -166,18 +180,6 @@ const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, cons
     }
   }
   return nullptr;
-}
-
-std::vector<const CatalogEntry*> CuttersSharingTheSerialNumber(const std::vector<CatalogEntry>& entries,
-                                                               const DeviceAddress& address) {
-  std::vector<const CatalogEntry*> sharing;
-  if (address.kind != DeviceAddress::Kind::kUsb || address.usbSerial.empty()) return sharing;
-  for (const CatalogEntry& entry : entries)
-    if (entry.kind == CatalogEntry::Kind::kUsb && entry.usbRecord.vendorID == address.vendor &&
-        entry.usbRecord.productID == address.product && entry.serialNumber == address.usbSerial &&
-        entry.usbRecord.serialNumberShared)
-      sharing.push_back(&entry);
-  return sharing;
 }
 
 std::string SharedSerialNumberReason(const std::vector<CatalogEntry>& entries, const DeviceAddress& address) {

@@ -51,13 +51,8 @@ std::vector<CatalogEntry> DiscoverDevices();
 
 // The entry a device URI names; null when none is attached now, and when
 // the URI names a cutter by a serial number that another attached cutter of
-// the model gives too (then CuttersSharingTheSerialNumber lists them).
+// the model gives too (then SharedSerialNumberReason says so).
 const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, const DeviceAddress& address);
-// The attached cutters that all give the serial number `address` names (a
-// USB URI by serial number), in discovery order; empty when the number is
-// not shared.
-std::vector<const CatalogEntry*> CuttersSharingTheSerialNumber(const std::vector<CatalogEntry>& entries,
-                                                               const DeviceAddress& address);
 // Why a URI that names a shared serial number sends to none of its cutters,
 // with the URIs that name each by its port; empty when it names no shared
 // number.
