@@ -50,7 +50,6 @@ void Note(SendOutcome& outcome, const net::Failure& failure) {
 }  // namespace
 
 SendOutcome SendToNetworkCutter(const NetworkTarget& target, JobInput& job, const SendHooks& hooks) {
-  using End = transfer::TransferResult::End;
   SendOutcome outcome;
   net::TcpConnection connection;
   JobSource source(job, hooks);
@@ -64,30 +63,11 @@ SendOutcome SendToNetworkCutter(const NetworkTarget& target, JobInput& job, cons
   if (hooks.opened) hooks.opened();
 
   const transfer::SocketResult result = writer.Run();
-  outcome.sent = result.transfer.count.reached;
   if (result.failure) {
     Note(outcome, *result.failure);
     return outcome;
   }
-  switch (result.transfer.end) {
-    case End::kDone:
-      break;
-    case End::kCancelled:
-      outcome.stage = SendOutcome::Stage::kCancelled;
-      break;
-    case End::kChanged:
-      outcome.stage = SendOutcome::Stage::kChanged;
-      break;
-    case End::kSource:
-      outcome.stage = SendOutcome::Stage::kRead;
-      outcome.code = result.transfer.code;
-      break;
-    case End::kWrite:  // a broken connection comes with its failure, above
-      outcome.stage = SendOutcome::Stage::kWrite;
-      outcome.code = result.transfer.code;
-      break;
-  }
-  return outcome;
+  return ConcludeTransfer(result.transfer, result.transfer.end == transfer::TransferResult::End::kCancelled, noErr);
 }
 
 bool IsPassingNetworkFailure(const SendOutcome& outcome) {

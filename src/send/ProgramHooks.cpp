@@ -41,4 +41,39 @@ bool SendProgramHooks::WaitForDevice(const transfer::DeviceWait& wait) {
   return false;
 }
 
+// The outcome once the device is closed: a cancel wins, then the failure
+// that ended the transfer, then the close's own.
+SendOutcome ConcludeTransfer(const transfer::TransferResult& result, bool cancelled, SInt32 closed) {
+  using End = transfer::TransferResult::End;
+  SendOutcome outcome;
+  outcome.sent = result.count.reached;
+  outcome.sentAtMost = result.reachedAtMost;
+  if (cancelled) {
+    outcome.stage = SendOutcome::Stage::kCancelled;
+    return outcome;
+  }
+  switch (result.end) {
+    case End::kDone:
+      if (closed != noErr) {
+        outcome.stage = SendOutcome::Stage::kClose;
+        outcome.code = closed;
+      }
+      return outcome;
+    case End::kSource:
+      outcome.stage = SendOutcome::Stage::kRead;
+      break;
+    case End::kChanged:
+      outcome.stage = SendOutcome::Stage::kChanged;
+      break;
+    case End::kWrite:
+      outcome.stage = SendOutcome::Stage::kWrite;
+      break;
+    case End::kCancelled:
+      outcome.stage = SendOutcome::Stage::kCancelled;
+      return outcome;
+  }
+  outcome.code = result.code;
+  return outcome;
+}
+
 }  // namespace send

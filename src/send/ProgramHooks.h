@@ -2,7 +2,7 @@
 // The send programs' side of the transfer core, for every medium: the job
 // input as the core's byte source, and the programs' hooks (the cancel
 // flag, the progress of what reached the device, waits that a signal or a
-// slice ends).
+// slice ends), and the outcome the core's result makes.
 #pragma once
 
 #include "ByteSource.h"
@@ -44,5 +44,9 @@ class SendProgramHooks final : public transfer::TransferHooks {
   const SendHooks& hooks_;
   std::uint64_t reported_ = 0;
 };
+
+// The outcome once the device is closed: a cancel wins, then the failure
+// that ended the transfer, then the close's own (`closed`).
+SendOutcome ConcludeTransfer(const transfer::TransferResult& result, bool cancelled, SInt32 closed);
 
 }  // namespace send

@@ -17,41 +17,6 @@ constexpr transfer::TransferPace kSerialPace{4096, 0};
 // once gets them one after another within the same turn of the run loop.
 constexpr transfer::TransferPace kUSBPace{256, 8};
 
-// The outcome once the device is closed: a cancel wins, then the failure
-// that ended the transfer, then the close's own.
-SendOutcome Conclude(const transfer::TransferResult& result, bool cancelled, SInt32 closed) {
-  using End = transfer::TransferResult::End;
-  SendOutcome outcome;
-  outcome.sent = result.count.reached;
-  outcome.sentAtMost = result.reachedAtMost;
-  if (cancelled) {
-    outcome.stage = SendOutcome::Stage::kCancelled;
-    return outcome;
-  }
-  switch (result.end) {
-    case End::kDone:
-      if (closed != noErr) {
-        outcome.stage = SendOutcome::Stage::kClose;
-        outcome.code = closed;
-      }
-      return outcome;
-    case End::kSource:
-      outcome.stage = SendOutcome::Stage::kRead;
-      break;
-    case End::kChanged:
-      outcome.stage = SendOutcome::Stage::kChanged;
-      break;
-    case End::kWrite:
-      outcome.stage = SendOutcome::Stage::kWrite;
-      break;
-    case End::kCancelled:
-      outcome.stage = SendOutcome::Stage::kCancelled;
-      return outcome;
-  }
-  outcome.code = result.code;
-  return outcome;
-}
-
 }  // namespace
 
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,
@@ -71,7 +36,7 @@ SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortI
   transfer::TransferResult result = transfer::SerialWriter(connection, source, kSerialPace, programHooks).Run();
   const SInt32 closed = connection.CloseSerialComm();
   transfer::NoteSerialClose(result, closed);
-  return Conclude(result, result.end == transfer::TransferResult::End::kCancelled || Cancelled(hooks), closed);
+  return ConcludeTransfer(result, result.end == transfer::TransferResult::End::kCancelled || Cancelled(hooks), closed);
 }
 
 SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const SendHooks& hooks) {
@@ -103,7 +68,7 @@ SendOutcome SendToCutter(const USBDeviceInfoRecord& cutter, JobInput& job, const
   // The close cancels a write still in flight and waits until it is reaped;
   // the feed is gone, so that completion reaches nothing.
   const IOReturn closed = connection.CloseUSBComm();
-  return Conclude(result, result.end == transfer::TransferResult::End::kCancelled || Cancelled(hooks), closed);
+  return ConcludeTransfer(result, result.end == transfer::TransferResult::End::kCancelled || Cancelled(hooks), closed);
 }
 
 }  // namespace send
