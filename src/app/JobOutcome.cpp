@@ -34,20 +34,27 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   const char* bound = outcome.sentAtMost ? "at most " : "";
   char at[16];
   std::snprintf(at, sizeof at, "%02d:%02d", outcome.hour % 24, outcome.minute % 60);
+  // ", paused for 1 min 5 s" after a job the user paused, else nothing.
+  char paused[kByteCountTextSize + 16] = "";
+  if (outcome.pausedSeconds > 0) {
+    char held[kByteCountTextSize];
+    FormatDuration(held, outcome.pausedSeconds);
+    std::snprintf(paused, sizeof paused, ", paused for %s", held);
+  }
 
   switch (outcome.kind) {
     case kJobSent: {
       char took[kByteCountTextSize];
       FormatDuration(took, outcome.seconds);
-      std::snprintf(text, size, "Sent %s (%s) to %s in %s, at %s.", name, whole, where, took, at);
+      std::snprintf(text, size, "Sent %s (%s) to %s in %s%s, at %s.", name, whole, where, took, paused, at);
       return;
     }
     case kJobStopped:
       if (outcome.sent > 0)
-        std::snprintf(text, size, "Stopped %s after %s%s of %s to %s, at %s.\n%s", name, bound, part, whole, where, at,
-                      kHoldsStart);
+        std::snprintf(text, size, "Stopped %s after %s%s of %s to %s%s, at %s.\n%s", name, bound, part, whole, where,
+                      paused, at, kHoldsStart);
       else
-        std::snprintf(text, size, "Stopped %s before any of it went to %s, at %s.", name, where, at);
+        std::snprintf(text, size, "Stopped %s before any of it went to %s%s, at %s.", name, where, paused, at);
       return;
     case kJobEmpty:
       std::snprintf(text, size, "Nothing sent: %s is empty, at %s.", name, at);
@@ -59,13 +66,13 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
       else if (outcome.sent >= outcome.size && outcome.sent > 0)
         // Every byte was handed over, but its end was not seen to arrive
         // (a failed last write, a drain that ran out of time).
-        std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, whole, where, at, reason,
-                      kHoldsStart);
+        std::snprintf(text, size, "Not sent whole: %s (%s) to %s%s, at %s.\n%s\n%s", name, whole, where, paused, at,
+                      reason, kHoldsStart);
       else if (outcome.sent > 0)
-        std::snprintf(text, size, "Not sent whole: %s%s of %s of %s went to %s, at %s.\n%s\n%s", bound, part, whole,
-                      name, where, at, reason, kHoldsStart);
+        std::snprintf(text, size, "Not sent whole: %s%s of %s of %s went to %s%s, at %s.\n%s\n%s", bound, part, whole,
+                      name, where, paused, at, reason, kHoldsStart);
       else
-        std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, whole, at, reason);
+        std::snprintf(text, size, "Not sent: %s (%s)%s, at %s.\n%s", name, whole, paused, at, reason);
       return;
     }
   }

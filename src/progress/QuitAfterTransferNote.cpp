@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuitAfterTransferNote.h"
 
-#include "MacMemory.h"
+#include "OneItemList.h"
 
 #include <cstring>
 
@@ -9,11 +9,6 @@ namespace {
 
 // One static text, under the dialog's own items, as wide as the bar.
 constexpr SInt16 kNoteRect[4] = {-4, 16, 24, 364};  // top, left, bottom, right
-
-void Put16(char*& at, SInt16 value) {
-  *at++ = char((UInt16(value) >> 8) & 0xFF);
-  *at++ = char(UInt16(value) & 0xFF);
-}
 
 Boolean ShowsNote(DialogRef dialog) {
   const DialogItemIndex count = CountDITL(dialog);
@@ -32,18 +27,5 @@ Boolean ShowsNote(DialogRef dialog) {
 
 void ShowQuitAfterTransferNote(DialogRef dialog) {
   if (dialog == nullptr || ShowsNote(dialog)) return;
-  const Size textLength = sizeof kQuitAfterTransferText - 1;
-  const Size size = 2 + 4 + 8 + 2 + textLength + (textLength & 1);
-  Handle list = NewHandle(size);
-  if (list == nullptr) return;
-  std::memset(*list, 0, size_t(size));
-  char* at = *list;
-  Put16(at, 0);  // one item
-  at += 4;
-  for (SInt16 edge : kNoteRect) Put16(at, edge);
-  *at++ = char(kStaticTextDialogItem | itemDisable);
-  *at++ = char(textLength);
-  std::memcpy(at, kQuitAfterTransferText, size_t(textLength));
-  AppendDITL(dialog, list, appendDITLBottom);
-  DisposeHandle(list);
+  AppendOneItem(dialog, kNoteRect, kStaticTextDialogItem | itemDisable, kQuitAfterTransferText, appendDITLBottom);
 }
