@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -507,6 +508,78 @@ TEST(SenderList, CuttersOfOneModelAreToldApartAsInTheWindow) {
             "usb:1-2          usb    Roland-Test Cutter (USB port 1-2)\n");
 }
 
+// A cutter's product string and serial number are the device's own: on a
+// terminal they could set its title or clear it. The list writes them out;
+// the URI of the serial number still finds that cutter and no other.
+TEST(SenderList, ACuttersOwnStringsAreWrittenOutAndItsUriStillNamesIt) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel umlaut = support::RolandCutter();
+  umlaut.productName = "GS\x1B]0;owned\x07";
+  umlaut.serialNumber = "R-\xC3\xB6-1";
+  support::EmulatedCutter& wanted = usb.Add(umlaut);
+  support::UsbDeviceModel hostile = umlaut;
+  hostile.serialNumber = "\x1B[2J\xC2\x9B\xE2\x80\xAE";
+  support::EmulatedCutter& other = usb.Add(hostile);
+
+  const support::ChildRun list = Send({"--list"});
+  ASSERT_TRUE(list.finished);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "usb:1-1          usb    Roland-GS\\x1B]0;owned\\x07 (serial number R-\xC3\xB6-1)\n"
+            "usb:1-2          usb    Roland-GS\\x1B]0;owned\\x07 (serial number \\x1B[2J\\u009B\\u202E)\n");
+
+  const Bytes job = Pattern(256);
+  const support::ChildRun sent = Send({"plotfeed:/usb/0b75:0302/serial/R-%C3%B6-1", WriteJob(job)});
+  ASSERT_TRUE(sent.finished);
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  EXPECT_TRUE(wanted.Bytes() == job);
+  EXPECT_TRUE(other.Bytes().empty());
+}
+
+// Two cutters of one model that give one serial number: the number alone
+// names neither (it would pick whichever discovery finds first); each is
+// named by its port.
+struct SharedNumberCase {
+  const char* name;
+  const char* device;
+  int status;
+  int receiver;      // the cutter (0 or 1) that gets the job; -1: neither
+  const char* says;  // in the error output; empty: nothing asked
+  friend void PrintTo(const SharedNumberCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SenderSharedSerialNumber : public testing::TestWithParam<SharedNumberCase> {};
+
+TEST_P(SenderSharedSerialNumber, OnlyThePortPicksOne) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "R-7";
+  support::EmulatedCutter* cutters[] = {&usb.Add(model), &usb.Add(model)};
+  const Bytes job = Pattern(300);
+  const support::ChildRun run = Send({"--quiet", GetParam().device, WriteJob(job)});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cutters[i]->Bytes().empty(), i != GetParam().receiver);
+    EXPECT_FALSE(cutters[i]->Claimed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SenderSharedSerialNumber,
+    testing::Values(SharedNumberCase{"SerialNumberUriIsRefused", "plotfeed:/usb/0b75:0302/serial/R-7", 1, -1,
+                                     "plotfeed-send: the serial number \xE2\x80\x9CR-7\xE2\x80\x9D is given by 2 "
+                                     "attached cutters of model 0b75:0302, so it names none of them; name one by "
+                                     "its USB port: plotfeed:/usb/0b75:0302/port/1-1 or "
+                                     "plotfeed:/usb/0b75:0302/port/1-2\n"},
+                    SharedNumberCase{"PortUriPicksThatOne", "plotfeed:/usb/0b75:0302/port/1-2", 0, 1, ""},
+                    SharedNumberCase{"PortNamePicksThatOne", "usb:1-1", 0, 0, ""},
+                    // Another number still names no attached cutter.
+                    SharedNumberCase{"AnotherNumber", "plotfeed:/usb/0b75:0302/serial/R-8", 1, -1, "is attached"}),
+    [](const testing::TestParamInfo<SharedNumberCase>& info) { return std::string(info.param.name); });
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
@@ -538,6 +611,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "no serial port or cutter \xE2\x80\x9CttyUSB7\xE2\x80\x9D is attached"},
                     FailureCase{"UriOfAnotherCutter", {"plotfeed:/usb/0b75:0302/serial/NOPE", "JOB"}, "is attached"},
                     FailureCase{"NoSuchFile", {"usb:1-1", "/nonexistent/job.plt"}, "No such file or directory"},
+                    FailureCase{"NameThatClearsTheScreen",
+                                {"usb:1-1", "/nonexistent/a\x1B[2Jb.plt"},
+                                "File \xE2\x80\x9C/nonexistent/a\\x1B[2Jb.plt\xE2\x80\x9D"},
                     FailureCase{"Folder", {"usb:1-1", "/"}, "this is a folder"},
                     FailureCase{"Stall", {"usb:1-1", "JOB"}, "plotfeed-send: USB cutter Roland-Test Cutter: "},
                     FailureCase{"Unplugged", {"usb:1-1", "JOB"}, "plotfeed-send: USB cutter Roland-Test Cutter: "}),

@@ -19,6 +19,7 @@
 #include "SendLoop.h"
 #include "SenderHistory.h"
 #include "SenderOptions.h"
+#include "ShownText.h"
 #include "StandardDescriptors.h"
 #include "Watcher.h"
 
@@ -168,7 +169,7 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
 // --info: what the job holds, on standard output; why it is not understood
 // on standard error.
 int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
-  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(ShownText(options.file));
   int fd = STDIN_FILENO;
   if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
   if (options.file != "-") {
@@ -222,6 +223,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   const send::CatalogEntry* device = nullptr;
   std::optional<send::CatalogEntry> networkCutter;
   SerialPortInfoRecord line = send::kDefaultLineSettings;
+  std::string sharedNumber;  // why a URI's serial number names no cutter
   if (send::IsDeviceUri(options.device)) {
     std::string error;
     const auto address = send::ParseDeviceUri(options.device, error);
@@ -232,13 +234,16 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     } else {
       devices = send::DiscoverDevices();
       device = send::FindByAddress(devices, *address);
+      if (!device) sharedNumber = send::SharedSerialNumberReason(devices, *address);
     }
   } else {
     devices = send::DiscoverDevices();
     device = send::FindByName(devices, options.device);
   }
+  if (!sharedNumber.empty()) return Failure(sharedNumber);
   if (!device)
-    return Failure("no serial port or cutter " + Quoted(options.device) + " is attached (see " + sSelf + " --list)");
+    return Failure("no serial port or cutter " + Quoted(ShownText(options.device)) + " is attached (see " + sSelf +
+                   " --list)");
   if (device->kind != send::CatalogEntry::Kind::kSerial && !options.line.empty())
     return UsageError("--" + options.line.front().first + ": line settings apply to serial ports only, and " +
                       device->name +
@@ -249,7 +254,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   }
 
   int fd = STDIN_FILENO;
-  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(ShownText(options.file));
   if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
   if (options.file != "-") {
     fd = OpenJobFile(options.file);
