@@ -116,4 +116,11 @@
         <translation>Die Datei konnte nicht gesendet werden.</translation>
     </message>
 </context>
+<context>
+    <name>Screen</name>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
 </TS>
