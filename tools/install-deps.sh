@@ -28,6 +28,7 @@ test=(
   cups-daemon cups-client # a private print server for the backend's tests
   locales # the German locale the tests build for themselves with localedef
   sway wtype grim         # a headless Wayland session, its keys and pictures
+  clang-14 libclang-rt-14-dev # libFuzzer, for the cutter languages reader's fuzz target
 )
 bench=(libbenchmark-dev)
 

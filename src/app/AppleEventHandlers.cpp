@@ -18,6 +18,7 @@ OSErr SimpleApp::InstallAppleEventHandlers() {
   AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, NewAEEventHandlerUPP(HandleOapp), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(HandleOdoc), 0, false);
   AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, NewAEEventHandlerUPP(HandlePdoc), 0, false);
+  AEInstallEventHandler(kCoreEventClass, kAEDropDocuments, NewAEEventHandlerUPP(HandleDrop), 0, false);
   return AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, NewAEEventHandlerUPP(HandleQuit), 0, false);
 }
 
@@ -28,6 +29,13 @@ OSErr SimpleApp::HandleOapp(const AppleEvent*, AppleEvent*, long) { return noErr
 OSErr SimpleApp::HandleOdoc(const AppleEvent*, AppleEvent*, long) { return errAEEventNotHandled; }
 
 OSErr SimpleApp::HandlePdoc(const AppleEvent*, AppleEvent*, long) { return errAEEventNotHandled; }
+
+// A file dropped on the main window is sent: the user put it there.
+OSErr SimpleApp::HandleDrop(const AppleEvent* theAppleEvent, AppleEvent*, long) {
+  if (gDispatcher == nullptr) return errAEEventNotHandled;
+  gDispatcher->DoDropCommand(theAppleEvent);
+  return noErr;
+}
 
 namespace {
 

@@ -16,10 +16,14 @@ OSErr SimpleApp::DoChooseFile(FSRef* fileRef) {
   NavGetDefaultDialogOptions(&options);
   options.dialogOptionFlags ^= kChooserFlagsToggled;
 
-  // The chooser opens in the folder of the last file sent, when it is there.
+  // The chooser opens at the last job's file, selected, while the program
+  // runs, else in the folder of the last file sent, when they are there.
   AEDesc lastFolder = {typeNull, nullptr};
   FSRef folderRef;
-  if (CopyLastFolder(&folderRef)) AECreateDesc(typeFSRef, &folderRef, sizeof folderRef, &lastFolder);
+  if (hasLastJob)
+    AECreateDesc(typeFSRef, &lastJobFile, sizeof lastJobFile, &lastFolder);
+  else if (CopyLastFolder(&folderRef))
+    AECreateDesc(typeFSRef, &folderRef, sizeof folderRef, &lastFolder);
 
   NavReplyRecord reply;
   OSErr result = NavGetFile(lastFolder.descriptorType == typeNull ? nullptr : &lastFolder, &reply, &options, nullptr,

@@ -72,6 +72,7 @@ void SimpleApp::AdjustMenus() {
     else
       EnableMenuItem(sendMenu, kSendUSBItem);
   }
+  AdjustSendAgainItem();
 
   CheckOneMenuItem(kHandshakeMenuID, serialSettings.handshake);
   CheckOneMenuItem(kBaudRateMenuID, serialSettings.baudRate);
@@ -94,7 +95,10 @@ void SimpleApp::DoMenuCommand(long menuResult) {
 
   switch (menuID) {
     case kAppleMenuID:
-      if (item == kAboutItem) Alert(kAboutAlertID, nullptr);
+      if (item == kAboutItem)
+        Alert(kAboutAlertID, nullptr);
+      else if (item == kHistoryItem && gDispatcher != nullptr)
+        gDispatcher->DoHistoryCommand();
       break;
     case kSendMenuID:
       // The command tells the user itself when the file could not be sent
@@ -103,6 +107,8 @@ void SimpleApp::DoMenuCommand(long menuResult) {
         gDispatcher->DoSendCommand(true);
       else if (item == kSendUSBItem && gDispatcher != nullptr)
         gDispatcher->DoSendCommand(false);
+      else if (item == kSendAgainItem && gDispatcher != nullptr)
+        gDispatcher->DoSendAgainCommand();
       break;
     case kSerialPortMenuID:
       currentSerialPort = SInt16(item - 1);

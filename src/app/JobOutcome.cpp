@@ -31,6 +31,7 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   char part[kByteCountTextSize];
   FormatShortByteCount(whole, outcome.size);
   FormatShortByteCount(part, outcome.sent);
+  const char* bound = outcome.sentAtMost ? "at most " : "";
   char at[16];
   std::snprintf(at, sizeof at, "%02d:%02d", outcome.hour % 24, outcome.minute % 60);
 
@@ -43,7 +44,7 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
     }
     case kJobStopped:
       if (outcome.sent > 0)
-        std::snprintf(text, size, "Stopped %s after %s of %s to %s, at %s.\n%s", name, part, whole, where, at,
+        std::snprintf(text, size, "Stopped %s after %s%s of %s to %s, at %s.\n%s", name, bound, part, whole, where, at,
                       kHoldsStart);
       else
         std::snprintf(text, size, "Stopped %s before any of it went to %s, at %s.", name, where, at);
@@ -61,8 +62,8 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
         std::snprintf(text, size, "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s", name, whole, where, at, reason,
                       kHoldsStart);
       else if (outcome.sent > 0)
-        std::snprintf(text, size, "Not sent whole: %s of %s of %s went to %s, at %s.\n%s\n%s", part, whole, name, where,
-                      at, reason, kHoldsStart);
+        std::snprintf(text, size, "Not sent whole: %s%s of %s of %s went to %s, at %s.\n%s\n%s", bound, part, whole,
+                      name, where, at, reason, kHoldsStart);
       else
         std::snprintf(text, size, "Not sent: %s (%s), at %s.\n%s", name, whole, at, reason);
       return;

@@ -11,17 +11,18 @@ struct JobOutcome {
   JobOutcomeKind kind;
   const char* fileName;  // the display name; "" or null when there was no file yet
   long size;             // the file's bytes
-  long sent;             // the bytes that went to the device
+  long sent;             // the bytes that reached the device
   const char* where;     // in a sentence: "USB cutter Roland-GS-24", "serial port ttyUSB0"
   double seconds;        // from the job's start to its end
   int hour;              // when it ended, local time
   int minute;
-  const char* reason;  // for a failure: the alert's second line
+  const char* reason;       // for a failure: the alert's second line
+  bool sentAtMost = false;  // `sent` is only an upper bound: the texts say "at most"
 };
 
 // The outcome in the program's words, one or two lines (no trailing newline):
 //   Sent “sign.plt” (41.2 KB) to USB cutter Roland-GS-24 in 12 s, at 14:03.
-//   Stopped “sign.plt” after 12.0 KB of 41.2 KB to …, at 14:03.
+//   Stopped “sign.plt” after 12.0 KB of 41.2 KB to …, at 14:03.   ("after at most …" for a bound)
 //   The cutter holds the start of this job: clear its buffer before the next job.
 //   Not sent: “sign.plt” (41.2 KB), at 14:03.   (or "Not sent whole: …" once bytes went)
 //   <the alert's reason>

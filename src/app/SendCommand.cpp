@@ -5,12 +5,13 @@
 #include "Files.h"
 #include "Events.h"
 #include "IOReturn.h"
+#include "JobHistory.h"
 #include "JobOutcome.h"
 #include "JobWords.h"
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 #include "SimpleApp.h"
 
 #include <cstdio>
@@ -59,45 +60,61 @@ void TellOutcome(SimpleApp& app, JobOutcome outcome) {
   app.ShowConnectionStatus();
 }
 
+// The chosen port or cutter is not attached: say so, and send nothing.
+bool RefuseAbsentDevice(SimpleApp& app, Boolean viaSerial) {
+  if (!app.ChosenDeviceAbsent(viaSerial)) return false;
+  char where[300];
+  NameJobDevice(app, viaSerial, where, sizeof where);
+  char reason[256];
+  FailureReason(kIOReturnNotAttached, where, kSendFailureDevice, reason);
+  TellOutcome(app, JobOutcome{kJobFailed, "", 0, 0, where, 0, 0, 0, reason});
+  ShowSendFailure(kIOReturnNotAttached, where);
+  return true;
+}
+
 }  // namespace
 
 OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
-  char where[300];
-  // The chosen port or cutter is not attached: say so, and ask for no file.
-  if (ChosenDeviceAbsent(viaSerial)) {
-    NameJobDevice(*this, viaSerial, where, sizeof where);
-    char reason[256];
-    FailureReason(kIOReturnNotAttached, where, kSendFailureDevice, reason);
-    TellOutcome(*this, JobOutcome{kJobFailed, "", 0, 0, where, 0, 0, 0, reason});
-    ShowSendFailure(kIOReturnNotAttached, where);
-    return OSErr(kIOReturnNotAttached & 0xFFFF);
-  }
+  // Ask for no file when the job could not go.
+  if (RefuseAbsentDevice(*this, viaSerial)) return OSErr(kIOReturnNotAttached & 0xFFFF);
   FSRef fileRef;
   OSErr result = DoChooseFile(&fileRef);
   if (result != noErr) {
     if (result != userCanceledErr) ShowSendFailure(result, "The open-file dialog", kSendFailureFile);
     return result;
   }
+  return DoSendFile(viaSerial, &fileRef);
+}
 
+OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
+  if (RefuseAbsentDevice(*this, viaSerial)) return OSErr(kIOReturnNotAttached & 0xFFFF);
+  char where[300];
   char name[256];
-  FileDisplayName(&fileRef, name, sizeof name);
+  FileDisplayName(fileRef, name, sizeof name);
+  char path[1024];
+  if (FSRefMakePath(fileRef, reinterpret_cast<UInt8*>(path), sizeof path) != noErr) path[0] = '\0';
 
   Handle data = nullptr;
-  result = DoReadFile(&fileRef, &data);
+  OSErr result = DoReadFile(fileRef, &data);
   if (result != noErr) {
-    NameFile(&fileRef, where, sizeof where);
+    NameFile(fileRef, where, sizeof where);
     char reason[256];
     FailureReason(result, where, kSendFailureFile, reason);
-    TellOutcome(*this, JobOutcome{kJobFailed, name, 0, 0, "", 0, 0, 0, reason});
+    JobOutcome outcome{kJobFailed, name, 0, 0, "", 0, 0, 0, reason};
+    TellOutcome(*this, outcome);
+    char device[300];
+    NameJobDevice(*this, viaSerial, device, sizeof device, true);
+    outcome.where = device;
+    RecordJobInHistory(outcome, path);
     ShowSendFailure(result, where, kSendFailureFile);
     return result;
   }
 
-  RememberFolderOf(&fileRef);
+  RememberFolderOf(fileRef);
+  RememberLastJob(fileRef, viaSerial, name);
 
   CFStringRef fileName = nullptr;
-  LSCopyDisplayNameForRef(&fileRef, &fileName);
-
+  LSCopyDisplayNameForRef(fileRef, &fileName);
   // The line about the last job stands until this one starts.
   lastOutcome[0] = '\0';
   ShowConnectionStatus();
@@ -105,6 +122,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
   lastJobBytesSent = 0;
+  lastJobBytesAtMost = false;
   lastJobCancelled = false;
   const UInt32 started = TickCount();
   if (viaSerial)
@@ -119,7 +137,7 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
 
   char device[300];
   NameJobDevice(*this, viaSerial, device, sizeof device, true);
-  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, ""};
+  JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, "", lastJobBytesAtMost};
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.
@@ -133,15 +151,18 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
     outcome.kind = kJobFailed;
     outcome.reason = reason;
     TellOutcome(*this, outcome);
+    RecordJobInHistory(outcome, path);
     ShowSendFailure(code, where);
   } else if (sent == 0) {
     outcome.kind = kJobEmpty;
     TellOutcome(*this, outcome);
-    NameFile(&fileRef, where, sizeof where);
+    RecordJobInHistory(outcome, path);
+    NameFile(fileRef, where, sizeof where);
     ShowEmptyFileNote(where);
   } else {
     outcome.kind = lastJobCancelled ? kJobStopped : kJobSent;
     TellOutcome(*this, outcome);
+    RecordJobInHistory(outcome, path);
   }
   return result;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: its start values and the start-up sequence that
-// builds the menus and fills the serial-port and USB-device menus.
+// builds the menus and has the serial-port and USB-device menus filled
+// (DeviceMenus.cpp).
 #include "SimpleApp.h"
 
 #include <cstring>
@@ -18,31 +19,6 @@
 #include "USBTypes.h"
 
 SimpleApp* gDispatcher = nullptr;
-
-namespace {
-
-// A Str255 made from a string literal at compile time.
-template <size_t N>
-struct PascalLiteral {
-  unsigned char text[N];
-  constexpr PascalLiteral(const char (&literal)[N]) : text{} {
-    static_assert(N - 1 <= 255);
-    text[0] = static_cast<unsigned char>(N - 1);
-    for (size_t i = 0; i + 1 < N; ++i) text[i + 1] = static_cast<unsigned char>(literal[i]);
-  }
-};
-
-// Placeholders given to new list items before their real text is set.
-constexpr PascalLiteral kPortPlaceholder("some text");
-constexpr PascalLiteral kDevicePlaceholder("Unknown Device");
-
-}  // namespace
-
-SInt16 EntriesInList(Handle list, Size recordSize) {
-  if (list == nullptr) return 0;
-  Size entries = GetHandleSize(list) / recordSize;
-  return entries > 0x7FFF ? SInt16(0x7FFF) : SInt16(entries);
-}
 
 SimpleApp::SimpleApp()
     : quitRequested(false),
@@ -91,69 +67,4 @@ void SimpleApp::InitializeApp() {
   RestoreSettings();
   ShowConnectionStatus();
   WatchDevices();
-}
-
-// Each item is appended with a fixed placeholder and then given the port's
-// name literally, so ';' or '(' in a name stay text.
-void SimpleApp::InstallSerialPortMenu(SInt16 count) {
-  if (count <= 0 || serialPorts == nullptr) {
-    if (serialPorts != nullptr) {
-      DisposeHandle(serialPorts);
-      serialPorts = nullptr;
-    }
-    return;
-  }
-  MenuRef portMenu = GetMenuHandle(kSerialPortMenuID);
-  if (portMenu == nullptr) return;
-
-  // Never read past the list, whatever count discovery reported.
-  SInt16 entries = EntriesInList(serialPorts, sizeof(SerialPortNameRecord));
-  if (count > entries) count = entries;
-  HLock(serialPorts);
-  const SerialPortNameRecord* ports = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
-  for (SInt16 i = 0; i < count; ++i) {
-    AppendMenu(portMenu, kPortPlaceholder.text);
-    SetMenuItemText(portMenu, CountMenuItems(portMenu), ports[i].ttyName);
-  }
-  HUnlock(serialPorts);
-  if (count > 0) currentSerialPort = 0;
-}
-
-void SimpleApp::InstallUSBDeviceMenu(SInt16 count) {
-  if (count <= 0 || usbDevices == nullptr) return;
-
-  SInt16 entries = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
-  if (count > entries) count = entries;
-  HLock(usbDevices);
-  MenuRef deviceMenu = GetMenuHandle(kUSBDeviceMenuID);
-  if (deviceMenu != nullptr) {
-    const USBDeviceInfoRecord* devices = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
-    for (SInt16 j = 0; j < count; ++j) {
-      AppendMenu(deviceMenu, kDevicePlaceholder.text);
-      char label[256];
-      BuildDistinctUSBDeviceLabel(devices, count, j, label);
-      Str255 itemText;
-      CopyCStringToPascal(label, itemText);
-      SetMenuItemText(deviceMenu, CountMenuItems(deviceMenu), itemText);
-    }
-    if (count > 0) currentUSBDevice = 0;
-  }
-  HUnlock(usbDevices);
-}
-
-void SimpleApp::LabelUSBDeviceItems() {
-  MenuRef deviceMenu = GetMenuHandle(kUSBDeviceMenuID);
-  if (deviceMenu == nullptr || usbDevices == nullptr) return;
-  SInt16 count = EntriesInList(usbDevices, sizeof(USBDeviceInfoRecord));
-  if (count > SInt16(CountMenuItems(deviceMenu))) count = SInt16(CountMenuItems(deviceMenu));
-  HLock(usbDevices);
-  const USBDeviceInfoRecord* devices = reinterpret_cast<const USBDeviceInfoRecord*>(*usbDevices);
-  for (SInt16 j = 0; j < count; ++j) {
-    char label[256];
-    BuildDistinctUSBDeviceLabel(devices, count, j, label);
-    Str255 itemText;
-    CopyCStringToPascal(label, itemText);
-    SetMenuItemText(deviceMenu, MenuItemIndex(j + 1), itemText);
-  }
-  HUnlock(usbDevices);
 }

@@ -7,12 +7,10 @@
 
 #include "AppleEvents.h"
 #include "CoreFoundation.h"
+#include "Files.h"
 #include "MacTypes.h"
 #include "SerialTypes.h"
 #include "USBTypes.h"
-
-// The file reference of the open-file dialog; declared with the file calls.
-struct FSRef;
 
 class SimpleApp {
  public:
@@ -94,6 +92,29 @@ class SimpleApp {
   // The Send command: choose a file, read it, send it via the chosen serial
   // port (viaSerial true) or USB device. The result is for the caller only.
   OSErr DoSendCommand(Boolean viaSerial);
+  // The rest of a Send once the file is known (the chooser's, the last
+  // job's, a dropped one): read it, send it, tell the outcome, keep it as
+  // the last job and in the history.
+  OSErr DoSendFile(Boolean viaSerial, FSRef* fileRef);
+  // Keeps the file just read, its name and the chosen port or cutter of
+  // that medium as the last job, and names the Send Again item after it.
+  void RememberLastJob(const FSRef* fileRef, Boolean viaSerial, const char* name);
+  // Send Again: the last job's file to the last job's port or cutter,
+  // after checking the file is still there.
+  OSErr DoSendAgainCommand();
+  // The Send menu's last item named after the last job's file; dimmed and
+  // unnamed before the first job.
+  void AdjustSendAgainItem();
+  // A file dropped on the main window (the drop's event): sent to the port
+  // or cutter the Send items would use, the user asked which when both are
+  // chosen; a drop of anything but one file is refused with alert 133.
+  OSErr DoDropCommand(const AppleEvent* dropEvent);
+  // Sends `fileRef` as a drop does: the chosen device, asked which when both
+  // a port and a cutter are chosen; the History window's Send Again.
+  OSErr DoSendToChosenDevice(FSRef* fileRef);
+  // The History window: the last jobs, newest first; its Send Again sends
+  // the chosen one's file as a drop would.
+  void DoHistoryCommand();
   // The open-file dialog; userCanceledErr when the user cancels.
   OSErr DoChooseFile(FSRef* fileRef);
   // The whole data fork of the file in a new handle; *data is null on failure.
@@ -109,6 +130,8 @@ class SimpleApp {
   static OSErr HandleOdoc(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
   static OSErr HandlePdoc(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
   static OSErr HandleQuit(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
+  // The drop of files on the main window ('Pdrp' of our own class).
+  static OSErr HandleDrop(const AppleEvent* theAppleEvent, AppleEvent* reply, long handlerRefcon);
 
   // State, in this order. Public so that the Send command and tests can
   // reach it directly.
@@ -143,10 +166,20 @@ class SimpleApp {
   // What the last job did, set by both jobs: the bytes of the file that went
   // to the device, and whether the user or the session stopped it.
   UInt32 lastJobBytesSent = 0;
+  bool lastJobBytesAtMost = false;  // lastJobBytesSent is only an upper bound
   bool lastJobCancelled = false;
   // The main window's line about the last job (FormatJobOutcome), shown
   // under the status lines until the next job; "" before the first.
   char lastOutcome[1024] = {};
+  // The last job, for Send Again: its file (hasLastJob false before the
+  // first), its name as shown, and where it went: the medium and the port's
+  // or cutter's record as it was.
+  bool hasLastJob = false;
+  FSRef lastJobFile{};
+  char lastJobName[256] = {};
+  Boolean lastJobViaSerial = false;
+  SerialPortNameRecord lastJobPort{};
+  USBDeviceInfoRecord lastJobCutter{};
 };
 
 // The one application object, set by main before InitializeApp.
@@ -167,6 +200,8 @@ enum : SInt16 {
   kStopBitsMenuID = 204,
   kAboutAlertID = 129,
   kEmptyFileAlertID = 131,
+  kDropWhichDeviceAlertID = 132,
+  kDropRefusedAlertID = 133,
 };
 
 // The job's open connection, closed by its own close (after a flush, for a
@@ -187,6 +222,8 @@ void ShowEmptyFileNote(const char* fileName);
 
 enum : SInt16 {
   kAboutItem = 1,
+  kHistoryItem = 2,
   kSendSerialItem = 1,
   kSendUSBItem = 2,
+  kSendAgainItem = 3,
 };

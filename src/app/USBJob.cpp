@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The USB transfer job: the loaded file, byte for byte, to the chosen cutter,
-// one asynchronous write of at most 256 bytes in flight at a time, behind the
-// progress dialog. The last chunk is filled with zero bytes up to the next
-// multiple of 32; the progress counts the file's bytes only.
+// through the transfer core's USB feed (one asynchronous write of at most 256
+// bytes in flight at a time, the last chunk filled with zero bytes up to the
+// next multiple of 32), behind the progress dialog. The progress counts the
+// file's bytes only.
+#include "ByteSource.h"
 #include "CUSBMacOSX.h"
 #include "USBTransferRule.h"
+#include "UsbFeed.h"
 #include "Events.h"
 #include "IOReturn.h"
 #include "JobWords.h"
@@ -14,7 +17,6 @@
 #include "SimpleApp.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -23,76 +25,45 @@ constexpr UInt32 kPollTicks = 5;
 constexpr long kSleepAfterWrite = 1;
 constexpr long kSleepAfterNothing = 5;
 
-// The next chunk, staged while a write is in flight, so that the
-// completion of that write starts it at once, still one write in flight,
-// instead of after the event call has returned to the job. The job counts a
-// write so started at its next pass, as if it had started it then. The
-// write reads its buffer after WriteBytes has returned, so nothing touches
-// a buffer until its completion has come: two buffers, used in turn.
-struct NextUSBChunk {
-  explicit NextUSBChunk(CUSBMacOSX& c) : connection(c) {
-    connection.afterWriteCompletion = &StartFromCompletion;
-    connection.afterWriteRefCon = this;
-  }
-  ~NextUSBChunk() { connection.afterWriteCompletion = nullptr; }
-  NextUSBChunk(const NextUSBChunk&) = delete;
-  NextUSBChunk& operator=(const NextUSBChunk&) = delete;
+// The window's pace: the rule's 256-byte chunks, one staged while the write
+// before it is in flight (the completion of that write starts it at once),
+// and the progress and the key poll after every chunk.
+constexpr transfer::TransferPace kWindowUSBPace{kUSBChunkSize, 1};
 
-  // Fills the free buffer with the file's bytes from `offset` (at most one
-  // chunk, the end filled as the rule asks); returns it and the bytes to write.
-  unsigned char* Fill(const char* file, UInt32 offset, UInt32 total, UInt32& count, UInt32& fill) {
-    unsigned char* buffer = buffers[free];
-    const UInt32 length = total - offset < kUSBChunkSize ? total - offset : kUSBChunkSize;
-    std::memcpy(buffer, file + offset, length);
-    count = FillUSBChunk(buffer, length);
-    fill = count - length;
-    return buffer;
+// The progress dialog as the core's hooks. After a chunk went: the update,
+// which polls one event (a tick at most while the write is in flight; five
+// once the last one has completed). While a write is in flight: the
+// dialog's own poll, until that write has completed (the completion, which
+// the poll lets the run loop deliver, may have started the next chunk at
+// once), a cancel request or five ticks, whichever comes first. A click on
+// Cancel and a cancel key count wherever they stand in the queue, whatever
+// came before them; events the job does not use are dropped, as the
+// progress updates drop them. The next chunk thus goes out as soon as the
+// cutter took the last one. The dialog counts the bytes handed to the
+// cutter; the outcome line those whose writes completed.
+class WindowUSBHooks final : public transfer::TransferHooks {
+ public:
+  WindowUSBHooks(ProgressDialog& progress, const CUSBMacOSX& connection, UInt32 total)
+      : progress_(progress), connection_(connection), total_(total) {}
+  bool Moved(const transfer::TransferCount& count, bool started) override {
+    const long sleep = !started ? kSleepAfterNothing : (connection_.writePending ? kSleepAfterWrite : 0);
+    return progress_.UpdateProgressIndicator(static_cast<long>(count.handedOver), static_cast<long>(total_), sleep);
   }
-  // A write of `buffer` started: the other one is free from now on.
-  void Started(const unsigned char* buffer) { free = buffer == buffers[0] ? 1 : 0; }
-  void Stage(const char* file, UInt32 offset, UInt32 total) {
-    staged = offset < total;
-    if (staged) Fill(file, offset, total, stagedCount, stagedFill);
-  }
-
-  static void StartFromCompletion(void* refCon) {
-    auto* next = static_cast<NextUSBChunk*>(refCon);
-    // A failed write is handed back to the job by its next WriteBytes.
-    if (!next->staged || next->connection.LastWriteStatus() != kIOReturnSuccess) return;
-    UInt32 count = next->stagedCount;
-    if (next->connection.WriteBytes(next->buffers[next->free], &count) != noErr) return;
-    next->staged = false;
-    next->started = true;
-    next->Started(next->buffers[next->free]);
+  bool WaitForDevice(const transfer::DeviceWait& wait) override {
+    const UInt32 start = TickCount();
+    UInt32 waited = 0;
+    do {
+      if (progress_.CheckForCancel(static_cast<long>(kPollTicks - waited))) return true;
+      waited = TickCount() - start;
+    } while (wait.inFlight() && waited < kPollTicks);
+    return false;
   }
 
-  CUSBMacOSX& connection;
-  unsigned char buffers[2][kUSBChunkSize] = {};
-  int free = 0;
-  bool staged = false;  // the free buffer holds the next chunk
-  UInt32 stagedCount = 0;
-  UInt32 stagedFill = 0;
-  bool started = false;  // the completion started it; not counted yet
+ private:
+  ProgressDialog& progress_;
+  const CUSBMacOSX& connection_;
+  UInt32 total_;
 };
-
-// While a write is in flight: takes events through the progress dialog's
-// own poll until that write has completed (`writePending` cleared by the
-// completion, which this poll lets the run loop deliver; the completion may
-// have started the next chunk at once), a cancel request
-// or `ticks` ticks, whichever comes first. A click on Cancel and a cancel
-// key count wherever they stand in the queue, whatever came before them;
-// events the job does not use are dropped, as the progress updates drop
-// them. The next chunk thus goes out as soon as the cutter took the last
-// one. True on a cancel request.
-Boolean PollCancel(ProgressDialog& progress, UInt32 ticks, const NextUSBChunk& next) {
-  const UInt32 start = TickCount();
-  UInt32 waited = 0;
-  do {
-    if (progress.CheckForCancel(static_cast<long>(ticks - waited))) return true;
-    waited = TickCount() - start;
-  } while (next.connection.writePending && !next.started && waited < ticks);
-  return false;
-}
 
 // The progress dialog of the job whose cutter is being opened, and whether
 // the user or the session asked to stop during the waits between attempts.
@@ -188,52 +159,19 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
     } else if (result == noErr) {
       CloseAtExit(&connection);
       HLockHi(data);
-      UInt32 sent = 0;
-      bool cancelled = false;
-      NextUSBChunk next(connection);
-      do {
-        if (!connection.writePending || next.started) {
-          UInt32 count = 0;
-          if (next.started) {
-            // The completion of the last write started this one.
-            count = next.stagedCount;
-            sent += next.stagedCount - next.stagedFill;
-            next.started = false;
-          }
-          // Nothing in flight, or the write started so has completed in the
-          // same event call already: the job starts the next one itself.
-          if (!connection.writePending && sent < total) {
-            UInt32 fill = 0;
-            unsigned char* buffer = next.Fill(*data, sent, total, count, fill);
-            result = connection.WriteBytes(buffer, &count);
-            // Only a write that started moves the progress on; one that was
-            // refused sent nothing, whatever it left in the count.
-            if (result == noErr) {
-              next.Started(buffer);
-              sent += count - fill;
-            }
-          }
-          if (result == noErr) next.Stage(*data, sent, total);
-          // With nothing in flight (the last chunk has gone) there is no
-          // completion to wait for.
-          const long sleep = count == 0 ? kSleepAfterNothing : (connection.writePending ? kSleepAfterWrite : 0);
-          if (progress->UpdateProgressIndicator(static_cast<long>(sent), static_cast<long>(total), sleep)) {
-            cancelled = true;
-            break;
-          }
-        } else if (PollCancel(*progress, kPollTicks, next)) {
-          cancelled = true;
-          break;
-        }
-      } while (result == noErr && (sent < total || connection.writePending));
+      transfer::MemorySource source(*data, total);
+      WindowUSBHooks hooks(*progress, connection, total);
+      transfer::TransferResult transferred;
+      {
+        transfer::UsbFeed feed(connection, source, kWindowUSBPace, hooks);
+        transferred = feed.Run();
+      }
       HUnlock(data);
-      lastJobBytesSent = sent;
-      lastJobCancelled = cancelled;
-
-      // The completion of the last write is only looked at by a following
-      // WriteBytes, and there is none after the last chunk: ask for it here so
-      // that a failed last write is not reported as a whole transfer.
-      if (result == noErr && !cancelled) result = connection.LastWriteStatus();
+      lastJobBytesSent = static_cast<UInt32>(transferred.count.reached);
+      lastJobBytesAtMost = transferred.reachedAtMost;
+      lastJobCancelled = transferred.end == transfer::TransferResult::End::kCancelled;
+      // A failed write, the last one's included, is not a whole transfer.
+      if (transferred.end == transfer::TransferResult::End::kWrite) result = transferred.code;
     }
     CloseAtExit(static_cast<CUSBMacOSX*>(nullptr));
     const SInt32 closed = connection.CloseUSBComm();

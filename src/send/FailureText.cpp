@@ -12,10 +12,13 @@ std::string DescribeOutcome(const SendOutcome& outcome, const std::string& where
   if (outcome.stage == SendOutcome::Stage::kRead)
     return jobName + ": cannot be read: " + std::strerror(int(outcome.code)) + ".";
   if (outcome.stage == SendOutcome::Stage::kChanged)
-    return jobName + " changed while it was being sent: the cutter has " + FormatBytes(outcome.sent) + " of it.";
+    return jobName + " changed while it was being sent: the cutter has " + AtMost(outcome) + FormatBytes(outcome.sent) +
+           " of it.";
   Str255 line;
   DescribeSendFailure(outcome.code, where.c_str(), line);
   return std::string(reinterpret_cast<const char*>(line + 1), line[0]);
 }
+
+const char* AtMost(const SendOutcome& outcome) { return outcome.sentAtMost ? "at most " : ""; }
 
 }  // namespace send

@@ -13,4 +13,8 @@ namespace send {
 // instead of the device.
 std::string DescribeOutcome(const SendOutcome& outcome, const std::string& where, const std::string& jobName);
 
+// "at most " when the outcome's count of what reached the device is only a
+// bound, else "".
+const char* AtMost(const SendOutcome& outcome);
+
 }  // namespace send

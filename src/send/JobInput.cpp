@@ -35,6 +35,7 @@ JobInput::JobInput(int fd, int copies) : fd_(fd), copiesLeft_(copies < 1 ? 1 : c
   if ((start_ = StateOf(fd_))) {
     const off_t here = lseek(fd_, 0, SEEK_CUR);
     seekable_ = here == 0;
+    startOffset_ = here < 0 ? 0 : here;
     if (here >= 0 && start_->size >= here) {
       copySize_ = std::uint64_t(start_->size - here);
       total_ = copySize_ * std::uint64_t(seekable_ ? copiesLeft_ : 1);
@@ -51,9 +52,15 @@ long JobInput::ReadChunk(unsigned char* buffer, size_t size, const std::function
   if (changed_) return kFileChanged;
   if (start_) return ReadWatched(buffer, size, endOfCopy);
   size_t got = 0;
+  if (peekedNext_ < peeked_.size()) {
+    got = std::min(size, peeked_.size() - peekedNext_);
+    std::memcpy(buffer, peeked_.data() + peekedNext_, got);
+    peekedNext_ += got;
+  }
   while (got < size) {
     if (copiesLeft_ == 0) break;
-    const ssize_t n = read(fd_, buffer + got, size - got);
+    // A terminal's end (Ctrl+D) comes once: the peek's stands for it.
+    const ssize_t n = peekedEnd_ ? 0 : read(fd_, buffer + got, size - got);
     if (n > 0) {
       got += size_t(n);
       continue;
@@ -69,6 +76,33 @@ long JobInput::ReadChunk(unsigned char* buffer, size_t size, const std::function
     break;
   }
   return long(got);
+}
+
+std::vector<unsigned char> JobInput::Peek(size_t size, const std::function<bool()>& cancelled) {
+  std::vector<unsigned char> first(size);
+  size_t got = 0;
+  if (start_) {
+    while (got < size) {
+      const ssize_t n = pread(fd_, first.data() + got, size - got, startOffset_ + off_t(got));
+      if (n < 0 && errno == EINTR && !(cancelled && cancelled())) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    first.resize(got);
+    return first;
+  }
+  // A pipe: what is read here is the job's start, kept for ReadChunk. Its
+  // end is left for ReadChunk to meet again.
+  while (peeked_.size() < size) {
+    const size_t had = peeked_.size();
+    peeked_.resize(size);
+    const ssize_t n = read(fd_, peeked_.data() + had, size - had);
+    peeked_.resize(had + size_t(n > 0 ? n : 0));
+    if (n < 0 && errno == EINTR && !(cancelled && cancelled())) continue;
+    peekedEnd_ = n == 0;
+    if (n <= 0) break;
+  }
+  return peeked_;
 }
 
 long JobInput::ReadBlock() {

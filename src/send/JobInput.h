@@ -45,6 +45,14 @@ class JobInput {
   // the current copy ended with these bytes.
   long ReadChunk(unsigned char* buffer, size_t size, const std::function<bool()>& cancelled, bool& endOfCopy);
 
+  // The job's first bytes (up to `size`), looked at before it is sent and
+  // still handed out by ReadChunk: a regular file's are read where the job
+  // starts without moving the file's offset; a pipe's are read and kept.
+  // Waits until it has `size` bytes, the input ends or `cancelled` says
+  // stop. Call it before the first ReadChunk. Returns the bytes, or fewer
+  // (none) when the read failed: the send then meets the failure itself.
+  std::vector<unsigned char> Peek(size_t size, const std::function<bool()>& cancelled);
+
  private:
   // What shows that a regular file was changed: a write moves its
   // modification time, a truncation or a write its status change time.
@@ -71,6 +79,10 @@ class JobInput {
   size_t blockNext_ = 0;  // the next byte of block_ to hand out
   size_t blockEnd_ = 0;
   bool changed_ = false;
+  off_t startOffset_ = 0;              // where a regular file's job starts
+  std::vector<unsigned char> peeked_;  // a pipe's first bytes, handed out first
+  size_t peekedNext_ = 0;
+  bool peekedEnd_ = false;  // the pipe ended within the peek
 };
 
 }  // namespace send

@@ -3,12 +3,12 @@
 // job, byte for byte, through the window's connection classes, with the
 // window's device rules and without a screen.
 //
-// USB: writes of at most 256 bytes, one in flight; each copy's last write is
-// filled with zero bytes to a multiple of 32. The next chunk is read while a
-// write is in flight, and its write starts from the completion of the one
-// before, so the loop goes as fast as the cutter takes the writes. Serial: the port takes what its output queue has
-// room for; when it is full the loop waits in poll() until it has room again, so the line never waits for a tick. The
-// close drains, pauses and puts the old settings back, as in the window.
+// The bytes go through the transfer core (src/transfer), with the send
+// programs' pace: USB, up to eight chunks read ahead of the one write in
+// flight, each started from the completion of the one before; serial, 4 KiB
+// writes, and when the port's queue is full a poll() until it has room
+// again, so the line never waits for a tick. The close drains, pauses and
+// puts the old settings back, as in the window.
 //
 // A job file that changes under the loop stops it as a failure (kChanged):
 // what the device has is then not the file as it was, nor as it is.
@@ -53,7 +53,12 @@ struct SendOutcome {
   };
   Stage stage = Stage::kDone;
   SInt32 code = 0;  // the connection's result code, or the read errno
+  // The bytes of the job that reached the device: over USB the completed
+  // writes, over serial those written less what a cancel's flush threw
+  // away. With sentAtMost only a bound (a failed write, a drain that ran
+  // out of time).
   std::uint64_t sent = 0;
+  bool sentAtMost = false;
 };
 
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,

@@ -35,19 +35,26 @@ serial_testing::DrainProc sDrain = &tcdrain;
 // gives the table's fallback rate.
 unsigned BaudRateForItem(SInt8 item) { return unsigned(LineSettingInEffect(kBaudRateSetting, item)->value); }
 
-// Linux names a rate by a B constant; rates it has none for are set through
-// SetOtherRate. False when `rate` has no constant.
+// Linux names a rate by a B constant, which its row in LineSettingRows.def
+// carries; rates it has none for (OTHER_RATE) are set through SetOtherRate.
+// False when `rate` has no constant.
+constexpr speed_t OTHER_RATE = 0;  // B0 is a hang-up, never a rate of the menu
+
+struct RateSpeed {
+  LineSettingKind kind;
+  long rate;
+  speed_t speed;
+};
+constexpr RateSpeed kRateSpeeds[] = {
+#define LINE_SETTING(kind, menuText, value, name, words, speed) {k##kind##Setting, value, speed},
+#include "LineSettingRows.def"
+#undef LINE_SETTING
+};
+
 bool SpeedForRate(unsigned rate, speed_t* speed) {
-  static constexpr struct {
-    unsigned rate;
-    speed_t speed;
-  } kSpeeds[] = {{50, B50},       {75, B75},         {110, B110},      {134, B134},     {150, B150},
-                 {200, B200},     {300, B300},       {600, B600},      {1200, B1200},   {1800, B1800},
-                 {2400, B2400},   {4800, B4800},     {9600, B9600},    {19200, B19200}, {38400, B38400},
-                 {57600, B57600}, {115200, B115200}, {230400, B230400}};
-  for (const auto& entry : kSpeeds) {
-    if (entry.rate == rate) {
-      *speed = entry.speed;
+  for (const RateSpeed& row : kRateSpeeds) {
+    if (row.kind == kBaudRateSetting && row.rate == long(rate) && row.speed != OTHER_RATE) {
+      *speed = row.speed;
       return true;
     }
   }
@@ -277,6 +284,15 @@ SInt32 CSerialMacOSX::WriteBytes(const void* data, unsigned long* count) {
   const ssize_t written = write(fileDescriptor, data, wanted);
   if (written == -1) return errno == EAGAIN ? noErr : errno;
   *count = static_cast<unsigned long>(written);
+  return noErr;
+}
+
+SInt32 CSerialMacOSX::QueuedOutputBytes(unsigned long* count) const {
+  if (count == nullptr) return paramErr;
+  if (fileDescriptor == -1) return notOpenErr;
+  int queued = 0;
+  if (ioctl(fileDescriptor, TIOCOUTQ, &queued) == -1) return errno;
+  *count = queued > 0 ? static_cast<unsigned long>(queued) : 0;
   return noErr;
 }
 

@@ -61,6 +61,9 @@ class CSerialMacOSX {
   // (0 when its output queue is full, with result 0). Never blocks.
   // paramErr for a null pointer, fnOpnErr on a closed port (count untouched).
   SInt32 WriteBytes(const void* data, unsigned long* count);
+  // The bytes written and still in the port's output queue (TIOCOUTQ):
+  // what a flush now would discard. notOpenErr when closed.
+  SInt32 QueuedOutputBytes(unsigned long* count) const;
   // Discards everything still queued in both directions. notOpenErr when closed.
   SInt32 FlushSerialComm();
   // Drains (30 s at most), pauses 3 s (the close behaviour's pause), restores

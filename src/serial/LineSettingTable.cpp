@@ -6,7 +6,7 @@
 
 namespace {
 
-#define LINE_SETTING(kind, menuText, value, name, words) {k##kind##Setting, 0, menuText, value, name, words},
+#define LINE_SETTING(kind, menuText, value, name, words, speed) {k##kind##Setting, 0, menuText, value, name, words},
 constexpr LineSettingRow kUnnumbered[] = {
 #include "LineSettingRows.def"
 };

@@ -34,6 +34,10 @@ const OutcomeCase kOutcomes[] = {
      {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, ""},
      "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, at 14:03.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"StoppedAfterABound",
+     {kJobStopped, "sign.plt", 7400, 4169, "serial port ttyUSB0", 3, 14, 3, "", true},
+     "Stopped \u201csign.plt\u201d after at most 4.1 KB of 7.2 KB to serial port ttyUSB0, at 14:03.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
     {"StoppedBeforeAByte",
      {kJobStopped, "sign.plt", 42189, 0, kCutter, 3, 14, 3, ""},
      "Stopped \u201csign.plt\u201d before any of it went to USB cutter Roland-GS-24, at 14:03."},
@@ -43,6 +47,11 @@ const OutcomeCase kOutcomes[] = {
     {"FailedPartWay",
      {kJobFailed, "sign.plt", 42189, 2048, kCutter, 5, 14, 3, kReason},
      "Not sent whole: 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to USB cutter Roland-GS-24, at 14:03.\n"
+     "USB cutter Roland-GS-24: the cutter was unplugged.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"FailedPartWayWithABound",
+     {kJobFailed, "sign.plt", 42189, 2048, "serial port ttyUSB0", 5, 14, 3, kReason, true},
+     "Not sent whole: at most 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to serial port ttyUSB0, at 14:03.\n"
      "USB cutter Roland-GS-24: the cutter was unplugged.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
     {"FailedAtTheEnd",

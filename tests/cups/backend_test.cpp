@@ -322,4 +322,34 @@ TEST(Backend, ABusyCutterIsNamedFromItsFirstBusyAnswer) {
   EXPECT_TRUE(cutter.Bytes().empty());
 }
 
+// A file that is plainly no cutter job: the job is cancelled before its
+// first byte (5: the queue goes on with the next job), with the reason.
+class BackendNoCutterJob : public testing::TestWithParam<bool> {};
+
+TEST_P(BackendNoCutterJob, IsCancelledBeforeItsFirstByte) {
+  const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const bool asFile = GetParam();
+  {
+    support::EmulatedUsb usb;
+    support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+    support::ChildOptions options;
+    std::vector<std::string> args = {"3", "u", "design.pdf", "1", ""};
+    if (asFile)
+      args.push_back(WriteJob(Bytes(pdf.begin(), pdf.end())));
+    else
+      options.input = pdf;
+    const support::ChildRun run = RunBackend(kCutterUri, args, options);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, backend::kBackendCancel) << run.err;
+    EXPECT_NE(run.err.find("ERROR: The job is a PDF document, not a cutter job. "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" Nothing was sent.\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(cutter.Transfers().empty()) << (asFile ? "file" : "standard input");
+    EXPECT_FALSE(cutter.Claimed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Job, BackendNoCutterJob, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "AsFile" : "OnStandardInput");
+});
+
 }  // namespace

@@ -131,6 +131,31 @@ TEST_F(CupsBackend, CancelStopsTheTransferAndTheNextJobArrivesWhole) {
   EXPECT_NE(state.find("enabled"), std::string::npos) << "the queue was not stopped: " << state;
 }
 
+// A PDF sent to the queue by mistake: cancelled before its first byte (not
+// sent again, whatever the queue's error policy), the queue left going, the
+// next job arrives whole.
+TEST_F(CupsBackend, APdfIsCancelledBeforeItsFirstByteAndTheNextJobArrivesWhole) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  StartWithQueue("plotfeed:/usb/0b75:0302/port/1-1");
+
+  const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string id = Print(WriteJob(Bytes(pdf.begin(), pdf.end()), "design.pdf"));
+  const auto ended = [&] { return server->Client({"lpstat", "-W", "completed", "-o", "cutter"}).out; };
+  ASSERT_TRUE(WaitUntil([&] { return QueueEmpty() && ended().find(id) != std::string::npos; }, 60s))
+      << Queue() << server->Log();
+  EXPECT_TRUE(cutter.Transfers().empty()) << "nothing of the PDF went";
+  // The reason stays as the queue's message.
+  EXPECT_NE(PrinterState().find("is a PDF document, not a cutter job."), std::string::npos) << PrinterState();
+
+  const Bytes next = Pattern(1000, 5);
+  Print(WriteJob(next, "next.plt"));
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Bytes().size() >= Padded(next).size() && QueueEmpty(); }, 60s))
+      << server->Log();
+  EXPECT_TRUE(cutter.Bytes() == Padded(next));
+  EXPECT_NE(PrinterState().find("enabled"), std::string::npos) << PrinterState();
+}
+
 TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());

@@ -2,7 +2,7 @@
 // What the failure alert says for each kind of result code.
 #include "Files.h"
 #include "IOReturn.h"
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 #include "SimpleApp.h"
 #include "running_program.h"
 #include "scripted_user.h"

@@ -27,11 +27,14 @@ TEST(ApplicationResources, TheMenuBarAndItsMenus) {
   ASSERT_NE(bar, nullptr) << "the application's resources did not parse";
   EXPECT_EQ(bar->menus, (std::vector<short>{1, 128, 129, 130, 131}));
   EXPECT_EQ(set.FindMenu(1)->title, "Plotfeed");
-  EXPECT_EQ(Texts(*set.FindMenu(1)), std::vector<std::string>{"About Plotfeed…"});
+  EXPECT_EQ(Texts(*set.FindMenu(1)), (std::vector<std::string>{"About Plotfeed…", "History…"}));
   const auto* send = set.FindMenu(128);
-  EXPECT_EQ(Texts(*send), (std::vector<std::string>{"Send File via Serial Port…", "Send File via USB…"}));
+  EXPECT_EQ(Texts(*send), (std::vector<std::string>{"Send File via Serial Port…", "Send File via USB…", "Send Again"}));
   EXPECT_EQ(send->items[0].commandKey, 'S');
   EXPECT_EQ(send->items[1].commandKey, 'U');
+  // Dimmed until the program names it after the first job.
+  EXPECT_EQ(send->items[2].commandKey, 'R');
+  EXPECT_FALSE(send->items[2].enabled);
   const auto* settings = set.FindMenu(129);
   EXPECT_EQ(Texts(*settings), (std::vector<std::string>{"Handshake", "Baud Rate", "Parity", "Data Bits", "Stop Bits"}));
   for (short i = 0; i < 5; ++i) EXPECT_EQ(settings->items[size_t(i)].submenuId, 200 + i);

@@ -6,6 +6,7 @@
 #include "corefoundation/run_loop.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,4 +81,62 @@ TEST(RunLoop, RunOnceWaitsNoLongerThanItsTimeOut) {
   EXPECT_LT(waited, 5s);
   CFRunLoopRemoveSource(CFRunLoopGetCurrent(), source, kCFRunLoopDefaultMode);
   CFRelease(source);
+}
+
+// A file descriptor watched through the public calls: each enabled callback
+// fires once when its descriptor is ready and is then off until enabled
+// again; one that is not ready (a full pipe's write end) does not fire.
+TEST(FileDescriptor, EachEnabledCallbackFiresOnceWhenReady) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  struct Fired {
+    int calls = 0;
+    CFOptionFlags types = 0;
+  } readEnd, writeEnd;
+  auto note = [](CFFileDescriptorRef, CFOptionFlags types, void* info) {
+    auto* fired = static_cast<Fired*>(info);
+    ++fired->calls;
+    fired->types |= types;
+  };
+  CFFileDescriptorContext readContext{0, &readEnd, nullptr, nullptr, nullptr};
+  CFFileDescriptorContext writeContext{0, &writeEnd, nullptr, nullptr, nullptr};
+  CFFileDescriptorRef reader = CFFileDescriptorCreate(nullptr, fds[0], true, note, &readContext);
+  CFFileDescriptorRef writer = CFFileDescriptorCreate(nullptr, fds[1], true, note, &writeContext);
+  CFRunLoopSourceRef readSource = CFFileDescriptorCreateRunLoopSource(nullptr, reader, 0);
+  CFRunLoopSourceRef writeSource = CFFileDescriptorCreateRunLoopSource(nullptr, writer, 0);
+  CFRunLoopAddSource(CFRunLoopGetCurrent(), readSource, kCFRunLoopDefaultMode);
+  CFRunLoopAddSource(CFRunLoopGetCurrent(), writeSource, kCFRunLoopDefaultMode);
+
+  // Nothing enabled: nothing to wait on.
+  EXPECT_FALSE(CurrentRunLoop().RunOnce(0ms));
+  // An empty pipe is writable, not readable.
+  CFFileDescriptorEnableCallBacks(reader, kCFFileDescriptorReadCallBack);
+  CFFileDescriptorEnableCallBacks(writer, kCFFileDescriptorWriteCallBack);
+  EXPECT_TRUE(CurrentRunLoop().RunOnce(1000ms));
+  EXPECT_EQ(writeEnd.calls, 1);
+  EXPECT_EQ(writeEnd.types, kCFFileDescriptorWriteCallBack);
+  EXPECT_EQ(readEnd.calls, 0);
+  // Fired once: the write end stays writable but is off now.
+  EXPECT_FALSE(CurrentRunLoop().RunOnce(0ms));
+  EXPECT_EQ(writeEnd.calls, 1);
+
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  EXPECT_TRUE(CurrentRunLoop().RunOnce(1000ms));
+  EXPECT_EQ(readEnd.calls, 1);
+  EXPECT_EQ(readEnd.types, kCFFileDescriptorReadCallBack);
+
+  // Invalidated: enabling does nothing, and the descriptors are closed.
+  CFFileDescriptorInvalidate(reader);
+  CFFileDescriptorInvalidate(writer);
+  CFFileDescriptorEnableCallBacks(reader, kCFFileDescriptorReadCallBack);
+  EXPECT_FALSE(CurrentRunLoop().RunOnce(0ms));
+  EXPECT_EQ(readEnd.calls, 1);
+  EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);
+
+  CFRunLoopRemoveSource(CFRunLoopGetCurrent(), readSource, kCFRunLoopDefaultMode);
+  CFRunLoopRemoveSource(CFRunLoopGetCurrent(), writeSource, kCFRunLoopDefaultMode);
+  CFRelease(readSource);
+  CFRelease(writeSource);
+  CFRelease(reader);
+  CFRelease(writer);
 }

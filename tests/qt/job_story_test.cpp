@@ -105,6 +105,8 @@ TEST(JobStoryOnQt, TheDialogNamesTheCutterExplainsTheWaitAndTheWindowTellsTheOut
     cutter.CompleteHeldWrites();
   });
   bound.start(15000);
+  const int widthBefore =
+      static_cast<platform::screen::qt::QtScreen&>(platform::toolbox::TheScreen()).main_window().width();
   app.DoSendCommand(false);
   watch.stop();
   bound.stop();
@@ -122,10 +124,12 @@ TEST(JobStoryOnQt, TheDialogNamesTheCutterExplainsTheWaitAndTheWindowTellsTheOut
       QString::fromUtf8("Sent \u201cstory.plt\u201d (2.9 KB) to USB cutter Roland-Test Cutter in ")))
       << lines[3].toStdString();
   // Every line has room once the loop has laid the window out again: it
-  // grew to the label's wish.
+  // grew in height, a line too long for its width wrapping, and kept its
+  // width.
   QApplication::processEvents();
-  EXPECT_GE(status.height(), status.sizeHint().height()) << "window height " << screen.main_window().height();
-  EXPECT_GE(status.width(), status.sizeHint().width());
+  EXPECT_GE(status.height(), status.heightForWidth(status.width()))
+      << "window height " << screen.main_window().height();
+  EXPECT_EQ(screen.main_window().width(), widthBefore);
 }
 
 // A long file name or a long cutter name never widens the main window past

@@ -92,7 +92,8 @@ TEST_F(JobStoryTest, AUsbJobSentWholeNamesItsCutterAndIsToldAfterwards) {
 }
 
 // A cutter that takes nothing for 2 s is said to hold the job; after a
-// Cancel the window tells how much went and that the cutter holds it.
+// Cancel the window tells how much reached the cutter (the held write does
+// not count) and that the cutter holds it.
 TEST_F(JobStoryTest, AHeldCutterIsExplainedAndACancelIsToldAsStoppedWithWhatWent) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
@@ -100,7 +101,10 @@ TEST_F(JobStoryTest, AHeldCutterIsExplainedAndACancelIsToldAsStoppedWithWhatWent
   const std::string path = WriteJobFile("sign.plt", JobBytes(3000));
   Start();
   bool clicked = false;
+  bool firstTaken = false;
   user.OnEveryWait([&](ScriptedUser& u, long) {
+    // The cutter takes the first write, then holds the second.
+    if (!firstTaken && cutter.InFlight() == 1) firstTaken = cutter.CompleteHeldWrites() == 1;
     if (!clicked && StateShown(kProgressWaitText)) {
       clicked = true;
       u.ClickItem(kProgressCancelItem);

@@ -567,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"NoArguments", {}, "a device and a file"}, UsageCase{"NoFile", {"usb:1-1"}, "a device and a file"},
         UsageCase{"TooMany", {"usb:1-1", "a", "b"}, "too many arguments"},
-        UsageCase{"UnknownOption", {"--speed", "9600", "usb:1-1", "-"}, "unknown option '--speed'"},
+        UsageCase{"UnknownOption", {"--feed-rate", "9600", "usb:1-1", "-"}, "unknown option '--feed-rate'"},
         UsageCase{"RateNotOffered", {"--baud", "12345", "usb:1-1", "-"}, "invalid baud \"12345\""},
         UsageCase{"Parity", {"--parity=mark", "usb:1-1", "-"}, "invalid parity \"mark\""},
         UsageCase{"MissingValue", {"usb:1-1", "-", "--stop-bits"}, "needs a value"},

@@ -48,6 +48,11 @@ ScriptedUser& ScriptedUser::CancelChooser() {
   return *this;
 }
 
+ScriptedUser& ScriptedUser::AnswerList(short button, int row) {
+  listAnswers_.push_back(platform::screen::ListAnswer{button, row});
+  return *this;
+}
+
 ScriptedUser& ScriptedUser::DragBy(short dv, short dh) {
   drags_.emplace_back(dv, dh);
   return *this;
@@ -207,6 +212,15 @@ std::optional<std::string> ScriptedUser::ChooseFile(platform::screen::headless::
   if (fileAnswers_.empty()) return std::nullopt;
   auto answer = std::move(fileAnswers_.front());
   fileAnswers_.pop_front();
+  return answer;
+}
+
+platform::screen::ListAnswer ScriptedUser::RunList(platform::screen::headless::HeadlessScreen&,
+                                                   const platform::screen::ListModel& list) {
+  RunModalAction();
+  if (listAnswers_.empty()) return platform::screen::ListAnswer{short(list.buttons.size()), 0};
+  const platform::screen::ListAnswer answer = listAnswers_.front();
+  listAnswers_.pop_front();
   return answer;
 }
 

@@ -2,7 +2,7 @@
 // The scripted user: stands in for the person at the headless screen.
 //
 // It answers the nested calls from a script (menu choices, alert buttons,
-// the file to open, where a drag ends), performs input at moments the test
+// the file to open, the list window, where a drag ends), performs input at moments the test
 // chooses (at the n-th Wait, or from a hook called on every Wait), and reads
 // back everything the screen shows.
 //
@@ -62,6 +62,8 @@ class ScriptedUser final : public platform::screen::headless::User {
   ScriptedUser& ChooseFile(std::string path);
   ScriptedUser& CancelChooser();
   ScriptedUser& DragBy(short dv, short dh);
+  // The list window: press `button` with row `row` chosen (1-based, 0: none).
+  ScriptedUser& AnswerList(short button, int row);
 
   // --- Moments -------------------------------------------------------------
   // Runs `action` at the start of the n-th Wait from now (1: the next one).
@@ -113,6 +115,7 @@ class ScriptedUser final : public platform::screen::headless::User {
   const std::vector<AlertModel>& alertsShown() const { return screen_.alertsShown(); }
   const std::vector<short>& beeps() const { return screen_.beeps(); }
   size_t choosersShown() const { return screen_.choosersShown().size(); }
+  const std::vector<platform::screen::ListModel>& listsShown() const { return screen_.listsShown(); }
 
   // --- User ------------------------------------------------------------------
   void OnWait(platform::screen::headless::HeadlessScreen& screen, long waitNumber) override;
@@ -122,6 +125,8 @@ class ScriptedUser final : public platform::screen::headless::User {
                                         const platform::screen::ChooserOptions& options) override;
   std::optional<Point> DragTo(platform::screen::headless::HeadlessScreen& screen, const WindowModel& window,
                               Point start) override;
+  platform::screen::ListAnswer RunList(platform::screen::headless::HeadlessScreen& screen,
+                                       const platform::screen::ListModel& list) override;
 
  private:
   platform::screen::headless::HeadlessScreen& screen_;
@@ -130,6 +135,7 @@ class ScriptedUser final : public platform::screen::headless::User {
   std::deque<short> alertAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<std::pair<short, short>> drags_;
+  std::deque<platform::screen::ListAnswer> listAnswers_;
   void RunModalAction();
 
   std::multimap<long, Action> actions_;  // by the wait number they are due at

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every test binary: each process gets a TMPDIR of its own (with
-// its XDG_CONFIG_HOME inside), so
+// its XDG_CONFIG_HOME and XDG_STATE_HOME inside), so
 // that umockdev testbeds and temporary files of one test case never meet
 // those of another, and an aborted case leaves its mess in one place; after
 // every test, nothing made through the platform may be left over.
@@ -25,6 +25,8 @@ class PrivateTmpDir : public testing::Environment {
       setenv("TMPDIR", made, 1);
       // Settings the program saves land here, never in the user's own.
       setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+      // So does the job history.
+      setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
     }
   }
   void TearDown() override {

@@ -6,8 +6,10 @@
 # simulated cutters and serial port. The keys open the menus (the About box,
 # the second cutter, 19200 baud, the port: checked in the settings Plotfeed
 # saves), send one job over USB and one over serial through the file chooser
-# (typing the path), cancel a choice and a transfer with Escape, and quit;
-# then what each device received is compared with the files.
+# (typing the path), send the serial job again with Ctrl+R, open the History
+# window with F10, cancel a choice and a transfer with Escape, and quit; then
+# what each device received is compared with the files, and the job history
+# with the jobs.
 #
 # sway refuses to run as root: run as root (as CI does), the session runs as
 # nobody, in a folder of its own; as an ordinary user it runs as that user.
@@ -266,7 +268,24 @@ if wait_window "$mark" focus "Open" 15; then
   keys "$jobs/serial-job.plt" -s 300 -k Return
   wait_window "$mark" close "serial-job.plt" 60
 fi
+
+# Send Again (Ctrl+R): the serial job a second time, with no chooser.
+mark=$(log_mark)
+keys -M ctrl -k r -m ctrl
+wait_window "$mark" close "serial-job.plt" 60
+window_events "$mark" new "Open" >/dev/null && fail "Send Again opened the file chooser"
 picture end
+
+# F10 opens the first menu; its second item is the History window, which
+# lists the jobs; Escape closes it.
+mark=$(log_mark)
+keys -k F10 -s 700 -k Down -s 300 -k Down -s 300 -k Return
+if wait_window "$mark" focus "History" 15; then
+  picture history
+  mark=$(log_mark)
+  keys -k Escape
+  wait_window "$mark" close "History" 15
+fi
 
 keys -M ctrl -k q -m ctrl
 for _ in $(seq 300); do
@@ -301,8 +320,17 @@ size=$(stat -c %s "$s/usb-expected")
 truncate -s $(((size + 31) / 32 * 32)) "$s/usb-expected"
 cmp -s "$s/usb-expected" "$received/summa.bin" ||
   fail "the second cutter did not receive the USB job and its zero fill ($(stat -c %s "$received/summa.bin" 2>/dev/null || echo no) bytes)"
-cmp -s "$jobs/serial-job.plt" "$received/serial.bin" ||
-  fail "the serial port did not receive the serial job unchanged ($(stat -c %s "$received/serial.bin" 2>/dev/null || echo no) bytes)"
+cat "$jobs/serial-job.plt" "$jobs/serial-job.plt" >"$s/serial-expected"
+cmp -s "$s/serial-expected" "$received/serial.bin" ||
+  fail "the serial port did not receive the serial job unchanged, twice ($(stat -c %s "$received/serial.bin" 2>/dev/null || echo no) bytes)"
+# The job history: the four jobs of the window, the cancelled one, the USB
+# job, the serial job and its Send Again.
+history=$HOME/.local/state/plotfeed/history.jsonl
+cp "$history" "$s/history.log" 2>/dev/null
+jobs_recorded=$(grep -c '"program":"plotfeed"' "$history" 2>/dev/null)
+[[ $jobs_recorded == 4 ]] || fail "the job history holds ${jobs_recorded:-no} jobs of the window, not 4"
+grep -q '"file":"long-job.plt".*"outcome":"stopped"' "$history" 2>/dev/null ||
+  fail "the job history does not hold the cancelled job as stopped"
 if [[ -f $received/roland.bin ]]; then
   got=$(stat -c %s "$received/roland.bin")
   total=$(stat -c %s "$jobs/long-job.plt")

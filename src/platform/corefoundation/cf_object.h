@@ -20,7 +20,8 @@ enum class TypeId : CFTypeID {
   kDictionary = 18,
   kUuid = 36,
   kRunLoop = 43,
-  kRunLoopSource = 46
+  kRunLoopSource = 46,
+  kFileDescriptor = 50
 };
 
 class Object {

@@ -58,6 +58,10 @@ enum : AEEventID {
   kAEOpenDocuments = FOUR_CHAR_CODE("odoc"),
   kAEPrintDocuments = FOUR_CHAR_CODE("pdoc"),
   kAEQuitApplication = FOUR_CHAR_CODE("quit"),
+  // Our own: files dropped on the main window. Its direct object is a list
+  // of typeFSRef items, one a dropped file or folder, empty when what was
+  // dropped names no local file (text, a web address).
+  kAEDropDocuments = FOUR_CHAR_CODE("Pdrp"),
 };
 
 enum : AEKeyword {

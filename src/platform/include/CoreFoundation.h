@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The CoreFoundation objects the program uses: strings (UTF-8 inside),
-// numbers, mutable dictionaries, UUIDs and the run loop.
+// numbers, mutable dictionaries, UUIDs, the run loop and file descriptors
+// watched by it.
 //
 // Objects are reference counted: a Create or Copy call gives one reference,
 // CFRelease gives it back. Strings from CFSTR are never freed.
@@ -16,6 +17,7 @@ class Dictionary;
 class Uuid;
 class RunLoop;
 class RunLoopSource;
+class FileDescriptor;
 struct Allocator;
 }  // namespace platform::cf
 
@@ -139,6 +141,39 @@ enum : CFRunLoopRunResult {
   kCFRunLoopRunHandledSource = 4,  // a source ran (only with returnAfterSourceHandled)
 };
 CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean returnAfterSourceHandled);
+
+// File descriptors watched by the run loop: the callout runs, on the thread
+// whose run loop holds the descriptor's source, once the descriptor is ready
+// for what was enabled. Each enabled callback fires once and is then
+// disabled until enabled again. The callout may be null: the source's
+// serving alone ends a wait that returns after a source was handled
+// (WaitNextEvent, CFRunLoopRunInMode).
+using CFFileDescriptorRef = platform::cf::FileDescriptor*;
+using CFFileDescriptorNativeDescriptor = int;
+using CFOptionFlags = unsigned long;
+enum : CFOptionFlags {
+  kCFFileDescriptorReadCallBack = 1UL << 0,   // readable (or closed at the far end)
+  kCFFileDescriptorWriteCallBack = 1UL << 1,  // writable: a serial port's queue has room
+};
+using CFFileDescriptorCallBack = void (*)(CFFileDescriptorRef descriptor, CFOptionFlags callBackTypes, void* info);
+struct CFFileDescriptorContext {
+  CFIndex version;  // 0
+  void* info;       // handed to the callout
+  const void* (*retain)(const void* info);
+  void (*release)(const void* info);
+  CFStringRef (*copyDescription)(const void* info);
+};
+// Watches `fd` (not closed unless closeOnInvalidate); null for a negative fd.
+CFFileDescriptorRef CFFileDescriptorCreate(CFAllocatorRef allocator, CFFileDescriptorNativeDescriptor fd,
+                                           Boolean closeOnInvalidate, CFFileDescriptorCallBack callout,
+                                           const CFFileDescriptorContext* context);
+void CFFileDescriptorEnableCallBacks(CFFileDescriptorRef descriptor, CFOptionFlags callBackTypes);
+void CFFileDescriptorDisableCallBacks(CFFileDescriptorRef descriptor, CFOptionFlags callBackTypes);
+// The source to add to a run loop; retained (CFRelease it).
+CFRunLoopSourceRef CFFileDescriptorCreateRunLoopSource(CFAllocatorRef allocator, CFFileDescriptorRef descriptor,
+                                                       CFIndex order);
+// No callout runs after this; the descriptor is closed when it was asked.
+void CFFileDescriptorInvalidate(CFFileDescriptorRef descriptor);
 
 // Preferences: values kept for the user between runs, per application, in a
 // file of this platform (see platform/preferences_file.h for where and how).

@@ -70,8 +70,10 @@ OSErr NavGetDefaultDialogOptions(NavDialogOptions* dialogOptions);
 // is valid and its selection holds one typeFSRef item per chosen file; the
 // caller disposes it with NavDisposeReply. When the user cancels:
 // userCanceledErr and an invalid reply that needs no disposal (so on every
-// failure). `defaultLocation` is ignored; non-null callbacks, type lists
-// or null arguments give paramErr.
+// failure). `defaultLocation` (may be null), a typeFSRef: a folder the
+// dialog opens in, or a file it opens at, in its folder with the file
+// selected; one that is not there any more is not used. Non-null callbacks,
+// type lists or null arguments give paramErr.
 OSErr NavGetFile(AEDesc* defaultLocation, NavReplyRecord* reply, NavDialogOptions* dialogOptions, NavEventUPP eventProc,
                  NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, NavTypeListHandle typeList,
                  void* callBackUD);

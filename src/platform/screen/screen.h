@@ -10,8 +10,9 @@
 //
 // Rules for every implementation:
 // - Everything is called on the main thread, by the Toolbox only.
-// - Only the calls documented as nested (TrackMenu, RunAlert, ChooseFile) may
-//   run a nested event loop; window-system callbacks only queue input.
+// - Only the calls documented as nested (TrackMenu, RunAlert, ChooseFile,
+//   RunList) may run a nested event loop; window-system callbacks only queue
+//   input.
 // - Coordinates are global (desktop) coordinates in pixels; a window's bounds
 //   are its content area. The menu bar is not a window.
 #pragma once
@@ -106,6 +107,26 @@ struct ChooserOptions {
   // The folder the chooser opens in (an existing folder's absolute path);
   // empty: the screen's own choice.
   std::string startFolder{};
+  // The name of a file in startFolder that the chooser shows selected (the
+  // last one sent); empty: none.
+  std::string selectedFile{};
+};
+
+// A modal window with a list of lines, one of which the user may choose, and
+// buttons under it.
+struct ListModel {
+  std::string title;
+  std::string message;               // above the list
+  std::vector<std::string> rows;     // one line each, plain text
+  std::string emptyText;             // shown instead of the list while `rows` is empty
+  std::vector<std::string> buttons;  // button n is buttons[n - 1]; the last one closes the window
+  // Button 1 acts on the chosen row: it is dimmed while no row is chosen.
+  bool firstNeedsRow = true;
+};
+
+struct ListAnswer {
+  short button = 0;  // 1-based
+  int row = 0;       // the chosen row, 1-based; 0 for none
 };
 
 // What a screen hands to the Toolbox. Implemented by the Toolbox.
@@ -115,7 +136,9 @@ class InputSink {
   // Queues an input event (mouseDown, keyDown, autoKey, ...). `when` and
   // empty fields are filled in by the Toolbox.
   virtual void PostEvent(const EventRecord& event) = 0;
-  // Queues a core Apple event: 'oapp', 'odoc' (with files), 'pdoc', 'quit'.
+  // Queues a core Apple event: 'oapp', 'odoc' (with files), 'pdoc', 'quit',
+  // and our own 'Pdrp' for what was dropped on the main window: the paths of
+  // the dropped files and folders, none for a drop that names no local file.
   virtual void PostAppleEvent(FourCharCode eventId, std::vector<std::string> files = {}) = 0;
   // The window system moved a window: its content now has these bounds.
   virtual void WindowMoved(WindowId window, const Rect& bounds) = 0;
@@ -187,12 +210,15 @@ class Screen {
   // Shows the open-file dialog; the chosen file's path, or nullopt when the
   // user cancelled.
   virtual std::optional<std::string> ChooseFile(const ChooserOptions& options) = 0;
+  // Shows the list window; the button pressed and the row chosen. A signal
+  // ends it as its last button (with no row).
+  virtual ListAnswer RunList(const ListModel& list) = 0;
 
   // --- Signals -----------------------------------------------------------
   // `fd` turns readable when a signal (SIGTERM, SIGINT, SIGHUP) asks the program to
   // end; -1 for none. A nested call (TrackMenu, RunAlert, ChooseFile) ends as
   // soon as it is readable, as if the user had dismissed it: TrackMenu
-  // answers 0, RunAlert its last button, ChooseFile nullopt. The screen never
+  // answers 0, RunAlert and RunList their last button, ChooseFile nullopt. The screen never
   // reads `fd`: the Toolbox does at its next wait and posts 'quit'.
   virtual void WatchSignals(int fd) = 0;
 

@@ -3,6 +3,7 @@
 // deep copy owned by its AEDesc.
 #include "AppleEvents.h"
 #include "toolbox/event_queue.h"
+#include "toolbox/file_refs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,6 +72,20 @@ AppleEvent MakeCoreAppleEvent(AEEventID id, const std::vector<std::string>& file
   storage->eventClass = kCoreEventClass;
   storage->eventId = id;
   event = AEDesc{typeAppleEvent, storage};
+  if (id == kAEDropDocuments) {
+    // What the program sends from: the file references the chooser gives too.
+    AEDescList list;
+    AECreateList(nullptr, 0, false, &list);
+    for (const auto& path : files) {
+      if (const std::optional<FSRef> ref = platform::files::MakeFileRef(path))
+        AEPutPtr(&list, 0, typeFSRef, &*ref, sizeof *ref);
+      else
+        AEPutPtr(&list, 0, typeNull, nullptr, 0);
+    }
+    AEPutParamDesc(&event, keyDirectObject, &list);
+    AEDisposeDesc(&list);
+    return event;
+  }
   if (!files.empty()) {
     AEDescList list;
     AECreateList(nullptr, 0, false, &list);

@@ -33,7 +33,9 @@ bool TakeDeliveredAppleEvent(const EventRecord& record, AppleEvent* event);
 int QueuedAppleEventCount();
 
 // A new core Apple event (kCoreEventClass) with the ID; 'odoc' and 'pdoc'
-// carry `files` as a list of file URLs in keyDirectObject.
+// carry `files` as a list of file URLs in keyDirectObject; kAEDropDocuments
+// always carries a list, of typeFSRef items (an empty one for a drop that
+// named no file).
 AppleEvent MakeCoreAppleEvent(AEEventID id, const std::vector<std::string>& files);
 // The class and ID attributes of an Apple event.
 AEEventClass ClassOf(const AppleEvent& event);

@@ -19,16 +19,24 @@ void Invalidate(NavReplyRecord* reply) {
   reply->selection = AEDesc{typeNull, nullptr};
 }
 
-// The folder a default location names, when it is an FSRef of a folder that
-// is there now; else empty (the chooser's own start).
-std::string StartFolder(const AEDesc* location) {
-  if (location == nullptr || location->descriptorType != typeFSRef) return {};
+// Where a default location has the chooser open: an FSRef of a folder that
+// is there now opens in it; of a file, in its folder (while that is there)
+// with the file selected (while it is there); anything else at the
+// chooser's own start.
+void StartAt(const AEDesc* location, platform::screen::ChooserOptions& options) {
+  if (location == nullptr || location->descriptorType != typeFSRef) return;
   FSRef ref;
-  if (AEGetDescData(location, &ref, sizeof ref) != noErr) return {};
+  if (AEGetDescData(location, &ref, sizeof ref) != noErr) return;
   const std::string* path = platform::files::PathOfRef(&ref);
+  if (path == nullptr) return;
   std::error_code error;
-  if (path == nullptr || !std::filesystem::is_directory(*path, error)) return {};
-  return *path;
+  const std::filesystem::path place(*path);
+  if (std::filesystem::is_directory(place, error)) {
+    options.startFolder = *path;
+  } else if (std::filesystem::is_directory(place.parent_path(), error)) {
+    options.startFolder = place.parent_path().string();
+    if (std::filesystem::is_regular_file(place, error)) options.selectedFile = place.filename().string();
+  }
 }
 
 }  // namespace
@@ -56,7 +64,7 @@ OSErr NavGetFile(AEDesc* defaultLocation, NavReplyRecord* reply, NavDialogOption
   options.title = platform::toolbox::FromPascal(dialogOptions->windowTitle);
   options.allowMultiple = (dialogOptions->dialogOptionFlags & kNavAllowMultipleFiles) != 0;
   options.allowPreviews = (dialogOptions->dialogOptionFlags & kNavAllowPreviews) != 0;
-  options.startFolder = StartFolder(defaultLocation);
+  StartAt(defaultLocation, options);
 
   std::optional<std::string> chosen = platform::toolbox::TheScreen().ChooseFile(options);
   if (!chosen) return userCanceledErr;

@@ -5,6 +5,7 @@
 #include "DeviceCatalog.h"
 #include "FailureText.h"
 #include "IOReturn.h"
+#include "JobCheck.h"
 #include "JobInput.h"
 #include "LineSettings.h"
 
@@ -166,6 +167,13 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
     }
   }
   send::JobInput job(fd, *copies);
+  // A file that is plainly no cutter job (a PDF, a picture) fails before its
+  // first byte; no retry or policy would make it a job, so the queue goes on.
+  if (const auto refusal = send::NoCutterJob(job, "The job", [] { return send::CancelRequested(); })) {
+    status.Error(*refusal + " Nothing was sent.");
+    if (fd != STDIN_FILENO) close(fd);
+    return kBackendCancel;
+  }
   if (*copies > 1 && !job.CanRepeat()) status.Debug("The job comes on standard input: sending one copy");
 
   const bool serial = address->kind == send::DeviceAddress::Kind::kSerial;
@@ -246,7 +254,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   } else if (outcome->stage == send::SendOutcome::Stage::kOpen) {
     status.Error(send::DescribeOutcome(*outcome, where, "The job"));
   } else if (exitStatus == kBackendStop) {
-    status.Error("The job failed after " + SizeText(outcome->sent) + ": " +
+    status.Error("The job failed after " + std::string(send::AtMost(*outcome)) + SizeText(outcome->sent) + ": " +
                  send::DescribeOutcome(*outcome, where, "The job") +
                  " The cutter may hold part of it: the queue is stopped until the cutter is cleared and the queue "
                  "is enabled again.");

@@ -21,6 +21,7 @@ enum ExitStatus : int {
   kBackendOk = 0,      // the job is done
   kBackendFailed = 1,  // the job failed: the queue's error policy applies
   kBackendStop = 4,    // stop the queue; the job stays at its head
+  kBackendCancel = 5,  // the job can never go: it is cancelled, the queue goes on
   kBackendRetry = 6,   // keep the job and try it again later
 };
 

@@ -1,10 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SenderOptions.h"
 
+#include "InfoOptions.h"
 #include "LineSettings.h"
 #include "WatchOptions.h"
 
 namespace sender {
+
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value,
+                     std::string& error) {
+  const std::string& arg = args[i];
+  const size_t equals = arg.find('=');
+  name = arg.substr(0, equals);
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    error = "option '" + name + "' needs a value";
+    return false;
+  }
+  return true;
+}
 
 ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
@@ -25,10 +42,18 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
       options.version = true;
     } else if (arg == "--list" || arg == "-l") {
       options.list = true;
+    } else if (arg == "--history") {
+      options.history = true;
     } else if (arg == "--quiet" || arg == "-q") {
       options.quiet = true;
     } else if (arg == "--watch") {
       options.watch = true;
+    } else if (arg == "--force" || arg == "-f") {
+      options.force = true;
+    } else if (arg == "--info") {
+      options.info = true;
+    } else if (IsInfoOption(arg)) {
+      if (!TakeInfoOption(args, i, options, parsed.error)) return parsed;
     } else if (IsWatchOption(arg)) {
       if (!TakeWatchOption(args, i, options, parsed.error)) return parsed;
     } else if (arg.rfind("--", 0) == 0) {
@@ -63,11 +88,20 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
     parsed.options = options;
     return parsed;
   }
+  if (options.info) return CheckInfoOperands(std::move(parsed), std::move(options), operands);
+  if (options.infoTuned) {
+    parsed.error = "--speed and --gpgl-step go with --info";
+    return parsed;
+  }
   if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
     return CheckWatchOperands(std::move(parsed), std::move(options), operands);
-  if (options.list) {
+  if (options.list || options.history) {
+    if (options.list && options.history) {
+      parsed.error = "--list and --history go one at a time";
+      return parsed;
+    }
     if (!operands.empty() || !options.line.empty()) {
-      parsed.error = "--list takes no device, file or line option";
+      parsed.error = std::string(options.list ? "--list" : "--history") + " takes no device, file or line option";
       return parsed;
     }
     parsed.options = options;
@@ -125,15 +159,23 @@ std::string Usage(std::string_view self) {
          " --list\n"
          "       " +
          s +
+         " --history\n"
+         "       " +
+         s +
          " [OPTION]... --watch FOLDER DEVICE\n"
          "       " +
          s +
          " --watch-config FILE\n"
+         "       " +
+         s +
+         " --info [--speed MM/S] [--gpgl-step STEP] FILE\n"
          "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
          "serial port or USB.\n"
          "\n"
          "  -l, --list              list the serial ports and cutters: the name to give as\n"
-         "                          DEVICE, the kind and the label\n" +
+         "                          DEVICE, the kind and the label\n"
+         "      --history           list the jobs sent from the window and with this\n"
+         "                          program, newest first (one tab-separated line each)\n" +
          LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
          LineOptionHelp("stop-bits", "N") + LineOptionHelp("handshake", "H") +
          "      --watch             send every job saved into FOLDER, one at a time, and\n"
@@ -142,6 +184,13 @@ std::string Usage(std::string_view self) {
          "                          read from FILE\n"
          "      --after-failure A   when a job failed after bytes went: stop or continue\n"
          "                          (default stop)\n"
+         "  -f, --force             send a file that is plainly no cutter job (a PDF,\n"
+         "                          SVG, picture or office document) all the same\n"
+         "      --info              tell what FILE holds: its language, size, cut length,\n"
+         "                          pen-up travel, paths and a rough cut time; send nothing\n"
+         "      --speed MM/S        the speed for --info's cut time (default 100)\n"
+         "      --gpgl-step STEP    GP-GL's unit for --info: graphtec (0.1 mm, the default),\n"
+         "                          silhouette (0.05 mm) or a size in mm\n"
          "  -q, --quiet             no progress bar; with --watch, no log lines\n"
          "  -h, --help              show this help\n"
          "  -V, --version           show the version\n"
@@ -149,9 +198,13 @@ std::string Usage(std::string_view self) {
          "DEVICE is a name from --list (ttyUSB0, usb:1-2), a serial port's device node,\n"
          "or a plotfeed: device URI. The line options apply to serial ports only.\n"
          "\n"
+         "A file that is plainly no cutter job is not sent without --force.\n"
+         "\n"
          "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
          "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
-         "or SIGHUP.\n"
+         "or SIGHUP. With --info: 0 when the job was understood, 1 when not.\n"
+         "Every job is added to the job history, $XDG_STATE_HOME/plotfeed/history.jsonl\n"
+         "(~/.local/state/plotfeed/history.jsonl by default), one JSON line a job.\n"
          "A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it\n"
          "stopped a job, 1 when a job failed or the folder cannot be used.\n";
 }

@@ -15,6 +15,7 @@ struct SenderOptions {
   bool help = false;
   bool version = false;
   bool list = false;
+  bool history = false;  // --history: print the job history, newest first
   bool quiet = false;
   std::string device;  // a name from --list, a listed device node, or a plotfeed: URI
   std::string file;    // "-" for standard input
@@ -27,6 +28,14 @@ struct SenderOptions {
   std::string folder;
   std::string watchConfig;
   bool afterFailureContinue = false;  // --after-failure continue
+  // --force: send a file that is plainly no cutter job (a PDF, a picture).
+  bool force = false;
+  // --info FILE: what the job holds, and nothing sent; --speed and
+  // --gpgl-step tune it (`infoTuned` when either was given).
+  bool info = false;
+  double speed = 100;  // mm/s, for the cut time
+  double gpglStepMm = 0.1;
+  bool infoTuned = false;
 };
 
 struct ParsedOptions {
@@ -35,6 +44,11 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseSenderOptions(const std::vector<std::string>& args);
+
+// The option args[i] and its value: after '=' in the same argument, or the
+// next argument (then `i` moves on to it). False with `error` when it has none.
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value,
+                     std::string& error);
 
 std::string Usage(std::string_view self);
 

@@ -56,18 +56,8 @@ bool IsWatchOption(const std::string& arg) {
 }
 
 bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOptions& options, std::string& error) {
-  const std::string& arg = args[i];
-  const size_t equals = arg.find('=');
-  const std::string name = arg.substr(0, equals);
-  std::string value;
-  if (equals != std::string::npos) {
-    value = arg.substr(equals + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  } else {
-    error = "option '" + name + "' needs a value";
-    return false;
-  }
+  std::string name, value;
+  if (!TakeOptionValue(args, i, name, value, error)) return false;
   if (name == kAfterFailureOption) return SetAfterFailure(options, value, error);
   if (value.empty()) {
     error = "option '" + name + "' needs a file";

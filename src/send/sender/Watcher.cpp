@@ -4,10 +4,12 @@
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
+#include "JobCheck.h"
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
+#include "SenderHistory.h"
 #include "WatchFolder.h"
 #include "WatchLog.h"
 #include "WatchOptions.h"
@@ -243,6 +245,13 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     return Step::kRetry;  // replaced just now: look again
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!options_.force) {
+    send::JobInput look(fd);
+    if (const auto refusal = send::NoCutterJob(look, JobWords(name), {})) {
+      close(fd);
+      return Refuse(name, "refused", *refusal, std::uint64_t(info.st_size));
+    }
+  }
 
   const send::CatalogEntry* device = target_.Find();
   if (!device) {
@@ -325,6 +334,11 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     return Step::kEnd;
   }
   log_.Job(word, outcome.sent, job.size, seconds, name);
+  std::string unrecorded;
+  if (!RecordInHistory({"plotfeed-send --watch", name, folder_.path() + (whole ? "/sent/" : "/failed/") + name,
+                        job.size, device->Where(), word, outcome.sent, seconds, reason},
+                       unrecorded))
+    log_.Say("the job history was not written: " + unrecorded);
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
     // A hang-up ends it as SIGTERM does, as it ends a single job.
     status_ = 128 + (send::CancelSignal() == SIGINT ? SIGINT : SIGTERM);

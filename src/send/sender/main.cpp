@@ -7,12 +7,15 @@
 #include "DeviceCatalog.h"
 #include "FailureText.h"
 #include "Files.h"
+#include "JobCheck.h"
+#include "JobInfo.h"
 #include "JobInput.h"
 #include "LaunchServices.h"
 #include "LineSettings.h"
 #include "ProgressBar.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
+#include "SenderHistory.h"
 #include "SenderOptions.h"
 #include "StandardDescriptors.h"
 #include "Watcher.h"
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -59,12 +63,17 @@ int ListDevices() {
   return kExitSent;
 }
 
-// A hang-up ends the job as SIGTERM does, with its status.
-int Cancelled(std::uint64_t sent) {
+// "stopped by SIGINT", and the status: a hang-up ends the run as SIGTERM
+// does.
+int StoppedBySignal(const std::string& after) {
   const int signalNumber = send::CancelSignal();
   const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-  std::cerr << sSelf << ": stopped by " << name << "; " << sender::FormatBytes(sent) << " of the job had been sent\n";
+  std::cerr << sSelf << ": stopped by " << name << after << "\n";
   return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
+}
+
+int Cancelled(std::uint64_t sent, const char* atMost = "") {
+  return StoppedBySignal("; " + std::string(atMost) + sender::FormatBytes(sent) + " of the job had been sent");
 }
 
 // The window's note for a file with no byte in it, with the window's name
@@ -110,6 +119,62 @@ int OpenJobFile(const std::string& path) {
   return fd;
 }
 
+// The job in the history, which the window's History lists too. A history
+// that cannot be written is said, and changes nothing else.
+void RecordJob(const std::string& file, const send::JobInput& job, const send::SendOutcome& outcome,
+               const std::string& where, const std::string& jobName, double seconds) {
+  sender::SenderJob record;
+  record.program = "plotfeed-send";
+  record.path = file;
+  record.file = file == "-" ? "Standard input" : file.substr(file.rfind('/') + 1);
+  record.size = job.Total().value_or(outcome.sent);
+  record.where = where;
+  record.sent = outcome.sent;
+  record.seconds = seconds;
+  switch (outcome.stage) {
+    case send::SendOutcome::Stage::kDone:
+      record.outcome = outcome.sent == 0 ? "empty" : "sent";
+      break;
+    case send::SendOutcome::Stage::kCancelled:
+      record.outcome = "stopped";
+      break;
+    default:
+      record.outcome = "failed";
+      record.reason = send::DescribeOutcome(outcome, where, jobName);
+      break;
+  }
+  std::string error;
+  if (!sender::RecordInHistory(record, error))
+    std::cerr << sSelf << ": the job history was not written: " << error << "\n";
+}
+
+// --info: what the job holds, on standard output; why it is not understood
+// on standard error.
+int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
+  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(options.file);
+  int fd = STDIN_FILENO;
+  if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
+  if (options.file != "-") {
+    fd = OpenJobFile(options.file);
+    if (send::CancelRequested()) {
+      if (fd >= 0) close(fd);
+      return StoppedBySignal("");
+    }
+    if (fd < 0) {
+      Str255 text;
+      DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
+      return Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    }
+  }
+  const sender::JobInfo info =
+      sender::ReadJobInfo(fd, jobName, {options.speed, options.gpglStepMm}, [] { return send::CancelRequested(); });
+  if (fd != STDIN_FILENO) close(fd);
+  if (send::CancelRequested()) return StoppedBySignal("");
+  if (!info.understood) return Failure(info.text);
+  std::cout << info.text;
+  return kExitSent;
+}
+
 int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sender::ParsedOptions parsed = sender::ParseSenderOptions(args);
@@ -128,6 +193,11 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
   if (options.list) return ListDevices();
+  if (options.history) {
+    sender::PrintHistory(std::cout);
+    return kExitSent;
+  }
+  if (options.info) return ShowJobInfo(options, missing);
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
   const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
@@ -173,6 +243,18 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     }
   }
   send::JobInput job(fd);
+  if (!options.force) {
+    // A PDF or a picture chosen by mistake is stopped before its first byte.
+    const auto refusal = send::NoCutterJob(job, jobName, [] { return send::CancelRequested(); });
+    if (send::CancelRequested()) {
+      if (fd != STDIN_FILENO) close(fd);
+      return Cancelled(0);
+    }
+    if (refusal) {
+      if (fd != STDIN_FILENO) close(fd);
+      return Failure(*refusal + " Nothing was sent; --force sends it all the same.");
+    }
+  }
 
   std::unique_ptr<sender::ProgressBar> bar;
   if (!options.quiet && isatty(STDERR_FILENO)) bar = std::make_unique<sender::ProgressBar>(stderr, job.Total());
@@ -183,18 +265,21 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   if (bar) hooks.progress = [&](std::uint64_t sent) { bar->Update(sent); };
 
   if (send::CancelRequested()) return Cancelled(0);
+  const auto started = std::chrono::steady_clock::now();
   const send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
                                         ? send::SendToSerialPort(device->serialRecord, line, job, hooks)
                                         : send::SendToCutter(device->usbRecord, job, hooks);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (fd != STDIN_FILENO) close(fd);
   if (bar && outcome.stage != send::SendOutcome::Stage::kOpen) bar->Finish(outcome.sent);
+  RecordJob(options.file, job, outcome, device->Where(), jobName, seconds);
 
   switch (outcome.stage) {
     case send::SendOutcome::Stage::kDone:
       if (outcome.sent == 0) NoteEmptyJob(options.file);
       return kExitSent;
     case send::SendOutcome::Stage::kCancelled:
-      return Cancelled(outcome.sent);
+      return Cancelled(outcome.sent, send::AtMost(outcome));
     default:
       return Failure(send::DescribeOutcome(outcome, device->Where(), jobName));
   }

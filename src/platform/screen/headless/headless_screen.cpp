@@ -188,4 +188,16 @@ std::optional<std::string> HeadlessScreen::ChooseFile(const ChooserOptions& opti
   return chosen;
 }
 
+ListAnswer HeadlessScreen::RunList(const ListModel& list) {
+  lists_.push_back(list);
+  const ListAnswer closed{short(list.buttons.size()), 0};
+  if (!user_ || SignalPending()) return closed;
+  const ListAnswer answer = user_->RunList(*this, list);
+  if (SignalPending() || answer.button < 1 || size_t(answer.button) > list.buttons.size()) return closed;
+  // As the Qt screen: the first button cannot be pressed without a row.
+  if (answer.button == 1 && list.firstNeedsRow && (answer.row < 1 || size_t(answer.row) > list.rows.size()))
+    return closed;
+  return answer;
+}
+
 }  // namespace platform::screen::headless

@@ -7,6 +7,7 @@
 
 #include "../../private_header.h"
 
+#include "AppleEvents.h"
 #include "screen/screen.h"
 
 #include <optional>
@@ -31,6 +32,10 @@ class User {
   virtual short RunAlert(HeadlessScreen& /*screen*/, const AlertModel& /*alert*/) { return 1; }
   virtual std::optional<std::string> ChooseFile(HeadlessScreen& /*screen*/, const ChooserOptions& /*options*/) {
     return std::nullopt;
+  }
+  // The list window: nobody there closes it (the last button, no row).
+  virtual ListAnswer RunList(HeadlessScreen& /*screen*/, const ListModel& list) {
+    return ListAnswer{short(list.buttons.size()), 0};
   }
   // Where the title-bar point that started a drag ends up; nullopt: no move.
   virtual std::optional<Point> DragTo(HeadlessScreen& /*screen*/, const WindowModel& /*window*/, Point /*start*/) {
@@ -69,6 +74,7 @@ class HeadlessScreen final : public Screen {
   const WindowModel* Window(WindowId id) const;
   const std::vector<AlertModel>& alertsShown() const { return alerts_; }
   const std::vector<ChooserOptions>& choosersShown() const { return choosers_; }
+  const std::vector<ListModel>& listsShown() const { return lists_; }
   const std::vector<short>& beeps() const { return beeps_; }
   // The main window's status text as shown now, and every text shown, oldest
   // first (a repeat of the same text is kept too).
@@ -99,6 +105,8 @@ class HeadlessScreen final : public Screen {
   // What closing the main window does.
   void CloseMainWindow();
   void PostAppleEvent(FourCharCode eventId, std::vector<std::string> files = {});
+  // Files dropped on the main window, as the window system hands them over.
+  void Drop(std::vector<std::string> paths) { PostAppleEvent(kAEDropDocuments, std::move(paths)); }
 
   // --- Screen --------------------------------------------------------------
   void Wait(std::span<pollfd> fds, std::chrono::steady_clock::time_point deadline) override;
@@ -116,6 +124,7 @@ class HeadlessScreen final : public Screen {
   Rect MainWindowFrame() const override { return main_frame_; }
   short RunAlert(const AlertModel& alert) override;
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
+  ListAnswer RunList(const ListModel& list) override;
   void WatchSignals(int fd) override { signal_fd_ = fd; }
   void Beep(short duration) override { beeps_.push_back(duration); }
   void ShowStatus(const std::string& text) override {
@@ -143,6 +152,7 @@ class HeadlessScreen final : public Screen {
   std::vector<WindowModel> windows_;
   std::vector<AlertModel> alerts_;
   std::vector<ChooserOptions> choosers_;
+  std::vector<ListModel> lists_;
   std::vector<short> beeps_;
   std::string status_;
   std::vector<std::string> status_history_;

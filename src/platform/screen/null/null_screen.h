@@ -31,6 +31,7 @@ class NullScreen final : public Screen {
 
   short RunAlert(const AlertModel&) override { return 1; }
   std::optional<std::string> ChooseFile(const ChooserOptions&) override { return std::nullopt; }
+  ListAnswer RunList(const ListModel& list) override { return ListAnswer{short(list.buttons.size()), 0}; }
 
   void WatchSignals(int) override {}
   void ShowStatus(const std::string&) override {}

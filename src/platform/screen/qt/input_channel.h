@@ -37,5 +37,7 @@ class InputChannel {
 };
 
 inline constexpr FourCharCode kQuitEvent = FOUR_CHAR_CODE("quit");
+// Files dropped on the main window (kAEDropDocuments).
+inline constexpr FourCharCode kDropEvent = FOUR_CHAR_CODE("Pdrp");
 
 }  // namespace platform::screen::qt

@@ -16,6 +16,15 @@
 namespace platform::screen::qt {
 namespace {
 
+// Tab, Shift+Tab and Space move the focus between a dialog's buttons and
+// press the one that has it: Qt's own, as on any desktop. A press is a click,
+// which the button reports as the program's mouseDown.
+bool IsButtonKey(const QWidget& widget, const QKeyEvent& key) {
+  if (!qobject_cast<const QAbstractButton*>(&widget)) return false;
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Space;
+}
+
 bool IsQuitKey(const QKeyEvent& key) {
   const auto modifiers = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
   return key.key() == Qt::Key_Q && modifiers == Qt::ControlModifier;
@@ -73,6 +82,18 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       const auto& key = *static_cast<QKeyEvent*>(event);
       if (IsQuitKey(key)) {
         if (!key.isAutoRepeat()) input_.PostAppleEvent(kQuitEvent);
+        return Take(event);
+      }
+      if (!OnBar(widget) && IsButtonKey(widget, key)) return false;
+      // F10 opens the first menu, as in other desktop programs: the same
+      // road as a press on its title. Only in the main window: a dialog
+      // keeps the menus out of reach.
+      if (key.key() == Qt::Key_F10 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+          widget.window() == bar_.window()) {
+        if (!key.isAutoRepeat() && !bar_.actions().isEmpty()) {
+          const QRect place = bar_.actionGeometry(bar_.actions().front());
+          input_.Post(MouseDownAt(bar_.mapToGlobal(place.center()), Qt::NoModifier));
+        }
         return Take(event);
       }
       const auto record = TranslateKey(key);

@@ -4,10 +4,14 @@
 #include "our_windows.h"
 #include "plain_text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -32,6 +36,7 @@ MainWindow::MainWindow(InputChannel& input) : input_(input), bar_(new QMenuBar(t
   setCentralWidget(central);
   statusBar()->setSizeGripEnabled(false);
   resize(520, 110);
+  setAcceptDrops(true);
   MarkOurs(*this);
 }
 
@@ -42,12 +47,16 @@ void MainWindow::ShowStatus(const std::string& text) {
   status_->setText(lines.join(u'\n'));
   // Wide enough for the longest line and tall enough for every line (the
   // last job's outcome adds some); the window never shrinks under the user,
-  // and never grows past the screen: there the lines wrap. The wrap is
+  // and never grows past the screen: there the lines wrap. The first text
+  // (the connection's lines at start) sets the width; later lines wrap
+  // within it, so the window keeps its width while they change. The wrap is
   // chosen before the layout runs, whose minimum size would otherwise widen
   // the window to the longest line.
   ForgetOldSizeHints();
   QSize wanted = sizeHint();
-  const QSize room = Room();
+  QSize room = Room();
+  if (width_chosen_) room.setWidth(std::min(room.width(), width()));
+  width_chosen_ = true;
   if (wanted.width() > room.width()) {
     // What the window adds around the label stays; the label wraps in the rest.
     const QSize around = wanted - status_->sizeHint();
@@ -82,6 +91,45 @@ QSize MainWindow::Room() const {
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   input_.PostAppleEvent(kQuitEvent);
+}
+
+namespace {
+
+// The program sends only between commands: a drop during a transfer or over
+// an open dialog is not taken.
+bool TakesDrops() {
+  return QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (TakesDrops()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrops()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (!TakesDrops()) return;
+  // Local files by their paths; a drop with anything else (text, a web
+  // address) names no file, and the program says so.
+  std::vector<std::string> files;
+  const QMimeData* data = event->mimeData();
+  bool onlyFiles = data != nullptr && data->hasUrls() && !data->urls().isEmpty();
+  if (onlyFiles) {
+    for (const QUrl& url : data->urls()) {
+      if (!url.isLocalFile()) {
+        onlyFiles = false;
+        break;
+      }
+      files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+  }
+  if (!onlyFiles) files.clear();
+  event->acceptProposedAction();
+  input_.PostAppleEvent(kDropEvent, std::move(files));
 }
 
 }  // namespace platform::screen::qt

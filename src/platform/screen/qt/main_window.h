@@ -21,13 +21,19 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(InputChannel& input);
   QMenuBar& bar() const { return *bar_; }
   // The status text, plain, one line per '\n'; the window grows to show it
-  // whole, up to the screen's size, where the lines wrap.
+  // whole, up to the screen's size, where the lines wrap. Only the first
+  // text widens it: a later line wider than the window wraps.
   void ShowStatus(const std::string& text);
   QLabel& status() const { return *status_; }
 
  protected:
   // Closing the window asks the program to quit; the program decides.
   void closeEvent(QCloseEvent* event) override;
+  // Whatever is dragged here is taken, so that the program can send a file
+  // or say why it does not; nothing while a modal window is up.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The most the window's content may take: the screen's free area less the
@@ -40,6 +46,7 @@ class MainWindow : public QMainWindow {
   InputChannel& input_;
   QMenuBar* bar_;
   QLabel* status_;
+  bool width_chosen_ = false;
 };
 
 }  // namespace platform::screen::qt

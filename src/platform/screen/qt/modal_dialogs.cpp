@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The nested modal dialogs: alerts and the open-file dialog. Both are Qt's
-// own windows; their input never reaches the program's event queue.
+// The nested modal dialogs: alerts, the open-file dialog and the list
+// window. All are Qt's own windows; their input never reaches the program's
+// event queue.
 #include "plain_text.h"
 #include "qt_screen.h"
 #include "signal_watch.h"
 
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -95,6 +99,12 @@ void ShowActive(QDialog& dialog, const QWidget* main) {
   dialog.activateWindow();
 }
 
+// A dialog's title bar: its title and a close button, no minimise or
+// maximise (a window manager offers them unless told otherwise).
+void DialogTitleBar(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 int AlertTextWidth(const QLabel& label) {
   const int wanted = label.fontMetrics().averageCharWidth() * 72;
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -106,6 +116,7 @@ int AlertTextWidth(const QLabel& label) {
 short QtScreen::RunAlert(const AlertModel& alert) {
   QMessageBox box(IconFor(alert.kind), LiteralWindowTitle(alert.title), QString(), QMessageBox::NoButton,
                   main_window_.get());
+  DialogTitleBar(box);
   // The lines name files and devices: plain text, never markup or links.
   box.setTextFormat(Qt::PlainText);
   if (!alert.lines.empty()) {
@@ -148,6 +159,7 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   // One existing file of any kind; the program sends it as it is.
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!options.startFolder.empty()) dialog.setDirectory(QFile::decodeName(options.startFolder.c_str()));
+  if (!options.selectedFile.empty()) dialog.selectFile(QFile::decodeName(options.selectedFile.c_str()));
   // The detail view at a size where name, size and date all show.
   dialog.setViewMode(QFileDialog::Detail);
   dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
@@ -157,6 +169,67 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   ActivateFront();
   if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+ListAnswer QtScreen::RunList(const ListModel& list) {
+  QDialog dialog(main_window_.get());
+  DialogTitleBar(dialog);
+  dialog.setWindowTitle(LiteralWindowTitle(list.title));
+  auto* layout = new QVBoxLayout(&dialog);
+  if (!list.message.empty()) {
+    auto* message = new QLabel(QString::fromStdString(list.message));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+  }
+  // Rows name files and devices: plain text, one line each.
+  auto* rows = new QListWidget;
+  rows->setSelectionMode(QAbstractItemView::SingleSelection);
+  rows->setTextElideMode(Qt::ElideMiddle);
+  for (const std::string& row : list.rows) rows->addItem(WithoutControls(row));
+  if (list.rows.empty()) {
+    auto* empty = new QListWidgetItem(QString::fromStdString(list.emptyText));
+    empty->setFlags(Qt::NoItemFlags);
+    rows->addItem(empty);
+  }
+  layout->addWidget(rows);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch();
+  std::vector<QPushButton*> buttons;
+  for (std::size_t i = 0; i < list.buttons.size(); ++i) {
+    auto* button = new QPushButton(LiteralMnemonicText(list.buttons[i]));
+    button->setAutoDefault(false);
+    const int answer = int(i) + 1;
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] { dialog.done(answer); });
+    buttonRow->addWidget(button);
+    buttons.push_back(button);
+  }
+  layout->addLayout(buttonRow);
+  if (!buttons.empty()) {
+    buttons.front()->setDefault(true);
+    if (list.firstNeedsRow && buttons.size() > 1) {
+      const auto follow = [rows, first = buttons.front()] { first->setEnabled(!rows->selectedItems().isEmpty()); };
+      QObject::connect(rows, &QListWidget::itemSelectionChanged, &dialog, follow);
+      follow();
+    }
+    // A double click or Return on a row is the first button.
+    QObject::connect(rows, &QListWidget::itemActivated, &dialog, [&dialog, first = buttons.front()] {
+      if (first->isEnabled()) dialog.done(1);
+    });
+  }
+  if (!list.rows.empty()) rows->setCurrentRow(0);
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 420)));
+  ShowActive(dialog, main_window_.get());
+  // The arrows choose a row at once.
+  rows->setFocus();
+  // Escape, the window's close button and a signal: the last button.
+  SignalWatch watch(signal_fd_, [&dialog] { dialog.done(0); });
+  const int result = dialog.exec();
+  ActivateFront();
+  const short last = short(list.buttons.size());
+  if (watch.fired() || result < 1 || result > last) return ListAnswer{last, 0};
+  const int row = list.rows.empty() ? 0 : rows->currentRow() + 1;
+  return ListAnswer{short(result), row};
 }
 
 }  // namespace platform::screen::qt

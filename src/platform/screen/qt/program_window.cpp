@@ -7,8 +7,10 @@
 #include "plain_text.h"
 #include "text_item.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
+#include <QShowEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -44,7 +46,9 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 }  // namespace
 
 ProgramWindow::ProgramWindow(const WindowModel& model, InputChannel& input, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), input_(input), id_(model.id) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      input_(input),
+      id_(model.id) {
   MarkOurs(*this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // A movable modal dialog keeps the rest of the program out of reach, as the
@@ -139,6 +143,8 @@ void ProgramWindow::MakeItems(const WindowModel& model) {
         // Return must not press it behind the program's back either.
         button->setAutoDefault(false);
         button->setDefault(false);
+        // Tab reaches it and Space presses it; its focus frame shows.
+        button->setFocusPolicy(Qt::StrongFocus);
         // The button tracks the click; the program hit-tests a mouseDown at
         // the centre of the item's rectangle, in the same global coordinates
         // as the window's bounds.
@@ -219,6 +225,29 @@ void ProgramWindow::PushPending() {
 void ProgramWindow::PaintNow() {
   pacer_.RunPending();
   if (isVisible()) repaint();
+}
+
+void ProgramWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The first enabled button has the focus, drawn as after a Tab, so that
+  // Space presses it without a click first.
+  for (QWidget* item : items_) {
+    if (qobject_cast<QPushButton*>(item) && item->isEnabled()) {
+      item->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+  setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void ProgramWindow::closeEvent(QCloseEvent* event) {
+  // The window's close button is the dialog's cancel: Escape, which the
+  // program's poll takes as one. The program closes the window itself.
+  event->ignore();
+  EventRecord escape{};
+  escape.what = keyDown;
+  escape.message = UInt32(kEscapeKeyCode) << 8 | 0x1B;
+  input_.Post(escape);
 }
 
 void ProgramWindow::moveEvent(QMoveEvent* event) {

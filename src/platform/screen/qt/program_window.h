@@ -41,6 +41,8 @@ class ProgramWindow : public QDialog {
 
  protected:
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The items at their rectangles, grown where the font and the text need

@@ -39,6 +39,7 @@ class QtScreen final : public Screen {
 
   short RunAlert(const AlertModel& alert) override;
   std::optional<std::string> ChooseFile(const ChooserOptions& options) override;
+  ListAnswer RunList(const ListModel& list) override;
 
   void WatchSignals(int fd) override { signal_fd_ = fd; }
   void Beep(short duration) override;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SendFailure.h"
+#include "SendFailureAlert.h"
 
 #include "AppleEvents.h"
 #include "Dialogs.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The alert's second line. Kept apart from the alert itself: the
-// command-line sender and the print-server backend say the same words and
-// have no screen.
+// The words of a failed send: the window's alert and the send programs'
+// reasons alike.
 #include "SendFailure.h"
 
 #include "AppleEvents.h"

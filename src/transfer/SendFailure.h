@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the user is told when a Send command fails: alert 130, "The file
-// could not be sent.", with a second line naming the port, device or file
-// and the reason in plain words.
+// Why a job could not be sent, in plain words: the second line of the
+// window's alert, and the reason the command-line sender, the backend and
+// the hot folder give.
 #pragma once
 
 #include "MacTypes.h"
-
-// Alert 130: the file could not be sent; ^0 is the second line.
-enum : SInt16 { kSendFailureAlertID = 130 };
 
 // What `where` names: a serial port or a USB cutter, or something else (the
 // file, the open-file dialog).
@@ -27,7 +24,3 @@ enum : SInt16 { kSerialDrainTimedOutErr = -4320 };
 // own words only. A `where` too long for the line loses its middle ("…"),
 // never the reason; cuts fall between characters.
 void DescribeSendFailure(SInt32 code, const char* where, Str255 text, SendFailureSubject subject = kSendFailureDevice);
-
-// Shows alert 130 for `code`; the button pressed is not used. Nothing is
-// shown once the session is ending (the program quits).
-void ShowSendFailure(SInt32 code, const char* where, SendFailureSubject subject = kSendFailureDevice);

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The History window: the last jobs of the window, plotfeed-send and its hot
+// folder, newest first, and Send Again for the chosen one's file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Files.h"
+#include "HistoryFile.h"
+#include "ListDialogs.h"
+#include "ProgressFormat.h"
+#include "SendFailureAlert.h"
+#include "SimpleApp.h"
+
+namespace {
+
+// The jobs the window lists, at most.
+constexpr std::size_t kMostRowsShown = 500;
+
+enum : DialogItemIndex { kSendAgainButton = 1 };
+
+std::string Bytes(std::uint64_t count) {
+  char text[kByteCountTextSize];
+  FormatShortByteCount(text, long(count));
+  return text;
+}
+
+// "2027-01-04 09:31  Sent “sign.plt” (41.2 KB) to USB cutter Roland-GS-24 in 12 s"
+std::string Row(const history::JobRecord& job) {
+  std::string when = job.time.substr(0, 16);
+  if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
+  const std::string name = "\xE2\x80\x9C" + (job.file.empty() ? job.path : job.file) + "\xE2\x80\x9D";
+  const std::string where = job.destination.empty() ? "the device" : job.destination;
+  std::string what;
+  if (job.outcome == "sent") {
+    char took[kByteCountTextSize];
+    FormatDuration(took, job.seconds);
+    what = "Sent " + name + " (" + Bytes(job.size) + ") to " + where + " in " + took;
+  } else if (job.outcome == "stopped") {
+    what = "Stopped " + name + " after " + Bytes(job.sent) + " of " + Bytes(job.size) + " to " + where;
+  } else if (job.outcome == "empty") {
+    what = "Nothing sent: " + name + " is empty";
+  } else if (job.sent > 0) {
+    what = "Not sent whole: " + Bytes(job.sent) + " of " + Bytes(job.size) + " of " + name + " went to " + where;
+  } else {
+    what = "Not sent: " + name + " (" + Bytes(job.size) + ") to " + where;
+  }
+  if (!job.program.empty() && job.program != "plotfeed") what += " \xE2\x80\x94 " + job.program;
+  return when + "  " + what;
+}
+
+}  // namespace
+
+void SimpleApp::DoHistoryCommand() {
+  const std::vector<history::JobRecord> jobs = history::ReadHistory(history::DefaultHistoryPath());
+  std::vector<const history::JobRecord*> shown;
+  for (auto job = jobs.rbegin(); job != jobs.rend() && shown.size() < kMostRowsShown; ++job) shown.push_back(&*job);
+  std::vector<std::string> rows;
+  for (const history::JobRecord* job : shown) rows.push_back(Row(*job));
+  std::vector<const char*> rowTexts;
+  for (const std::string& row : rows) rowTexts.push_back(row.c_str());
+
+  const char* const buttons[] = {"Send Again", "Close"};
+  SInt16 chosen = 0;
+  const DialogItemIndex pressed =
+      RunListDialog("History", "The last jobs sent from this window and with plotfeed-send, newest first.",
+                    rowTexts.data(), SInt16(rowTexts.size()), "No job has been sent yet.", buttons, 2, &chosen);
+  if (pressed != kSendAgainButton || chosen < 1 || size_t(chosen) > shown.size()) return;
+
+  const history::JobRecord& job = *shown[size_t(chosen - 1)];
+  FSRef fileRef;
+  Boolean isFolder = false;
+  OSErr result = job.path.empty() || job.path[0] != '/'
+                     ? OSErr(fnfErr)
+                     : OSErr(FSPathMakeRef(reinterpret_cast<const UInt8*>(job.path.c_str()), &fileRef, &isFolder));
+  if (result == noErr && isFolder) result = notAFileErr;
+  if (result != noErr) {
+    const std::string where = "File \xE2\x80\x9C" + (job.file.empty() ? job.path : job.file) + "\xE2\x80\x9D";
+    ShowSendFailure(result, where.c_str(), kSendFailureFile);
+    return;
+  }
+  DoSendToChosenDevice(&fileRef);
+}

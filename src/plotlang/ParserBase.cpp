@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ParserBase.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace plotlang {
+
+std::string ByteName(unsigned char byte) {
+  char text[16];
+  if (byte >= 0x21 && byte < 0x7F)
+    std::snprintf(text, sizeof text, "'%c'", byte);
+  else
+    std::snprintf(text, sizeof text, "0x%02x", byte);
+  return text;
+}
+
+bool ParserBase::Fail(const std::string& why, std::uint64_t offset) {
+  if (!failed_) {
+    failed_ = true;
+    reason_ = why + " (at byte " + std::to_string(offset) + ")";
+  }
+  return false;
+}
+
+bool ParserBase::MoveTo(Point to, bool down) {
+  if (!std::isfinite(to.x) || !std::isfinite(to.y) || std::fabs(to.x) > limits_.coordinateMagnitude ||
+      std::fabs(to.y) > limits_.coordinateMagnitude)
+    return Fail("a position beyond any cutter's reach");
+  if (!(to == pen_)) sink_.Take(Segment{pen_, to, down, commandStart_, at_});
+  pen_ = to;
+  return true;
+}
+
+bool ParserBase::EndNumber() {
+  if (number_.empty()) return true;
+  const auto number = number_.Take(limits_);
+  if (!number) return Fail("a number that is malformed or too large");
+  return Parameter(*number);
+}
+
+bool ParserBase::CompletesPair(double value, Point& pair) {
+  if (!haveX_) {
+    x_ = value;
+    haveX_ = true;
+    return false;
+  }
+  haveX_ = false;
+  pair = {x_, value};
+  return true;
+}
+
+bool ParserBase::KeepParameter(double value) {
+  if (paramCount_ == kMaxParameters) return Fail("a command with too many parameters");
+  params_[paramCount_++] = value;
+  return true;
+}
+
+}  // namespace plotlang
