@@ -115,6 +115,18 @@
         <source>The file could not be sent.</source>
         <translation>Die Datei konnte nicht gesendet werden.</translation>
     </message>
+    <message>
+        <source>History…</source>
+        <translation>Verlauf …</translation>
+    </message>
+    <message>
+        <source>Send Again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>Send ^0 to which device?</source>
+        <translation>^0 an welches Gerät senden?</translation>
+    </message>
 </context>
 <context>
     <name>Screen</name>
