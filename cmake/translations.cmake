@@ -25,9 +25,11 @@ cmake_path(NORMAL_PATH PLOTFEED_TRANSLATIONS_DIR)
 file(GLOB PLOTFEED_CATALOGUES CONFIGURE_DEPENDS ${PLOTFEED_TRANSLATIONS_DIR}/plotfeed_*.ts)
 set(PLOTFEED_RESOURCE_TEXTS_FILE ${CMAKE_BINARY_DIR}/translations/resource_texts.cpp)
 # How lupdate finds the texts: LocalizedText(context, source) read as
-# QCoreApplication::translate, over the program's sources and the resource
-# text's strings.
-set(PLOTFEED_LUPDATE_ARGS -silent -locations none -tr-function-alias translate+=LocalizedText -extensions cpp,h
+# QCoreApplication::translate and LocalizableText as QT_TRANSLATE_NOOP, over
+# the program's sources and the resource text's and the line settings'
+# strings.
+set(PLOTFEED_LUPDATE_ARGS -silent -locations none -tr-function-alias
+                          translate+=LocalizedText,QT_TRANSLATE_NOOP+=LocalizableText -extensions cpp,h
                           ${PROJECT_SOURCE_DIR}/src ${PLOTFEED_RESOURCE_TEXTS_FILE})
 
 function(plotfeed_add_catalogues target)
@@ -66,6 +68,11 @@ function(plotfeed_write_resource_texts text)
       continue()
     endif()
     string(APPEND lines "QT_TRANSLATE_NOOP(\"Resources\", ${string});\n")
+  endforeach()
+  # The line settings' words, as the status line and the messages show them
+  # (context "LineWords").
+  foreach(words ${PLOTFEED_LINE_SETTING_WORDS})
+    string(APPEND lines "QT_TRANSLATE_NOOP(\"LineWords\", \"${words}\");\n")
   endforeach()
   file(CONFIGURE OUTPUT ${PLOTFEED_RESOURCE_TEXTS_FILE} CONTENT "${lines}" @ONLY)
 endfunction()

@@ -16,3 +16,8 @@
 // `source` itself when there is no translation. Format specifiers in the
 // text (%s, %ld, ^0) stay the same, in the same order, in every language.
 const char* LocalizedText(const char* context, const char* source);
+
+// Marks a text of a table for the catalogues' tools and gives it unchanged;
+// the code translates it where it shows it, with LocalizedText(context, text)
+// under the same context.
+constexpr const char* LocalizableText(const char* /*context*/, const char* source) { return source; }
