@@ -2,6 +2,141 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>LineWords</name>
+    <message>
+        <source>RTS/CTS</source>
+        <translation>RTS/CTS</translation>
+    </message>
+    <message>
+        <source>XON/XOFF</source>
+        <translation>XON/XOFF</translation>
+    </message>
+    <message>
+        <source>no handshake</source>
+        <translation>ohne Handshake</translation>
+    </message>
+    <message>
+        <source>50 baud</source>
+        <translation>50 Baud</translation>
+    </message>
+    <message>
+        <source>75 baud</source>
+        <translation>75 Baud</translation>
+    </message>
+    <message>
+        <source>110 baud</source>
+        <translation>110 Baud</translation>
+    </message>
+    <message>
+        <source>134 baud</source>
+        <translation>134 Baud</translation>
+    </message>
+    <message>
+        <source>150 baud</source>
+        <translation>150 Baud</translation>
+    </message>
+    <message>
+        <source>200 baud</source>
+        <translation>200 Baud</translation>
+    </message>
+    <message>
+        <source>300 baud</source>
+        <translation>300 Baud</translation>
+    </message>
+    <message>
+        <source>600 baud</source>
+        <translation>600 Baud</translation>
+    </message>
+    <message>
+        <source>1200 baud</source>
+        <translation>1200 Baud</translation>
+    </message>
+    <message>
+        <source>1800 baud</source>
+        <translation>1800 Baud</translation>
+    </message>
+    <message>
+        <source>2400 baud</source>
+        <translation>2400 Baud</translation>
+    </message>
+    <message>
+        <source>4800 baud</source>
+        <translation>4800 Baud</translation>
+    </message>
+    <message>
+        <source>9600 baud</source>
+        <translation>9600 Baud</translation>
+    </message>
+    <message>
+        <source>14400 baud</source>
+        <translation>14400 Baud</translation>
+    </message>
+    <message>
+        <source>19200 baud</source>
+        <translation>19200 Baud</translation>
+    </message>
+    <message>
+        <source>28800 baud</source>
+        <translation>28800 Baud</translation>
+    </message>
+    <message>
+        <source>38400 baud</source>
+        <translation>38400 Baud</translation>
+    </message>
+    <message>
+        <source>57600 baud</source>
+        <translation>57600 Baud</translation>
+    </message>
+    <message>
+        <source>76800 baud</source>
+        <translation>76800 Baud</translation>
+    </message>
+    <message>
+        <source>115200 baud</source>
+        <translation>115200 Baud</translation>
+    </message>
+    <message>
+        <source>230400 baud</source>
+        <translation>230400 Baud</translation>
+    </message>
+    <message>
+        <source>no parity</source>
+        <translation>keine Parität</translation>
+    </message>
+    <message>
+        <source>odd parity</source>
+        <translation>ungerade Parität</translation>
+    </message>
+    <message>
+        <source>even parity</source>
+        <translation>gerade Parität</translation>
+    </message>
+    <message>
+        <source>5 data bits</source>
+        <translation>5 Datenbits</translation>
+    </message>
+    <message>
+        <source>6 data bits</source>
+        <translation>6 Datenbits</translation>
+    </message>
+    <message>
+        <source>7 data bits</source>
+        <translation>7 Datenbits</translation>
+    </message>
+    <message>
+        <source>8 data bits</source>
+        <translation>8 Datenbits</translation>
+    </message>
+    <message>
+        <source>1 stop bit</source>
+        <translation>1 Stoppbit</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2 Stoppbits</translation>
+    </message>
+</context>
+<context>
     <name>Resources</name>
     <message>
         <source>Plotfeed</source>
