@@ -16,6 +16,7 @@ run=(
   qt6-translations-l10n # Qt's own texts (file chooser, key names) in the session's language
   qt6-l10n-tools # lrelease, which compiles the program's catalogues (translations/), and lupdate
   libusb-1.0-0-dev libudev-dev
+  libavahi-client-dev # network cutters that announce themselves over DNS-SD
 )
 package=(
   file     # CPack finds the binary's library dependencies with it

@@ -3,9 +3,12 @@
 
 #include "Events.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -14,14 +17,20 @@ namespace send {
 namespace {
 
 volatile sig_atomic_t sCancelSignal = 0;
+int sWake[2] = {-1, -1};  // read end, write end (never blocks)
 
 void NoteSignal(int signalNumber) {
   if (sCancelSignal == 0) sCancelSignal = signalNumber;
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = write(sWake[1], &byte, 1);
+  errno = saved;
 }
 
 }  // namespace
 
 void InstallCancelSignals() {
+  if (sWake[0] < 0 && pipe2(sWake, O_CLOEXEC | O_NONBLOCK) != 0) sWake[0] = sWake[1] = -1;
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
@@ -35,6 +44,8 @@ void InstallCancelSignals() {
 }
 
 int CancelSignal() { return sCancelSignal; }
+
+int CancelWakeDescriptor() { return sWake[0]; }
 
 void WaitUnlessCancelled(std::chrono::milliseconds wait) {
   using Clock = std::chrono::steady_clock;

@@ -17,6 +17,10 @@ void InstallCancelSignals();
 // came.
 int CancelSignal();
 inline bool CancelRequested() { return CancelSignal() != 0; }
+// A descriptor that turns readable once a cancel signal came (the handler
+// writes to a pipe), for a program that waits in poll() with no time-out.
+// -1 before InstallCancelSignals.
+int CancelWakeDescriptor();
 
 // Waits `wait`, less when a cancel comes.
 void WaitUnlessCancelled(std::chrono::milliseconds wait);

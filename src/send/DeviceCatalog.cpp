@@ -112,10 +112,12 @@ std::string PortPathFromLocation(std::uint32_t location) {
 }
 
 std::string CatalogEntry::Where() const {
+  if (kind == Kind::kNetwork) return "Network cutter " + NetworkHostPort(host, port);
   return kind == Kind::kSerial ? "Serial port " + ttyName : "USB cutter " + label;
 }
 
 std::string CatalogEntry::Uri(const SerialPortInfoRecord& line) const {
+  if (kind == Kind::kNetwork) return NetworkUri(host, port);
   if (kind == Kind::kSerial) return SerialUri(persistentNames.empty() ? ttyName : persistentNames.front(), line);
   return UsbUri(usbRecord.vendorID, usbRecord.productID, serialNumber, portPath);
 }
@@ -128,7 +130,19 @@ std::vector<CatalogEntry> DiscoverDevices() {
   return entries;
 }
 
+CatalogEntry NetworkEntry(const DeviceAddress& address) {
+  CatalogEntry entry;
+  entry.kind = CatalogEntry::Kind::kNetwork;
+  entry.host = address.host;
+  entry.port = address.port;
+  entry.timeout = address.timeout;
+  entry.label = NetworkHostPort(address.host, address.port);
+  entry.name = std::string(kSocketScheme) + "://" + entry.label;
+  return entry;
+}
+
 const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, const DeviceAddress& address) {
+  if (address.kind == DeviceAddress::Kind::kNetwork) return nullptr;  // not discovered: NetworkEntry
   for (const CatalogEntry& entry : entries) {
     if (address.kind == DeviceAddress::Kind::kSerial) {
       if (entry.kind != CatalogEntry::Kind::kSerial) continue;

@@ -9,6 +9,7 @@
 #include "SerialTypes.h"
 #include "USBTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +18,9 @@
 namespace send {
 
 struct CatalogEntry {
-  enum class Kind { kSerial, kUsb };
+  enum class Kind { kSerial, kUsb, kNetwork };
   Kind kind = Kind::kSerial;
-  std::string name;   // for the command line: ttyUSB0, usb:1-2
+  std::string name;   // for the command line: ttyUSB0, usb:1-2, socket://cutter.local:9100
   std::string label;  // as the window's menus show it: ttyUSB0, Roland-Test Cutter
   // Serial: the kernel name and the persistent names (/dev/serial/by-id)
   // that lead to the same node.
@@ -30,6 +31,12 @@ struct CatalogEntry {
   USBDeviceInfoRecord usbRecord{};
   std::string serialNumber;
   std::string portPath;  // 1-1.2; empty when the location is unknown
+  // Network: the cutter's name or address, its port, and how long it may
+  // take nothing (zero: the default).
+  std::string host;
+  std::uint16_t port = kDefaultNetworkPort;
+  std::chrono::seconds timeout{0};
+  std::string makeAndModel;  // as a network cutter announces it; may be empty
 
   // "serial port ttyUSB0", "USB cutter Roland-Test Cutter": the first words
   // of a failure message, as in the window's alert.
@@ -47,6 +54,10 @@ const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, cons
 // The entry a command-line name names: a name from the list, the device node
 // of a listed port or a link to it (/dev/serial/by-id/...). Null when none.
 const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const std::string& name);
+
+// A network cutter needs no discovery to be sent to: the entry of the
+// address itself.
+CatalogEntry NetworkEntry(const DeviceAddress& address);
 
 // "1-1.2" from an IOKit location (bus in the top byte, a nibble per port).
 std::string PortPathFromLocation(std::uint32_t location);

@@ -146,6 +146,7 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     error = "the device URI is too long";
     return std::nullopt;
   }
+  if (uri.substr(0, kSocketScheme.size() + 1) == std::string(kSocketScheme) + ":") return ParseSocketUri(uri, error);
   if (uri.substr(0, prefix.size()) != prefix) {
     error = "not a plotfeed: device URI";
     return std::nullopt;
@@ -173,6 +174,13 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     return std::nullopt;
   }
 
+  if (segments[1] == "socket") {
+    if (segments.size() != 3) {
+      error = "a network URI names one cutter: plotfeed:/socket/HOST:PORT";
+      return std::nullopt;
+    }
+    return ParseNetworkTarget(segments[2], hasQuery, query, error);
+  }
   DeviceAddress address;
   if (segments[1] == "serial") {
     address.kind = DeviceAddress::Kind::kSerial;

@@ -14,6 +14,7 @@ std::string DescribeOutcome(const SendOutcome& outcome, const std::string& where
   if (outcome.stage == SendOutcome::Stage::kChanged)
     return jobName + " changed while it was being sent: the cutter has " + AtMost(outcome) + FormatBytes(outcome.sent) +
            " of it.";
+  if (!outcome.reason.empty()) return where + ": " + outcome.reason + ".";
   Str255 line;
   DescribeSendFailure(outcome.code, where.c_str(), line);
   return std::string(reinterpret_cast<const char*>(line + 1), line[0]);

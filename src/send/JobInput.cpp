@@ -14,6 +14,7 @@ namespace {
 // A watched file's block: one read and one fstat for 64 of the cutter's
 // 256-byte chunks or 4 serial ones.
 constexpr size_t kBlockSize = 16 * 1024;
+constexpr size_t kLargestBlockSize = 1024 * 1024;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -124,6 +125,9 @@ long JobInput::ReadBlock() {
 }
 
 long JobInput::ReadWatched(unsigned char* buffer, size_t size, bool& endOfCopy) {
+  // A reader that asks for more than a block at a time (the network's large
+  // chunks) gets blocks of its size: still one read and one fstat each.
+  if (blockNext_ == blockEnd_ && size > block_.size() && size <= kLargestBlockSize) block_.resize(size);
   size_t got = 0;
   while (got < size && copiesLeft_ > 0) {
     if (blockNext_ == blockEnd_) {

@@ -45,6 +45,11 @@ class JobInput {
   // the current copy ended with these bytes.
   long ReadChunk(unsigned char* buffer, size_t size, const std::function<bool()>& cancelled, bool& endOfCopy);
 
+  // The final check, once the device has taken the last byte: a write after
+  // the last block was read shows only here. True for input with nothing to
+  // hold it to (a pipe).
+  bool Unchanged() const { return !start_ || StillAsAtStart(); }
+
   // The job's first bytes (up to `size`), looked at before it is sent and
   // still handed out by ReadChunk: a regular file's are read where the job
   // starts without moving the file's offset; a pipe's are read and kept.

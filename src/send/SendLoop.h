@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace send {
 
@@ -59,6 +60,9 @@ struct SendOutcome {
   // out of time).
   std::uint64_t sent = 0;
   bool sentAtMost = false;
+  // The medium's own words for a failure whose code has none in the
+  // window's texts (a network connection's); empty otherwise.
+  std::string reason;
 };
 
 SendOutcome SendToSerialPort(const SerialPortNameRecord& port, const SerialPortInfoRecord& line, JobInput& job,

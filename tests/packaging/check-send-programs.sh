@@ -49,8 +49,9 @@ done
 
 # The unit starts the packaged sender on the instance's config file.
 unit=$scratch/files/usr/lib/systemd/user/plotfeed-watch@.service
-grep -qx 'ExecStart=plotfeed-send --watch-config %h/.config/plotfeed/watch-%i.conf' "$unit" ||
-  fail "the unit does not start plotfeed-send on ~/.config/plotfeed/watch-%i.conf"
+# %E is XDG_CONFIG_HOME for a user manager (~/.config unless it is set).
+grep -qx 'ExecStart=plotfeed-send --watch-config %E/plotfeed/watch-%i.conf' "$unit" ||
+  fail "the unit does not start plotfeed-send on \$XDG_CONFIG_HOME/plotfeed/watch-%i.conf"
 
 # The backend lists devices without arguments and exits 0, with or without any.
 "$scratch/files/usr/lib/cups/backend/plotfeed" >"$scratch/discovery" 2>&1 || fail "the backend's discovery failed"

@@ -61,18 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"BadRate", "FOLDER=/a\nTARGET=b\nBAUD=12345\n", "watch-test.conf:3: invalid baud", "", ""},
         ConfigCase{"NotKeyValue", "FOLDER /a\n", "watch-test.conf:1: not KEY=VALUE", "", ""},
         ConfigCase{"NoTarget", "FOLDER=/a\n", "TARGET is not given", "", ""},
-        ConfigCase{"BadAfterFailure", "FOLDER=/a\nTARGET=b\nAFTER_FAILURE=maybe\n", "invalid after-failure", "", ""}),
+        ConfigCase{"BadAfterFailure", "FOLDER=/a\nTARGET=b\nAFTER_FAILURE=maybe\n", "invalid after-failure", "", ""},
+        ConfigCase{"BadSettle", "FOLDER=/a\nTARGET=b\nSETTLE=2s\n", "watch-test.conf:3: invalid settle time", "", ""}),
     [](const testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 TEST(WatchConfigFile, LineOptionsAndSwitchesBecomeOptions) {
-  const std::string path =
-      WriteConfig("FOLDER=/a\nTARGET=ttyUSB0\nBAUD=19200\nDATA_BITS=7\nAFTER_FAILURE=continue\nQUIET=yes\n");
+  const std::string path = WriteConfig(
+      "FOLDER=/a\nTARGET=ttyUSB0\nBAUD=19200\nDATA_BITS=7\nAFTER_FAILURE=continue\nQUIET=yes\nSETTLE=0.5\n");
   sender::SenderOptions options;
   std::string error;
   ASSERT_TRUE(sender::ReadWatchConfig(path, options, error)) << error;
   EXPECT_EQ(options.line, (std::vector<std::pair<std::string, std::string>>{{"baud", "19200"}, {"data-bits", "7"}}));
   EXPECT_TRUE(options.afterFailureContinue);
   EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.settle, std::chrono::milliseconds(500));
 }
 
 struct LineCase {
@@ -104,7 +106,32 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"ConfigWithoutFile", {"--watch-config"}, "needs a value"},
                     LineCase{"BadAfterFailure", {"--after-failure", "later", "--watch", "/s", "d"}, "invalid"},
                     LineCase{"AfterFailureAlone", {"--after-failure", "continue", "d", "f"}, "applies to --watch"},
-                    LineCase{"WithList", {"--list", "--watch", "/s", "d"}, "--list cannot"}),
+                    LineCase{"WithList", {"--list", "--watch", "/s", "d"}, "--list cannot"},
+                    LineCase{"SettleAlone", {"--settle", "1", "d", "f"}, "--settle applies to --watch"},
+                    LineCase{"SettleWithConfig", {"--settle=0.2", "--watch-config", "/a.conf"}, ""}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// The settle time in seconds, as a person writes it; nothing that could
+// be read two ways.
+struct SettleCase {
+  const char* value;
+  long milliseconds;  // -1: refused
+};
+
+TEST(WatchCommandLine, TheSettleTimeIsSecondsWithAFraction) {
+  for (const SettleCase& c :
+       {SettleCase{"2", 2000}, SettleCase{"0.2", 200}, SettleCase{"0", 0}, SettleCase{"3600", 3600000},
+        SettleCase{"1.5", 1500}, SettleCase{"-1", -1}, SettleCase{"3601", -1}, SettleCase{"1e3", -1},
+        SettleCase{"soon", -1}, SettleCase{"2s", -1}, SettleCase{"", -1}, SettleCase{"nan", -1}}) {
+    const sender::ParsedOptions parsed = sender::ParseSenderOptions({"--settle", c.value, "--watch", "/s", "d"});
+    if (c.milliseconds < 0) {
+      EXPECT_FALSE(parsed.options) << c.value;
+      EXPECT_NE(parsed.error.find("invalid settle time"), std::string::npos) << c.value << ": " << parsed.error;
+      continue;
+    }
+    ASSERT_TRUE(parsed.options) << c.value << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->settle, std::chrono::milliseconds(c.milliseconds)) << c.value;
+  }
+}
 
 }  // namespace

@@ -27,10 +27,16 @@ Bytes Joined(const std::vector<Bytes>& jobs) {
   return all;
 }
 
+std::string StateHome() {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp ? tmp : "/tmp") + "/state";
+}
+
 std::string MakeFolder(const std::string& name) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + name;
   mkdir(path.c_str(), 0755);
+  setenv("XDG_STATE_HOME", StateHome().c_str(), 1);
   return path;
 }
 
@@ -94,8 +100,16 @@ std::vector<std::string> LinesWith(const std::string& out, const std::string& wo
   return lines;
 }
 
-Watch::Watch(std::vector<std::string> args, support::ChildOptions options) {
+Watch::Watch(std::vector<std::string> args, support::ChildOptions options, std::vector<std::string> runner) {
+  const bool settleGiven = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg.rfind("--settle", 0) == 0 || arg.rfind("--watch-config", 0) == 0;
+  });
+  if (!settleGiven) args.insert(args.begin(), {"--settle", kTestSettle});
   args.insert(args.begin(), PLOTFEED_SEND);
+  args.insert(args.begin(), runner.begin(), runner.end());
+  const bool stateGiven = std::any_of(options.environment.begin(), options.environment.end(),
+                                      [](const auto& variable) { return variable.first == "XDG_STATE_HOME"; });
+  if (!stateGiven) options.environment.emplace_back("XDG_STATE_HOME", StateHome());
   options.limit = std::chrono::seconds(90);
   auto turn = options.onTurn;
   options.onTurn = [this, turn](pid_t pid) {
@@ -127,6 +141,11 @@ Watch::~Watch() {
     if (!ended_ && pid_ != 0) kill(pid_, SIGKILL);
     thread_.join();
   }
+}
+
+pid_t Watch::Pid() {
+  WaitUntil([&] { return pid_ != 0 || ended_; });
+  return pid_;
 }
 
 support::ChildRun Watch::Stop(int signal) {

@@ -24,8 +24,10 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes JobBytes(size_t size, unsigned seed);
 Bytes Joined(const std::vector<Bytes>& jobs);
 
-// A new, empty folder under TMPDIR.
+// A new, empty folder under TMPDIR. The watchers of the test keep their
+// journals in TMPDIR/state too (XDG_STATE_HOME), never in the user's own.
 std::string MakeFolder(const std::string& name);
+std::string StateHome();
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
 std::string ReadText(const std::string& path);
@@ -44,9 +46,16 @@ std::vector<std::string> LinesWith(const std::string& out, const std::string& wo
 // The empty file a watch started with `folder` finds there.
 inline constexpr const char* kReadyProbe = "zz-ready-probe";
 
+// What a watch of the tests waits for a job to settle unless it is told
+// otherwise (--settle or SETTLE=): a short time, as a test wants it.
+inline constexpr const char* kTestSettle = "0.2";
+
 class Watch {
  public:
-  explicit Watch(std::vector<std::string> args, support::ChildOptions options = {});
+  // `runner` comes before the program on its command line (setpriv ... to
+  // run it as another user).
+  explicit Watch(std::vector<std::string> args, support::ChildOptions options = {},
+                 std::vector<std::string> runner = {});
   // The same with an empty file, newer than anything else, put into
   // `folder` first: the watcher moves it to failed/ once it has taken in
   // all that was there at the start, and from then on each new file reaches
@@ -63,6 +72,8 @@ class Watch {
   // Waits for the watcher to end by itself.
   support::ChildRun Wait();
   bool Running() const { return !ended_; }
+  // The watcher's process id, once it runs.
+  pid_t Pid();
 
  private:
   std::string folder_;

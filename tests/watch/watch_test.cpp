@@ -15,7 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -179,19 +182,28 @@ TEST(WatchOnce, AJobUnderWayWhenTheWatcherDiedIsMovedToFailedNotSentAgain) {
                        "big.plt\xE2\x80\x9D: the watcher stopped while it was being sent; the "
                        "cutter may hold part of it"));
   EXPECT_EQ(LinesWith(run.out, "interrupted").size(), 1u) << run.out;
-  EXPECT_FALSE(Has(folder, ".plotfeed-watch")) << "the journal is cleared once the job is moved";
+  EXPECT_EQ(Count(StateHome() + "/plotfeed/watch"), 0u) << "the journal is cleared once the job is moved";
 }
 
-// The journal as a watcher that stopped at each point leaves it.
+// The journal as a watcher that stopped at each point leaves it: in the
+// state folder, or in the hot folder, where earlier versions kept it.
 struct JournalCase {
   const char* name;
   sender::JournalEntry::State state;
   bool savedAgain;     // the name holds a new file since
+  bool oldPlace;       // .plotfeed-watch in the hot folder, as an earlier version wrote it
   const char* endsIn;  // where the job is after the start: "", "sent", "failed"
   const char* line;    // the word of its log line
 };
 
 class WatchJournal : public testing::TestWithParam<JournalCase> {};
+
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  const std::string text = real ? real : path;
+  std::free(real);
+  return text;
+}
 
 TEST_P(WatchJournal, AStartFinishesWhatTheLastWatchLeftAndSendsNothingTwice) {
   const std::string folder = MakeFolder("hot");
@@ -199,10 +211,21 @@ TEST_P(WatchJournal, AStartFinishesWhatTheLastWatchLeftAndSendsNothingTwice) {
   WriteFile(folder + "/job.plt", job);
   struct stat info {};
   ASSERT_EQ(stat((folder + "/job.plt").c_str(), &info), 0);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  std::string error;
-  ASSERT_TRUE(sender::WriteJournal(fd, {GetParam().state, sender::IdentityOf(info, "job.plt")}, error)) << error;
-  close(fd);
+  const sender::JournalEntry entry{GetParam().state, sender::IdentityOf(info, "job.plt")};
+  if (GetParam().oldPlace) {
+    // The old journal's own format, as it was written.
+    const std::string text = std::string("plotfeed-watch 1\n") +
+                             (GetParam().state == sender::JournalEntry::State::kSent ? "sent " : "sending ") +
+                             std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + " " +
+                             std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + " " +
+                             std::to_string(info.st_mtim.tv_nsec) + "\njob.plt";
+    WriteFile(folder + "/" + sender::kOldJournalName, Bytes(text.begin(), text.end()));
+  } else {
+    std::string error;
+    const auto journal = sender::Journal::Open(RealPath(folder), error);
+    ASSERT_TRUE(journal) << error;
+    ASSERT_TRUE(journal->Write(entry, error)) << error;
+  }
   if (GetParam().savedAgain) {
     const std::string saved = folder + "/../job.plt";
     WriteFile(saved, JobBytes(kSmall, 2));
@@ -221,7 +244,12 @@ TEST_P(WatchJournal, AStartFinishesWhatTheLastWatchLeftAndSendsNothingTwice) {
   }
   const support::ChildRun run = watch->Stop(SIGTERM);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_FALSE(Has(folder, ".plotfeed-watch"));
+  EXPECT_FALSE(Has(folder, sender::kOldJournalName)) << "an old journal is read once";
+  EXPECT_EQ(Count(StateHome() + "/plotfeed/watch"), 0u) << "the journal is cleared";
+  if (GetParam().oldPlace) {
+    EXPECT_EQ(LinesWith(run.out, "journal:").size(), 1u) << run.out;
+    EXPECT_TRUE(Contains(run.out, "is read this once and removed")) << run.out;
+  }
   const std::string endsIn = GetParam().endsIn;
   if (endsIn.empty()) {
     EXPECT_TRUE(Has(folder, "job.plt")) << "a new job of the same name waits for its turn";
@@ -237,10 +265,14 @@ TEST_P(WatchJournal, AStartFinishesWhatTheLastWatchLeftAndSendsNothingTwice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WatchJournal,
-    testing::Values(JournalCase{"StoppedWhileSending", sender::JournalEntry::State::kSending, false, "failed",
+    testing::Values(JournalCase{"StoppedWhileSending", sender::JournalEntry::State::kSending, false, false, "failed",
                                 "interrupted"},
-                    JournalCase{"SentButNotMoved", sender::JournalEntry::State::kSent, false, "sent", "sent"},
-                    JournalCase{"NameSavedAgainSince", sender::JournalEntry::State::kSending, true, "", ""}),
+                    JournalCase{"SentButNotMoved", sender::JournalEntry::State::kSent, false, false, "sent", "sent"},
+                    JournalCase{"NameSavedAgainSince", sender::JournalEntry::State::kSending, true, false, "", ""},
+                    JournalCase{"OldJournalStoppedWhileSending", sender::JournalEntry::State::kSending, false, true,
+                                "failed", "interrupted"},
+                    JournalCase{"OldJournalNameSavedAgainSince", sender::JournalEntry::State::kSending, true, true, "",
+                                ""}),
     [](const testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
 
 // --- The device away -----------------------------------------------------------
@@ -335,7 +367,7 @@ TEST(WatchDeviceAway, AStopWhileWaitingLeavesTheJobForTheNextWatch) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(ReadFile(folder + "/job.plt") == job);
   EXPECT_EQ(Count(folder + "/failed"), 0u);
-  EXPECT_FALSE(Has(folder, ".plotfeed-watch"));
+  EXPECT_EQ(Count(StateHome() + "/plotfeed/watch"), 0u);
   EXPECT_EQ(LinesWith(run.out, "waiting").size(), 1u) << run.out;
 }
 
@@ -380,7 +412,7 @@ TEST_P(WatchSignal, EndsTheWatchAndAJobUnderWayGoesToFailedWithTheCount) {
                                    std::to_string(received.size()) + " of 65536 bytes."))
       << reason;
   EXPECT_EQ(LinesWith(run.out, "stopped").size(), 1u) << run.out;
-  EXPECT_FALSE(Has(folder, ".plotfeed-watch"));
+  EXPECT_EQ(Count(StateHome() + "/plotfeed/watch"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WatchSignal,
@@ -400,6 +432,9 @@ enum class Change { kGrows, kShrinks, kRewritten };
 struct ChangeCase {
   const char* name;
   Change change;
+  size_t size;                        // of the job
+  size_t transfers;                   // the cutter has taken this many writes when it changes
+  std::chrono::milliseconds latency;  // of each write
 };
 
 class WatchChangedJob : public testing::TestWithParam<ChangeCase> {};
@@ -407,15 +442,15 @@ class WatchChangedJob : public testing::TestWithParam<ChangeCase> {};
 TEST_P(WatchChangedJob, FailsStopsTheWatchAndIsNotSentAgain) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
-  cutter.SetLatency(20ms);
+  cutter.SetLatency(GetParam().latency);
   const std::string folder = MakeFolder("hot");
-  const Bytes job = JobBytes(40 * 1024, 1), later = JobBytes(kSmall, 2);
-  WriteFile(folder + "/j40k", job);
-  SetAge(folder + "/j40k", 10);
+  const Bytes job = JobBytes(GetParam().size, 1), later = JobBytes(kSmall, 2);
+  const std::string path = folder + "/cut.plt";
+  WriteFile(path, job);
+  SetAge(path, 10);
   WriteFile(folder + "/later.plt", later);
   Watch watch({"--watch", folder, "usb:1-1"});
-  ASSERT_TRUE(WaitUntil([&] { return cutter.Transfers().size() >= 8; }));
-  const std::string path = folder + "/j40k";
+  ASSERT_TRUE(WaitUntil([&] { return cutter.Transfers().size() >= GetParam().transfers; }));
   switch (GetParam().change) {
     case Change::kGrows: {
       const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
@@ -427,8 +462,9 @@ TEST_P(WatchChangedJob, FailsStopsTheWatchAndIsNotSentAgain) {
       ASSERT_EQ(truncate(path.c_str(), 4096), 0);
       break;
     case Change::kRewritten: {
+      // In place, its size kept, ahead of what the cutter has.
       const int fd = open(path.c_str(), O_WRONLY);
-      ASSERT_EQ(pwrite(fd, later.data(), later.size(), 30000), ssize_t(later.size()));
+      ASSERT_EQ(pwrite(fd, later.data(), 64, job.size() - 100), 64);
       close(fd);
       break;
     }
@@ -436,20 +472,29 @@ TEST_P(WatchChangedJob, FailsStopsTheWatchAndIsNotSentAgain) {
   const support::ChildRun run = watch.Wait();
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(Has(folder + "/failed", "j40k"));
-  const std::string reason = ReadText(folder + "/failed/j40k.reason");
-  EXPECT_TRUE(Contains(reason, "File \xE2\x80\x9Cj40k\xE2\x80\x9D changed while it was being sent: the cutter has "))
+  EXPECT_TRUE(Has(folder + "/failed", "cut.plt"));
+  const std::string reason = ReadText(folder + "/failed/cut.plt.reason");
+  EXPECT_TRUE(Contains(reason,
+                       "File \xE2\x80\x9C"
+                       "cut.plt\xE2\x80\x9D changed while it was being sent: the cutter has "))
       << reason;
   EXPECT_TRUE(Contains(run.err, "changed while it was being sent")) << run.err;
   EXPECT_TRUE(Has(folder, "later.plt")) << "the watch stopped: the next job waits";
   const Bytes received = cutter.Bytes();
   EXPECT_LE(received.size(), job.size() + 1000 + 32) << "what the file held, and the last write's filling";
   EXPECT_EQ(LinesWith(run.out, "failed").size(), 1u) << run.out;
+  EXPECT_EQ(LinesWith(run.out, "sent").size(), 0u) << run.out;
 }
 
+// A job of 2 KiB is read to its end while its first write is in flight: a
+// change after that shows only in the last look, once the cutter has
+// taken the last byte.
 INSTANTIATE_TEST_SUITE_P(Cases, WatchChangedJob,
-                         testing::Values(ChangeCase{"Grows", Change::kGrows}, ChangeCase{"Shrinks", Change::kShrinks},
-                                         ChangeCase{"Rewritten", Change::kRewritten}),
+                         testing::Values(ChangeCase{"Grows", Change::kGrows, 40 * 1024, 8, 20ms},
+                                         ChangeCase{"Shrinks", Change::kShrinks, 40 * 1024, 8, 20ms},
+                                         ChangeCase{"Rewritten", Change::kRewritten, 40 * 1024, 8, 20ms},
+                                         ChangeCase{"RewrittenAfterItsLastRead", Change::kRewritten, 2 * 1024, 2,
+                                                    60ms}),
                          [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 TEST(WatchFailedJob, AfterFailureContinueGoesOnWithTheNextJob) {
@@ -609,6 +654,338 @@ TEST(WatchFolderBusy, ASecondWatcherOnTheSameFolderIsRefused) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(Contains(refused.err, "is watched by another plotfeed-send already")) << refused.err;
   EXPECT_EQ(first.Stop(SIGTERM).status, 0);
+}
+
+// --- When a job is complete -------------------------------------------------------
+
+// How programs save a job: each writer puts `jobs` into the folder as
+// sign-N.plt, in that order.
+using Writer = void (*)(const std::string& folder, const std::string& outside, const std::vector<Bytes>& jobs);
+
+std::string JobName(size_t i) { return "sign-" + std::to_string(i) + ".plt"; }
+
+void Append(const std::string& path, const std::uint8_t* bytes, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes, size), ssize_t(size));
+  close(fd);
+}
+
+// GLib's g_file_set_contents, and many editors: NAME.XXXXXX, closed,
+// synced, renamed.
+void SaveThroughGLibTemporary(const std::string& folder, const std::string&, const std::vector<Bytes>& jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string temporary = folder + "/" + JobName(i) + ".Q7xk2" + char('a' + i);
+    WriteFile(temporary, jobs[i]);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(rename(temporary.c_str(), (folder + "/" + JobName(i)).c_str()), 0);
+  }
+}
+
+// A temporary name no rule knows (six lower-case letters), closed a while
+// before the rename (the program syncs it first): the settle time alone
+// keeps it from being sent, as it is renamed well within it.
+void SaveThroughUnknownTemporary(const std::string& folder, const std::string&, const std::vector<Bytes>& jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string temporary = folder + "/" + JobName(i) + ".saving";
+    WriteFile(temporary, jobs[i]);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(rename(temporary.c_str(), (folder + "/" + JobName(i)).c_str()), 0);
+  }
+}
+
+// t=$(mktemp -p FOLDER); cat job > "$t"; mv "$t" FOLDER/NAME
+void SaveThroughMktemp(const std::string& folder, const std::string&, const std::vector<Bytes>& jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string temporary = folder + "/tmp.Zx81Qa0pL" + char('a' + i);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::this_thread::sleep_for(50ms);  // the shell's next command
+    WriteFile(temporary, jobs[i]);
+    ASSERT_EQ(rename(temporary.c_str(), (folder + "/" + JobName(i)).c_str()), 0);
+  }
+}
+
+// open, append, close, again and again, the gaps shorter than the settle time.
+void AppendInManyOpens(const std::string& folder, const std::string&, const std::vector<Bytes>& jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    for (size_t at = 0; at < jobs[i].size(); at += 8) {
+      Append(folder + "/" + JobName(i), jobs[i].data() + at, 8);
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+}
+
+// ln job FOLDER/NAME: the file appears whole, and is never closed there.
+void LinkIn(const std::string& folder, const std::string& outside, const std::vector<Bytes>& jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    WriteFile(outside + "/" + JobName(i), jobs[i]);
+    ASSERT_EQ(link((outside + "/" + JobName(i)).c_str(), (folder + "/" + JobName(i)).c_str()), 0);
+  }
+}
+
+struct CompleteCase {
+  const char* name;
+  Writer writer;
+  const char* settle;
+  size_t jobs;
+};
+
+class WatchComplete : public testing::TestWithParam<CompleteCase> {};
+
+TEST_P(WatchComplete, EachJobIsSentOnceWholeUnderItsOwnName) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  const std::string outside = MakeFolder("elsewhere");
+  std::vector<Bytes> jobs;
+  for (size_t i = 0; i < GetParam().jobs; ++i) jobs.push_back(JobBytes(kSmall * (i % 2 + 1), unsigned(i + 1)));
+  Watch watch({"--settle", GetParam().settle, "--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  GetParam().writer(folder, outside, jobs);
+  ASSERT_TRUE(WaitUntil([&] { return Count(folder + "/sent") == jobs.size(); }));
+  std::this_thread::sleep_for(700ms);  // room for a wrong second send
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == Joined(jobs)) << cutter.Bytes().size() << " bytes for " << Joined(jobs).size();
+  Names_ names;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    names.push_back(JobName(i));
+    EXPECT_TRUE(ReadFile(folder + "/sent/" + JobName(i)) == jobs[i]) << JobName(i);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Names(folder + "/sent"), names);
+  EXPECT_EQ(Names(folder), (Names_{"failed", "sent"}));
+  EXPECT_EQ(Count(folder + "/failed"), 0u);
+  const auto sent = LinesWith(run.out, "sent");
+  ASSERT_EQ(sent.size(), jobs.size()) << run.out;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string whole = std::to_string(jobs[i].size()) + "/" + std::to_string(jobs[i].size());
+    EXPECT_TRUE(Contains(sent[i], " sent " + whole + " ") && Contains(sent[i], "s " + JobName(i))) << sent[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchComplete,
+                         // With no settle time the names alone keep the temporary files back.
+                         testing::Values(CompleteCase{"GLibTemporary", &SaveThroughGLibTemporary, "0", 6},
+                                         CompleteCase{"UnknownTemporary", &SaveThroughUnknownTemporary, "0.5", 6},
+                                         CompleteCase{"Mktemp", &SaveThroughMktemp, "0", 2},
+                                         CompleteCase{"AppendsInManyOpens", &AppendInManyOpens, "0.5", 2},
+                                         CompleteCase{"HardLink", &LinkIn, kTestSettle, 2}),
+                         [](const testing::TestParamInfo<CompleteCase>& info) { return std::string(info.param.name); });
+
+TEST(WatchComplete, AFileStillBeingWrittenAtTheStartIsSentWholeOnceItsWriterIsDone) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  const Bytes job = JobBytes(kSmall, 1);
+  // One open, a few bytes every 50 ms, with pauses longer than the settle
+  // time: only the open descriptor shows that it is not done.
+  // (Not handed on to the watcher, which would then be a writer itself.)
+  const int writer = open((folder + "/slow.plt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, job.data(), 19), 19);
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  for (size_t at = 19; at < job.size(); at += 31) {
+    ASSERT_EQ(write(writer, job.data() + at, std::min<size_t>(31, job.size() - at)),
+              ssize_t(std::min<size_t>(31, job.size() - at)));
+    std::this_thread::sleep_for(at % 93 == 19 ? 400ms : 50ms);
+  }
+  EXPECT_TRUE(Has(folder, "slow.plt")) << "not sent while it is open for writing";
+  EXPECT_EQ(cutter.SubmittedWrites(), 0);
+  close(writer);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "slow.plt"); }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == job);
+  EXPECT_TRUE(ReadFile(folder + "/sent/slow.plt") == job);
+  const auto sent = LinesWith(run.out, "sent");
+  ASSERT_EQ(sent.size(), 1u) << run.out;
+  EXPECT_TRUE(Contains(sent[0], " sent 512/512 ")) << sent[0];
+}
+
+TEST(WatchComplete, AJobSavedOverBeforeItsFirstByteIsNotSentAndTheWatchGoesOn) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.RefuseClaimsAsBusy(true);
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  const Bytes first = JobBytes(kSmall, 1), second = JobBytes(kSmall * 2, 2);
+  WriteFile(folder + "/sign.plt", first);
+  // The watcher has the first file open, and waits for the cutter.
+  ASSERT_TRUE(WaitUntil([&] { return cutter.ClaimAttempts() >= 1; }));
+  const std::string saved = MakeFolder("elsewhere") + "/sign.plt";
+  WriteFile(saved, second);
+  ASSERT_EQ(rename(saved.c_str(), (folder + "/sign.plt").c_str()), 0);
+  cutter.RefuseClaimsAsBusy(false);
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "sign.plt"); }, 30s));
+  EXPECT_TRUE(watch.Running()) << "nothing went, so nothing stops the watch";
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == second) << "only the file saved last";
+  EXPECT_TRUE(ReadFile(folder + "/sent/sign.plt") == second);
+  EXPECT_EQ(Count(folder + "/failed"), 0u);
+  EXPECT_EQ(LinesWith(run.out, "failed").size(), 0u) << run.out;
+}
+
+// --- A busy cutter ------------------------------------------------------------------
+
+TEST(WatchBusyCutter, TheWaitIsSaidAtOnceAndAStopLeavesTheJobForTheNextWatch) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  cutter.RefuseClaimsAsBusy(true);
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  const Bytes job = JobBytes(4, 1);
+  WriteFile(folder + "/job.plt", job);
+  // Well before the open's attempts are used up.
+  ASSERT_TRUE(WaitUntil([&] { return cutter.ClaimAttempts() >= 2; }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadFile(folder + "/job.plt") == job) << "nothing was sent: the job stays";
+  EXPECT_EQ(Count(folder + "/failed"), 0u);
+  EXPECT_EQ(Count(folder + "/sent"), 0u);
+  EXPECT_EQ(cutter.SubmittedWrites(), 0);
+  const auto waits = LinesWith(run.out, "waiting");
+  ASSERT_EQ(waits.size(), 1u) << run.out;
+  EXPECT_TRUE(Contains(waits[0], " waiting usb:1-1: USB cutter Roland-Test Cutter")) << waits[0];
+  EXPECT_EQ(LinesWith(run.out, "ready").size(), 0u) << "the cutter never was: " << run.out;
+  const auto stopped = LinesWith(run.out, "stopped");
+  ASSERT_EQ(stopped.size(), 1u) << run.out;
+  EXPECT_TRUE(Contains(stopped[0], " stopped watching: SIGTERM")) << "no job was stopped: " << stopped[0];
+  EXPECT_EQ(Count(StateHome() + "/plotfeed/watch"), 0u) << "no journal for a job that never started";
+}
+
+// --- At rest ----------------------------------------------------------------------------
+
+long VoluntarySwitches(pid_t pid) {
+  std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  return -1;
+}
+
+TEST(WatchAtRest, TheWatcherSleepsUntilSomethingHappensAndASignalStillEndsIt) {
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "usb:1-1"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  std::this_thread::sleep_for(300ms);  // the probe's move is behind it
+  const long before = VoluntarySwitches(watch.Pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(VoluntarySwitches(watch.Pid()), before) << "the watcher woke while nothing happened";
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// --- What folder writers cannot do ----------------------------------------------------
+
+enum class Plant { kFolder, kLink, kFifo, kHardLink };
+
+struct PlantCase {
+  const char* name;
+  const char* where;  // the name in the hot folder
+  Plant plant;
+  bool logged;  // the log says what it found
+};
+
+class WatchPlanted : public testing::TestWithParam<PlantCase> {};
+
+TEST_P(WatchPlanted, NothingUnderTheJournalsOldNamesStopsOrSteersTheWatch) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  const std::string folder = MakeFolder("hot");
+  const std::string outside = MakeFolder("home") + "/.profile";
+  const std::string profile = "# the user's own\n";
+  WriteFile(outside, Bytes(profile.begin(), profile.end()));
+  const std::string path = folder + "/" + GetParam().where;
+  switch (GetParam().plant) {
+    case Plant::kFolder:
+      ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
+      break;
+    case Plant::kLink:
+      ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+      break;
+    case Plant::kFifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+      break;
+    case Plant::kHardLink:
+      ASSERT_EQ(link(outside.c_str(), path.c_str()), 0);
+      break;
+  }
+  struct stat planted {};
+  ASSERT_EQ(lstat(path.c_str(), &planted), 0);
+  // Twice: a start after one with the plant there goes as well.
+  for (int round = 0; round < 2; ++round) {
+    Watch watch({"--watch", folder, "usb:1-1"}, folder);
+    ASSERT_TRUE(watch.WaitUntilWatching());
+    const Bytes job = JobBytes(kSmall, unsigned(round + 1));
+    WriteFile(folder + "/job.plt", job);
+    ASSERT_TRUE(WaitUntil([&] { return !Has(folder, "job.plt"); }));
+    const support::ChildRun run = watch.Stop(SIGTERM);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LinesWith(run.out, "sent").size(), 1u) << run.out;
+    EXPECT_EQ(LinesWith(run.out, "journal:").size(), GetParam().logged ? 1u : 0u) << run.out;
+  }
+  EXPECT_TRUE(cutter.Bytes() == Joined({JobBytes(kSmall, 1), JobBytes(kSmall, 2)}));
+  EXPECT_EQ(ReadText(outside), profile) << "the linked file is untouched";
+  struct stat now {};
+  ASSERT_EQ(lstat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, planted.st_ino);
+  EXPECT_EQ(now.st_mode, planted.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchPlanted,
+                         testing::Values(PlantCase{"FolderAsJournal", ".plotfeed-watch", Plant::kFolder, true},
+                                         PlantCase{"LinkAsJournal", ".plotfeed-watch", Plant::kLink, true},
+                                         PlantCase{"FifoAsJournal", ".plotfeed-watch", Plant::kFifo, true},
+                                         PlantCase{"HardLinkAsJournal", ".plotfeed-watch", Plant::kHardLink, true},
+                                         PlantCase{"FolderAsNewJournal", ".plotfeed-watch.new", Plant::kFolder, false},
+                                         PlantCase{"LinkAsNewJournal", ".plotfeed-watch.new", Plant::kLink, false},
+                                         PlantCase{"FifoAsNewJournal", ".plotfeed-watch.new", Plant::kFifo, false},
+                                         PlantCase{"HardLinkAsNewJournal", ".plotfeed-watch.new", Plant::kHardLink,
+                                                   false}),
+                         [](const testing::TestParamInfo<PlantCase>& info) { return std::string(info.param.name); });
+
+TEST(WatchShared, AnotherUsersJobInAStickyFolderIsLeftAloneAndTheWatchGoesOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the test gives files to two other users";
+  constexpr uid_t kWatcher = 65534, kOther = 65533;
+  // The watcher, as another user, must reach the folder and its own state.
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_EQ(chmod(tmp, 0711), 0);
+  const std::string folder = MakeFolder("shared");
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  const std::string state = MakeFolder("watcher-state");
+  ASSERT_EQ(chown(state.c_str(), kWatcher, kWatcher), 0);
+  WriteFile(folder + "/theirs.plt", JobBytes(kSmall, 1));
+  ASSERT_EQ(chown((folder + "/theirs.plt").c_str(), kOther, kOther), 0);
+  SetAge(folder + "/theirs.plt", 20);
+  // The watcher's own: empty, so that it goes to failed/ without a device.
+  WriteFile(folder + "/mine.plt", {});
+  ASSERT_EQ(chown((folder + "/mine.plt").c_str(), kWatcher, kWatcher), 0);
+  SetAge(folder + "/mine.plt", 10);
+
+  support::ChildOptions options;
+  options.environment = {{"XDG_STATE_HOME", state}};
+  const std::string user = std::to_string(kWatcher);
+  Watch watch({"--watch", folder, "ttyUSB7"}, options,
+              {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/failed", "mine.plt") || !watch.Running(); }));
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(folder, "theirs.plt")) << "left where it is";
+  EXPECT_EQ(Names(folder + "/failed"), (Names_{"mine.plt", "mine.plt.reason"}));
+  const auto left = LinesWith(run.out, "left");
+  ASSERT_EQ(left.size(), 1u) << run.out;
+  EXPECT_TRUE(Contains(left[0], " left 0/512 ") && Contains(left[0], "s theirs.plt")) << left[0];
+  EXPECT_TRUE(Contains(run.err, "belongs to another user")) << run.err;
+  EXPECT_EQ(LinesWith(run.out, "waiting").size(), 0u) << "the device was never needed: " << run.out;
 }
 
 // --- Many at once ------------------------------------------------------------------------

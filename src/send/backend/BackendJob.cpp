@@ -8,6 +8,7 @@
 #include "JobCheck.h"
 #include "JobInput.h"
 #include "LineSettings.h"
+#include "NetworkSend.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,6 +78,7 @@ class ProgressReport {
 // "USB cutter 0b75:0302 with serial number RX-100".
 std::string WhereFromAddress(const send::DeviceAddress& address) {
   if (address.kind == send::DeviceAddress::Kind::kSerial) return "Serial port " + address.serialPort;
+  if (address.kind == send::DeviceAddress::Kind::kNetwork) return send::NetworkEntry(address).Where();
   char model[16];
   std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
   return "USB cutter " + std::string(model) +
@@ -177,6 +179,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   if (*copies > 1 && !job.CanRepeat()) status.Debug("The job comes on standard input: sending one copy");
 
   const bool serial = address->kind == send::DeviceAddress::Kind::kSerial;
+  const bool network = address->kind == send::DeviceAddress::Kind::kNetwork;
   const SerialPortInfoRecord line = address->hasLineSettings ? address->line : send::kDefaultLineSettings;
   const auto giveUpAt = Clock::now() + timings.waitForDevice;
   bool waiting = false;
@@ -190,8 +193,10 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   std::optional<send::SendOutcome> outcome;
   std::string where = WhereFromAddress(*address);
   while (!send::CancelRequested()) {
-    const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
-    const send::CatalogEntry* device = send::FindByAddress(devices, *address);
+    // A network cutter is not discovered: its connection says whether it is there.
+    const std::vector<send::CatalogEntry> devices =
+        network ? std::vector<send::CatalogEntry>{send::NetworkEntry(*address)} : send::DiscoverDevices();
+    const send::CatalogEntry* device = network ? &devices.front() : send::FindByAddress(devices, *address);
     if (!device) {
       showWaiting(where + " is not attached.");
     } else {
@@ -218,13 +223,13 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
         showWaiting(send::DescribeOutcome(busy, where, "The job"));
       };
       const BusyNoticeScope notices(busyNotice);
-      send::SendOutcome result = serial ? send::SendToSerialPort(device->serialRecord, line, job, hooks)
-                                        : send::SendToCutter(device->usbRecord, job, hooks);
+      send::SendOutcome result = send::SendToDevice(*device, line, job, hooks);
       if (result.stage == send::SendOutcome::Stage::kDone) {
         progress.Update(result.sent);
         progress.Flush(true);
       }
-      if (result.stage != send::SendOutcome::Stage::kOpen || !IsPassingOpenFailure(serial, result.code)) {
+      const bool passing = network ? send::IsPassingNetworkFailure(result) : IsPassingOpenFailure(serial, result.code);
+      if (result.stage != send::SendOutcome::Stage::kOpen || !passing) {
         outcome = result;
         break;
       }

@@ -27,6 +27,14 @@ std::string Quoted(const std::string& text) { return "\"" + Clean(text) + "\""; 
 }  // namespace
 
 std::string DiscoveryLine(const send::CatalogEntry& entry) {
+  if (entry.kind == send::CatalogEntry::Kind::kNetwork) {
+    const std::string model = entry.makeAndModel.empty() ? "Unknown" : entry.makeAndModel;
+    std::string deviceId;
+    if (!entry.makeAndModel.empty()) deviceId = "MDL:" + Clean(entry.makeAndModel, ":;") + ";";
+    return "network " + entry.Uri(send::kDefaultLineSettings) + " " + Quoted(model) + " " +
+           Quoted(entry.label + " (" + send::NetworkHostPort(entry.host, entry.port) + ")") + " " + Quoted(deviceId) +
+           " \"\"";
+  }
   if (entry.kind == send::CatalogEntry::Kind::kSerial) {
     return "serial " + entry.Uri(send::kDefaultLineSettings) + " \"Unknown\" " +
            Quoted("Serial port " + entry.ttyName + " (" + send::DescribeLineSettings(send::kDefaultLineSettings) +

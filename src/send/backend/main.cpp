@@ -7,6 +7,7 @@
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "Discovery.h"
+#include "NetworkCatalog.h"
 #include "StandardDescriptors.h"
 #include "StatusLines.h"
 
@@ -23,7 +24,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
   if (argc == 1) {
-    std::fputs(backend::DiscoveryLines(send::DiscoverDevices()).c_str(), stdout);
+    std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
+    for (send::CatalogEntry& cutter : send::DiscoverNetworkCutters([] { return send::CancelRequested(); }))
+      devices.push_back(std::move(cutter));
+    std::fputs(backend::DiscoveryLines(devices).c_str(), stdout);
     return backend::kBackendOk;
   }
   backend::StatusLines status;

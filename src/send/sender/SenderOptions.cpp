@@ -93,7 +93,7 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
     parsed.error = "--speed and --gpgl-step go with --info";
     return parsed;
   }
-  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue)
+  if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue || options.settle)
     return CheckWatchOperands(std::move(parsed), std::move(options), operands);
   if (options.list || options.history) {
     if (options.list && options.history) {
@@ -170,10 +170,11 @@ std::string Usage(std::string_view self) {
          s +
          " --info [--speed MM/S] [--gpgl-step STEP] FILE\n"
          "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
-         "serial port or USB.\n"
+         "serial port, USB or the network (raw TCP).\n"
          "\n"
-         "  -l, --list              list the serial ports and cutters: the name to give as\n"
-         "                          DEVICE, the kind and the label\n"
+         "  -l, --list              list the serial ports and cutters (with the network\n"
+         "                          cutters that announce themselves): the name to give\n"
+         "                          as DEVICE, the kind and the label\n"
          "      --history           list the jobs sent from the window and with this\n"
          "                          program, newest first (one tab-separated line each)\n" +
          LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
@@ -184,6 +185,8 @@ std::string Usage(std::string_view self) {
          "                          read from FILE\n"
          "      --after-failure A   when a job failed after bytes went: stop or continue\n"
          "                          (default stop)\n"
+         "      --settle SECONDS    how long a job must stay unchanged, once closed,\n"
+         "                          before it is sent (default 2)\n"
          "  -f, --force             send a file that is plainly no cutter job (a PDF,\n"
          "                          SVG, picture or office document) all the same\n"
          "      --info              tell what FILE holds: its language, size, cut length,\n"
@@ -196,7 +199,10 @@ std::string Usage(std::string_view self) {
          "  -V, --version           show the version\n"
          "\n"
          "DEVICE is a name from --list (ttyUSB0, usb:1-2), a serial port's device node,\n"
-         "or a plotfeed: device URI. The line options apply to serial ports only.\n"
+         "a plotfeed: device URI, or a network cutter as socket://HOST[:PORT] (port 9100\n"
+         "unless given; an IPv6 address in brackets; ?timeout=SECONDS: how long the\n"
+         "cutter may take nothing before the job fails, default 300). The line options\n"
+         "apply to serial ports only.\n"
          "\n"
          "A file that is plainly no cutter job is not sent without --force.\n"
          "\n"

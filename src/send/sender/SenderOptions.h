@@ -4,6 +4,7 @@
 
 #include "SerialTypes.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct SenderOptions {
   std::string folder;
   std::string watchConfig;
   bool afterFailureContinue = false;  // --after-failure continue
+  // --settle: how long a job must stay as it is to be complete (unset: the
+  // watch's default).
+  std::optional<std::chrono::milliseconds> settle;
   // --force: send a file that is plainly no cutter job (a PDF, a picture).
   bool force = false;
   // --info FILE: what the job holds, and nothing sent; --speed and

@@ -8,10 +8,12 @@
 //   2027-01-03T09:16:09+0100 failed 1024/2048 0.2s other job.plt
 //   2027-01-03T09:16:09+0100 waiting usb:1-1: not attached
 //   2027-01-03T09:17:30+0100 ready usb:1-1
+//   2027-01-03T09:17:31+0100 left 0/512 0.0s theirs.plt
 //
 // A job line is the time, the outcome (sent, failed, stopped, empty,
-// refused, interrupted), the bytes sent of the job's size, the time it
-// took, and the name last (control characters shown as ?).
+// refused, interrupted, left), the bytes sent of the job's size, the time
+// it took, and the name last (control characters shown as ?). A line
+// "journal: ..." says what stood under the old journal's name.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include "LineSettings.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,9 @@ namespace {
 
 constexpr const char* kConfigOption = "--watch-config";
 constexpr const char* kAfterFailureOption = "--after-failure";
+constexpr const char* kSettleOption = "--settle";
+// The longest settle time taken: an hour is already far past any save.
+constexpr double kLongestSettleSeconds = 3600;
 
 bool SetAfterFailure(SenderOptions& options, const std::string& value, std::string& error) {
   if (value == "stop") {
@@ -24,6 +29,20 @@ bool SetAfterFailure(SenderOptions& options, const std::string& value, std::stri
     error = "invalid after-failure \"" + value + "\" (stop or continue)";
     return false;
   }
+  return true;
+}
+
+// Seconds, with a fraction if wanted ("2", "0.5"); nothing else.
+bool SetSettle(SenderOptions& options, const std::string& value, std::string& error) {
+  double seconds = -1;
+  const char* end = value.data() + value.size();
+  const auto [stop, failure] = std::from_chars(value.data(), end, seconds, std::chars_format::fixed);
+  if (value.empty() || failure != std::errc() || stop != end || !std::isfinite(seconds) || seconds < 0 ||
+      seconds > kLongestSettleSeconds) {
+    error = "invalid settle time \"" + value + "\" (seconds, 0 to 3600)";
+    return false;
+  }
+  options.settle = std::chrono::milliseconds(std::llround(seconds * 1000));
   return true;
 }
 
@@ -50,7 +69,7 @@ bool IsUpperCase(const std::string& key) {
 }  // namespace
 
 bool IsWatchOption(const std::string& arg) {
-  for (const std::string option : {kConfigOption, kAfterFailureOption})
+  for (const std::string option : {kConfigOption, kAfterFailureOption, kSettleOption})
     if (arg == option || arg.rfind(option + "=", 0) == 0) return true;
   return false;
 }
@@ -59,6 +78,7 @@ bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOpti
   std::string name, value;
   if (!TakeOptionValue(args, i, name, value, error)) return false;
   if (name == kAfterFailureOption) return SetAfterFailure(options, value, error);
+  if (name == kSettleOption) return SetSettle(options, value, error);
   if (value.empty()) {
     error = "option '" + name + "' needs a file";
     return false;
@@ -82,7 +102,7 @@ ParsedOptions CheckWatchOperands(ParsedOptions parsed, SenderOptions options,
     return parsed;
   }
   if (!options.watch) {
-    parsed.error = "--after-failure applies to --watch only";
+    parsed.error = std::string(options.settle ? kSettleOption : kAfterFailureOption) + " applies to --watch only";
     return parsed;
   }
   if (operands.size() != 2) {
@@ -136,6 +156,11 @@ bool ReadWatchConfig(const std::string& path, SenderOptions& options, std::strin
       options.device = value;
     } else if (key == "AFTER_FAILURE") {
       if (!SetAfterFailure(options, value, error)) {
+        error = where + error;
+        return false;
+      }
+    } else if (key == "SETTLE") {
+      if (!SetSettle(options, value, error)) {
         error = where + error;
         return false;
       }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hot folder's part of the command line: --watch FOLDER DEVICE,
-// --watch-config FILE and --after-failure, and the config file that a
+// --watch-config FILE, --after-failure and --settle, and the config file that a
 // systemd unit names (KEY=VALUE lines, read as text: nothing in it is
 // evaluated by a shell).
 #pragma once
@@ -13,7 +13,7 @@
 namespace sender {
 
 bool IsWatchOption(const std::string& arg);
-// Takes --watch-config or --after-failure (its value in the same or the
+// Takes --watch-config, --after-failure or --settle (its value in the same or the
 // next argument); false with `error` set when the value is missing or wrong.
 bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOptions& options, std::string& error);
 // The operands and options a watch allows, once the whole line is read.
@@ -24,6 +24,7 @@ ParsedOptions CheckWatchOperands(ParsedOptions parsed, SenderOptions options, co
 //   TARGET=usb:1-1              as DEVICE on the command line
 //   BAUD=9600 PARITY=none ...   the line options, as --baud and so on
 //   AFTER_FAILURE=continue      as --after-failure
+//   SETTLE=2                    as --settle
 //   QUIET=yes                   as --quiet
 // Blank lines and lines starting with # are skipped; a value may stand in
 // double or single quotes, which are taken off and nothing else. False with

@@ -2,22 +2,31 @@
 #include "WatchRecord.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace sender {
 namespace {
 
-constexpr const char* kJournalNew = ".plotfeed-watch.new";
 constexpr const char* kJournalHeader = "plotfeed-watch 1";
+// What an earlier version wrote before it renamed its journal into place.
+constexpr const char* kOldJournalNew = ".plotfeed-watch.new";
+// A journal is a header, a line of figures and a name of at most 255 bytes.
+constexpr size_t kLongestJournal = 8192;
+
+std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -33,7 +42,7 @@ bool WriteAll(int fd, const std::string& text) {
 // A new file `name` in `folder` holding `text`, synced; false and errno set
 // when it could not be made (EEXIST when the name is taken).
 bool WriteNewFile(int folder, const char* name, const std::string& text, bool replace) {
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
   const int fd = openat(folder, name, flags, 0644);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, text) && fsync(fd) == 0;
@@ -86,6 +95,92 @@ bool Exists(int folder, const std::string& name) {
   return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
+std::string JournalText(const JournalEntry& entry) {
+  std::ostringstream text;
+  const JobIdentity& job = entry.job;
+  text << kJournalHeader << "\n"
+       << (entry.state == JournalEntry::State::kSent ? "sent" : "sending") << " " << job.device << " " << job.inode
+       << " " << job.size << " " << job.mtimeSeconds << " " << job.mtimeNanoseconds << "\n"
+       << job.name;
+  return text.str();
+}
+
+std::optional<JournalEntry> ParseJournal(const std::string& text) {
+  std::istringstream in(text);
+  std::string header, state;
+  JournalEntry entry;
+  if (!std::getline(in, header) || header != kJournalHeader) return std::nullopt;
+  if (!(in >> state >> entry.job.device >> entry.job.inode >> entry.job.size >> entry.job.mtimeSeconds >>
+        entry.job.mtimeNanoseconds))
+    return std::nullopt;
+  if (state != "sending" && state != "sent") return std::nullopt;
+  entry.state = state == "sent" ? JournalEntry::State::kSent : JournalEntry::State::kSending;
+  in.get();  // the line's end
+  entry.job.name.assign(std::istreambuf_iterator<char>(in), {});
+  if (entry.job.name.empty() || entry.job.name.size() > NAME_MAX || entry.job.name.find('/') != std::string::npos ||
+      entry.job.name == "." || entry.job.name == "..")
+    return std::nullopt;
+  return entry;
+}
+
+// At most kLongestJournal bytes: anything longer is not a journal.
+std::string ReadSome(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while (text.size() <= kLongestJournal && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+    if (n > 0) text.append(buffer, size_t(n));
+  return text.size() > kLongestJournal ? std::string() : text;
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder";
+  if (S_ISLNK(mode)) return "is a symbolic link";
+  if (S_ISFIFO(mode)) return "is a FIFO";
+  if (S_ISSOCK(mode)) return "is a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+  return "is not a regular file";
+}
+
+// The base of the state folders, as the XDG base directories say.
+std::optional<std::string> StateHome(std::string& error) {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') return std::string(state);
+  std::string home;
+  if (const char* value = std::getenv("HOME"); value && value[0] == '/') {
+    home = value;
+  } else if (const passwd* user = getpwuid(geteuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+    home = user->pw_dir;
+  }
+  if (home.empty()) {
+    error = "no folder for the journal: neither XDG_STATE_HOME nor HOME names one";
+    return std::nullopt;
+  }
+  return home + "/.local/state";
+}
+
+// mkdir -p, each missing folder private.
+bool MakeFolders(const std::string& path) {
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (at == std::string::npos) return true;
+  }
+}
+
+// The hot folder's last name, as far as it is plain, and a hash (FNV-1a) of
+// its whole path: readable in a listing, and one journal per folder.
+std::string JournalName(const std::string& hotFolder) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : hotFolder) hash = (hash ^ c) * 1099511628211ull;
+  std::string last = hotFolder.substr(hotFolder.find_last_of('/') + 1);
+  if (last.size() > 64) last.resize(64);
+  for (char& c : last)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  char figures[24];
+  std::snprintf(figures, sizeof figures, "%016llx", static_cast<unsigned long long>(hash));
+  return (last.empty() ? "root" : last) + "-" + figures + ".journal";
+}
+
 }  // namespace
 
 JobIdentity IdentityOf(const struct stat& info, const std::string& name) {
@@ -104,53 +199,114 @@ bool SameFile(const JobIdentity& a, const JobIdentity& b) {
          a.mtimeNanoseconds == b.mtimeNanoseconds && a.name == b.name;
 }
 
-bool WriteJournal(int folder, const JournalEntry& entry, std::string& error) {
-  std::ostringstream text;
-  const JobIdentity& job = entry.job;
-  text << kJournalHeader << "\n"
-       << (entry.state == JournalEntry::State::kSent ? "sent" : "sending") << " " << job.device << " " << job.inode
-       << " " << job.size << " " << job.mtimeSeconds << " " << job.mtimeNanoseconds << "\n"
-       << job.name;
-  if (!WriteNewFile(folder, kJournalNew, text.str(), true) ||
-      renameat(folder, kJournalNew, folder, kJournalName) != 0 || fsync(folder) != 0) {
-    error = std::string("cannot write the journal ") + kJournalName + ": " + std::strerror(errno);
+Journal::Journal(Journal&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      folderPath_(std::move(other.folderPath_)),
+      name_(std::move(other.name_)) {}
+
+Journal::~Journal() {
+  if (folder_ >= 0) close(folder_);
+}
+
+std::optional<Journal> Journal::Open(const std::string& hotFolder, std::string& error) {
+  const std::optional<std::string> home = StateHome(error);
+  if (!home) return std::nullopt;
+  Journal journal;
+  journal.folderPath_ = *home + "/plotfeed/watch";
+  journal.name_ = JournalName(hotFolder);
+  const std::string where = "the state folder " + Quoted(journal.folderPath_);
+  if (!MakeFolders(journal.folderPath_)) {
+    error = "cannot make " + where + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  journal.folder_ = open(journal.folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (journal.folder_ < 0 || fstat(journal.folder_, &info) != 0) {
+    error = (errno == ENOTDIR || errno == ELOOP ? where + " is not a folder"
+                                                : "cannot open " + where + ": " + std::strerror(errno));
+    return std::nullopt;
+  }
+  // Another user, or anyone at all, could otherwise plant the journal.
+  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    error = where + (info.st_uid != geteuid() ? " belongs to another user" : " can be written by other users") +
+            ": the watcher keeps its journal only in a folder of its own";
+    return std::nullopt;
+  }
+  return journal;
+}
+
+bool Journal::Write(const JournalEntry& entry, std::string& error) const {
+  const std::string fresh = name_ + ".new";
+  if (!WriteNewFile(folder_, fresh.c_str(), JournalText(entry), true) ||
+      renameat(folder_, fresh.c_str(), folder_, name_.c_str()) != 0 || fsync(folder_) != 0) {
+    error = "cannot write the journal " + Quoted(path()) + ": " + std::strerror(errno);
     return false;
   }
   return true;
 }
 
-std::optional<JournalEntry> ReadJournal(int folder) {
-  const int fd = openat(folder, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+std::optional<JournalEntry> Journal::Read() const {
+  const int fd = openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  // A name is at most 255 bytes: anything longer is not our journal.
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < 8192) text.append(buffer, size_t(n));
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const std::string text = regular ? ReadSome(fd) : std::string();
   close(fd);
-  std::istringstream in(text);
-  std::string header, state;
-  JournalEntry entry;
-  if (!std::getline(in, header) || header != kJournalHeader) return std::nullopt;
-  if (!(in >> state >> entry.job.device >> entry.job.inode >> entry.job.size >> entry.job.mtimeSeconds >>
-        entry.job.mtimeNanoseconds))
-    return std::nullopt;
-  if (state != "sending" && state != "sent") return std::nullopt;
-  entry.state = state == "sent" ? JournalEntry::State::kSent : JournalEntry::State::kSending;
-  in.get();  // the line's end
-  entry.job.name.assign(std::istreambuf_iterator<char>(in), {});
-  if (entry.job.name.empty() || entry.job.name.find('/') != std::string::npos || entry.job.name == "." ||
-      entry.job.name == "..")
-    return std::nullopt;
-  return entry;
+  return ParseJournal(text);
 }
 
-bool ClearJournal(int folder, std::string& error) {
-  if ((unlinkat(folder, kJournalName, 0) != 0 && errno != ENOENT) || fsync(folder) != 0) {
-    error = std::string("cannot clear the journal ") + kJournalName + ": " + std::strerror(errno);
+bool Journal::Clear(std::string& error) const {
+  if ((unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) || fsync(folder_) != 0) {
+    error = "cannot clear the journal " + Quoted(path()) + ": " + std::strerror(errno);
     return false;
   }
   return true;
+}
+
+OldJournal ReadOldJournal(int hotFolder) {
+  OldJournal old;
+  struct stat info {};
+  if (fstatat(hotFolder, kOldJournalName, &info, AT_SYMLINK_NOFOLLOW) != 0) return old;
+  const std::string what = Quoted(kOldJournalName) + " in the folder ";
+  const std::string left = ": it is not a journal of this watcher and was left as it is";
+  if (!S_ISREG(info.st_mode)) {
+    old.note = what + KindOf(info.st_mode) + left;
+    return old;
+  }
+  if (info.st_uid != geteuid() || info.st_nlink != 1) {
+    old.note = what + (info.st_uid != geteuid() ? "belongs to another user" : "has other links") + left;
+    return old;
+  }
+  const int fd = openat(hotFolder, kOldJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened {};
+  if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+    if (fd >= 0) close(fd);
+    old.note = what + "changed as it was read" + left;
+    return old;
+  }
+  const std::string text = ReadSome(fd);
+  close(fd);
+  old.entry = ParseJournal(text);
+  old.remove = true;
+  old.device = std::uint64_t(info.st_dev);
+  old.inode = std::uint64_t(info.st_ino);
+  old.note = "the journal that an earlier version kept in the folder, " + Quoted(kOldJournalName) +
+             (old.entry ? ", named " + Quoted(old.entry->job.name) : std::string(", named no job")) +
+             "; it is read this once and removed";
+  return old;
+}
+
+void RemoveOldJournal(int hotFolder, const OldJournal& old) {
+  if (!old.remove) return;
+  struct stat info {};
+  if (fstatat(hotFolder, kOldJournalName, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+      std::uint64_t(info.st_dev) == old.device && std::uint64_t(info.st_ino) == old.inode)
+    unlinkat(hotFolder, kOldJournalName, 0);
+  // Its half-written copy, when it is a file of ours too.
+  if (fstatat(hotFolder, kOldJournalNew, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+      info.st_uid == geteuid() && info.st_nlink == 1)
+    unlinkat(hotFolder, kOldJournalNew, 0);
+  fsync(hotFolder);
 }
 
 std::optional<std::string> MoveJob(int from, const std::string& name, int to, const std::optional<std::string>& reason,

@@ -8,6 +8,7 @@
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "SendFailure.h"
+#include "NetworkSend.h"
 #include "SendLoop.h"
 #include "SenderHistory.h"
 #include "WatchFolder.h"
@@ -20,9 +21,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -35,9 +39,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitStopped = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-// How often an absent or busy device is tried again, and the longest idle
-// wait between two looks at a stop request that came to another thread.
-constexpr int kRetryMs = 1000;
+// How often an absent device is looked for again while a job waits for it.
+constexpr std::chrono::milliseconds kRetry{1000};
+// How long a job must stay as it is, once closed, to be complete.
+constexpr std::chrono::milliseconds kDefaultSettle{2000};
 
 const char* const kSelf = "plotfeed-send";
 
@@ -68,38 +73,68 @@ std::string WhatItIs(mode_t mode) {
   return "is not a regular file: it was not read";
 }
 
-// Waits up to `ms` for an inotify event; a stop request ends it at once. The
-// signals are blocked from the look at the request to the wait, so that one
-// coming between the two is not missed.
-void WaitForEvents(int events, int ms) {
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signalNumber);
-  sigprocmask(SIG_BLOCK, &stops, &before);
-  if (!send::CancelRequested()) {
-    pollfd ready{events, POLLIN, 0};
-    const timespec wait{ms / 1000, long(ms % 1000) * 1000000L};
-    ppoll(&ready, 1, &wait, &before);
+// Waits for an inotify event or a stop request, until `until` when given.
+// At rest nothing else ends the wait: the signal handler writes to the wake
+// descriptor, so a signal that came just before the wait ends it too.
+void WaitForEvents(int events, std::optional<Clock::time_point> until) {
+  if (send::CancelRequested()) return;
+  pollfd ready[2] = {{events, POLLIN, 0}, {send::CancelWakeDescriptor(), POLLIN, 0}};
+  int timeout = -1;
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+    if (left <= 0) return;
+    timeout = int(std::min<long long>(left, 24LL * 3600 * 1000));
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  poll(ready, ready[1].fd >= 0 ? 2 : 1, timeout);
 }
+
+// The rename that moves a job out needs the right to remove it from the
+// folder: in a folder with the sticky bit (a shared one, mode 1777) only the
+// job's owner, the folder's and root have it.
+bool CanMoveOut(int folder, const struct stat& job) {
+  struct stat info {};
+  if (fstat(folder, &info) != 0) return false;
+  const uid_t self = geteuid();
+  return !(info.st_mode & S_ISVTX) || job.st_uid == self || info.st_uid == self || self == 0;
+}
+
+// What the running watch does when a busy cutter refuses an open attempt;
+// set only while a job opens a cutter. The open's retry wait has no room
+// for it otherwise.
+std::function<void()>* sBusyNotice = nullptr;
+
+void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
+  if (sBusyNotice && *sBusyNotice) (*sBusyNotice)();
+  send::DelayUnlessCancelled(numTicks, finalTicks);
+}
+
+const USBOpenBehaviour kBusyCutterOpen = {&WaitForBusyCutter, send::kUSBOpenUntilCancelled.cancelled};
+
+class BusyNoticeScope {
+ public:
+  explicit BusyNoticeScope(std::function<void()>& notice) { sBusyNotice = &notice; }
+  ~BusyNoticeScope() { sBusyNotice = nullptr; }
+  BusyNoticeScope(const BusyNoticeScope&) = delete;
+  BusyNoticeScope& operator=(const BusyNoticeScope&) = delete;
+};
 
 // The device TARGET names, looked up again whenever it is not at hand.
 class Target {
  public:
   bool Parse(const SenderOptions& options, std::string& error) {
     text_ = options.device;
-    if (text_.rfind(std::string(send::kUriScheme) + ":", 0) == 0) {
+    if (send::IsDeviceUri(text_)) {
       address_ = send::ParseDeviceUri(text_, error);
       if (!address_) return false;
       if (address_->hasLineSettings) line_ = address_->line;
     }
     for (const auto& [name, value] : options.line) send::SetLineOption(line_, name, value, error);
     hasLineOptions_ = !options.line.empty();
+    const bool network = address_ && address_->kind == send::DeviceAddress::Kind::kNetwork;
     if (hasLineOptions_ && ((address_ && address_->kind == send::DeviceAddress::Kind::kUsb) ||
-                            (!address_ && text_.rfind("usb:", 0) == 0))) {
+                            (!address_ && text_.rfind("usb:", 0) == 0) || network)) {
       error = "--" + options.line.front().first + ": line settings apply to serial ports only, and " + text_ +
-              " is a USB cutter";
+              (network ? " is a network cutter" : " is a USB cutter");
       return false;
     }
     return true;
@@ -108,6 +143,9 @@ class Target {
   // The device now, or null when it is not attached.
   const send::CatalogEntry* Find() {
     if (found_) return &*found_;
+    // A network cutter is not discovered: it is tried when a job goes.
+    if (address_ && address_->kind == send::DeviceAddress::Kind::kNetwork)
+      return &found_.emplace(send::NetworkEntry(*address_));
     const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
     const send::CatalogEntry* entry =
         address_ ? send::FindByAddress(devices, *address_) : send::FindByName(devices, text_);
@@ -131,22 +169,24 @@ class Target {
 
 class Watcher {
  public:
-  Watcher(const SenderOptions& options, HotFolder& folder, Target& target)
-      : options_(options), folder_(folder), target_(target), log_(options.quiet) {}
+  Watcher(const SenderOptions& options, HotFolder& folder, Journal& journal, Target& target)
+      : options_(options), folder_(folder), journal_(journal), target_(target), log_(options.quiet) {}
 
   int Run();
 
  private:
-  enum class Step { kNext, kRetry, kEnd };
+  enum class Step { kNext, kRetry, kSettleAgain, kEnd };
 
-  bool Recover(std::string& error);
-  Step SendFront(const std::string& name);
+  bool Recover();
+  bool RecoverEntry(const JournalEntry& entry);
+  Step SendFront(const ReadyJob& ready);
   Step Refuse(const std::string& name, const char* outcome, const std::string& reason, std::uint64_t size);
   void Waiting(const std::string& why);
   bool Record(const JobIdentity& job, bool whole, const std::string& reason);
 
   const SenderOptions& options_;
   HotFolder& folder_;
+  Journal& journal_;
   Target& target_;
   WatchLog log_;
   bool waiting_ = false;
@@ -169,7 +209,7 @@ bool Watcher::Record(const JobIdentity& job, bool whole, const std::string& reas
       std::uint64_t(now.st_dev) != job.device || std::uint64_t(now.st_ino) != job.inode) {
     // Removed, or replaced by a new job of the same name that waits for
     // its own turn: nothing to move.
-    if (ClearJournal(folder_.folder(), error)) return true;
+    if (journal_.Clear(error)) return true;
     Fail(error);
     return false;
   }
@@ -178,12 +218,12 @@ bool Watcher::Record(const JobIdentity& job, bool whole, const std::string& reas
   if (!moved) {
     // Left in the folder, it must not go again at the next start.
     std::string ignored;
-    if (whole) WriteJournal(folder_.folder(), {JournalEntry::State::kSent, job}, ignored);
+    if (whole) journal_.Write({JournalEntry::State::kSent, job}, ignored);
     Fail("cannot move " + JobWords(job.name) + " into " + (whole ? "sent/" : "failed/") + ": " + error +
          "; it stays in the folder and is not sent again");
     return false;
   }
-  if (!ClearJournal(folder_.folder(), error)) {
+  if (!journal_.Clear(error)) {
     Fail(error);
     return false;
   }
@@ -193,43 +233,71 @@ bool Watcher::Record(const JobIdentity& job, bool whole, const std::string& reas
 // A job that the journal names was under way when the watcher stopped
 // without finishing it: the cutter may hold part of it, so it is not sent
 // again but moved aside (or, when it had gone whole, into sent/).
-bool Watcher::Recover(std::string& error) {
-  const std::optional<JournalEntry> entry = ReadJournal(folder_.folder());
-  if (!entry) return ClearJournal(folder_.folder(), error);
+bool Watcher::RecoverEntry(const JournalEntry& entry) {
   struct stat info {};
-  if (fstatat(folder_.folder(), entry->job.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-      !SameFile(IdentityOf(info, entry->job.name), entry->job))
-    return ClearJournal(folder_.folder(), error);  // moved before the stop, or a new job of that name
-  const bool whole = entry->state == JournalEntry::State::kSent;
-  const std::string reason = JobWords(entry->job.name) +
+  if (fstatat(folder_.folder(), entry.job.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+      !SameFile(IdentityOf(info, entry.job.name), entry.job))
+    return true;  // moved before the stop, or a new job of that name
+  const bool whole = entry.state == JournalEntry::State::kSent;
+  const std::string reason = JobWords(entry.job.name) +
                              ": the watcher stopped while it was being sent; the cutter may hold part of it, so it "
                              "was not sent again.\n";
-  if (!Record(entry->job, whole, reason)) return false;
-  log_.Job(whole ? "sent" : "interrupted", whole ? entry->job.size : 0, entry->job.size, 0, entry->job.name);
+  if (!Record(entry.job, whole, reason)) return false;
+  log_.Job(whole ? "sent" : "interrupted", whole ? entry.job.size : 0, entry.job.size, 0, entry.job.name);
   return true;
 }
 
+bool Watcher::Recover() {
+  // The journal of an earlier version, in the folder: taken once, then gone.
+  const OldJournal old = ReadOldJournal(folder_.folder());
+  if (!old.note.empty()) log_.Say("journal: " + PrintableName(old.note));
+  if (old.entry && !RecoverEntry(*old.entry)) return false;
+  RemoveOldJournal(folder_.folder(), old);
+
+  std::string error;
+  if (const std::optional<JournalEntry> entry = journal_.Read(); entry && !RecoverEntry(*entry)) return false;
+  if (!journal_.Clear(error)) {
+    Fail(error);
+    return false;
+  }
+  return true;
+}
+
+// Moves what cannot be a job to failed/ with its reason. Nothing of it was
+// sent, so a move that fails leaves it where it is and the watch goes on.
 Watcher::Step Watcher::Refuse(const std::string& name, const char* outcome, const std::string& reason,
                               std::uint64_t size) {
   std::string error;
-  if (!MoveJob(folder_.folder(), name, folder_.failed(), reason + "\n", error)) {
-    status_ = Fail("cannot move " + JobWords(name) + " into failed/: " + error);
-    return Step::kEnd;
-  }
   std::cerr << kSelf << ": " << reason << "\n";
+  if (!MoveJob(folder_.folder(), name, folder_.failed(), reason + "\n", error)) {
+    Fail("cannot move " + JobWords(name) + " into failed/: " + error + "; it stays in the folder");
+    log_.Job("left", 0, size, 0, name);
+    return Step::kNext;
+  }
   log_.Job(outcome, 0, size, 0, name);
   return Step::kNext;
 }
 
-Watcher::Step Watcher::SendFront(const std::string& name) {
+Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
+  const std::string& name = ready.name;
   struct stat info {};
   if (fstatat(folder_.folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Step::kNext;  // gone
   if (S_ISDIR(info.st_mode)) return Step::kNext;
+  if (!(FileState::Of(info) == ready.state)) return Step::kSettleAgain;
+  // A job that could not be moved out after it went would go again at the
+  // next start: one that cannot be moved is not sent.
+  if (!CanMoveOut(folder_.folder(), info)) {
+    std::cerr << kSelf << ": " << JobWords(name)
+              << " belongs to another user, and the folder lets only the owner move a file out of it (the sticky "
+                 "bit): it was not sent, and stays in the folder\n";
+    log_.Job("left", 0, std::uint64_t(info.st_size), 0, name);
+    return Step::kNext;
+  }
   if (!S_ISREG(info.st_mode)) return Refuse(name, "refused", JobWords(name) + " " + WhatItIs(info.st_mode) + ".", 0);
   if (info.st_size == 0) return Refuse(name, "empty", JobWords(name) + " is empty: nothing was sent.", 0);
 
   // Opened without following a link and without waiting on a FIFO; then it
-  // must be the regular file that was looked at.
+  // must be the file that became complete.
   const int fd = openat(folder_.folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return Step::kNext;
@@ -239,10 +307,9 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
                   std::uint64_t(info.st_size));
   }
   struct stat before {};
-  if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || before.st_ino != info.st_ino ||
-      before.st_dev != info.st_dev) {
+  if (fstat(fd, &before) != 0 || !(FileState::Of(before) == ready.state)) {
     close(fd);
-    return Step::kRetry;  // replaced just now: look again
+    return Step::kSettleAgain;  // replaced or written to just now
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!options_.force) {
@@ -266,56 +333,73 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   }
 
   const JobIdentity job = IdentityOf(before, name);
+  const std::string where = device->Where();
   std::string error;
-  if (!WriteJournal(folder_.folder(), {JournalEntry::State::kSending, job}, error)) {
+  // The journal goes on disk once the device is open, before the first
+  // byte: a wait for a busy cutter that a crash ends leaves the job as it
+  // was. A journal that cannot be written stops the job before that byte.
+  bool opened = false;
+  bool journalFailed = false;
+  send::JobInput input(fd);
+  send::SendHooks hooks;
+  hooks.cancelled = [&] { return journalFailed || send::CancelRequested(); };
+  hooks.opened = [&] {
+    opened = true;
+    journalFailed = !journal_.Write({JournalEntry::State::kSending, job}, error);
+    if (waiting_ && !journalFailed) {
+      waiting_ = false;
+      log_.Say("ready " + target_.text());
+    }
+  };
+  // A busy cutter is tried again after a wait that a stop ends; the log
+  // says so at its first refusal.
+  hooks.usbOpen = &kBusyCutterOpen;
+  std::function<void()> busyNotice = [&] {
+    send::SendOutcome busy;
+    busy.stage = send::SendOutcome::Stage::kOpen;
+    busy.code = kIOReturnExclusiveAccess;
+    Waiting(send::DescribeOutcome(busy, where, JobWords(name)));
+  };
+  const auto started = Clock::now();
+  send::SendOutcome outcome;
+  {
+    const BusyNoticeScope notices(busyNotice);
+    outcome = send::SendToDevice(*device, target_.line(), input, hooks);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+  if (!opened) {
+    // Nothing of the job was read: it waits for the device, or for the next
+    // watch when a stop ended the wait for a busy cutter.
+    close(fd);
+    if (send::CancelRequested()) return Step::kRetry;
+    const std::string why = send::DescribeOutcome(outcome, where, JobWords(name));
+    // An unplugged device fails to open before the list knows it has gone.
+    target_.Forget();
+    Waiting(target_.Find() ? why : "not attached");
+    return Step::kRetry;
+  }
+  if (journalFailed) {
     close(fd);
     status_ = Fail(error + "; nothing was sent");
     return Step::kEnd;
   }
-  if (send::CancelRequested()) {
-    // Stopped before it started: the job waits for the next watch.
-    close(fd);
-    if (ClearJournal(folder_.folder(), error)) return Step::kRetry;
-    status_ = Fail(error);
-    return Step::kEnd;
-  }
-  send::JobInput input(fd);
-  send::SendHooks hooks;
-  hooks.cancelled = [] { return send::CancelRequested(); };
-  // A busy cutter is tried again after a wait that a stop ends.
-  hooks.usbOpen = &send::kUSBOpenUntilCancelled;
-  const auto started = Clock::now();
-  send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
-                                  ? send::SendToSerialPort(device->serialRecord, target_.line(), input, hooks)
-                                  : send::SendToCutter(device->usbRecord, input, hooks);
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  // The input stops at a change it sees while it reads; the last look, once
+  // the device has taken every byte, sees one after its last read. Either
+  // way the cutter did not get the job that was saved.
+  if (outcome.stage == send::SendOutcome::Stage::kDone && (!input.Unchanged() || outcome.sent != job.size))
+    outcome.stage = send::SendOutcome::Stage::kChanged;
+  close(fd);
 
-  if (outcome.stage == send::SendOutcome::Stage::kOpen) {
-    // Nothing of the job was read: it waits for the device.
-    close(fd);
-    const std::string why = send::DescribeOutcome(outcome, device->Where(), JobWords(name));
-    if (!ClearJournal(folder_.folder(), error)) {
+  // Changed before its first byte went: it was not complete after all (or
+  // was saved over), and the cutter has nothing of it.
+  if (outcome.stage == send::SendOutcome::Stage::kChanged && outcome.sent == 0) {
+    if (!journal_.Clear(error)) {
       status_ = Fail(error);
       return Step::kEnd;
     }
-    // An unplugged device fails to open before the list knows it has gone.
-    target_.Forget();
-    if (!send::CancelRequested()) Waiting(target_.Find() ? why : "not attached");
-    return Step::kRetry;
+    return Step::kSettleAgain;
   }
-  if (waiting_) {
-    waiting_ = false;
-    log_.Say("ready " + target_.text());
-  }
-  // The input stops at a change it sees; one after its last read (a byte
-  // appended at the very end) is seen here. Either way the cutter did not
-  // get the job that was saved.
-  struct stat after {};
-  if (outcome.stage == send::SendOutcome::Stage::kDone &&
-      (fstat(fd, &after) != 0 || after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-       after.st_mtim.tv_nsec != before.st_mtim.tv_nsec || outcome.sent != job.size))
-    outcome.stage = send::SendOutcome::Stage::kChanged;
-  close(fd);
 
   const std::string count = std::to_string(outcome.sent) + " of " + std::to_string(job.size) + " bytes";
   std::string reason;
@@ -325,7 +409,7 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
     reason = JobWords(name) + ": stopped by " + SignalName(send::CancelSignal()) + " after " + count + ".";
   } else if (outcome.stage != send::SendOutcome::Stage::kDone) {
     word = "failed";
-    reason = send::DescribeOutcome(outcome, device->Where(), JobWords(name));
+    reason = send::DescribeOutcome(outcome, where, JobWords(name));
   }
   const bool whole = reason.empty();
   if (!whole && outcome.stage != send::SendOutcome::Stage::kCancelled) reason += "\n" + count + " had been sent.";
@@ -346,7 +430,10 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
   }
   if (!whole) {
     std::cerr << kSelf << ": " << reason << "\n";
-    if (!options_.afterFailureContinue) {
+    // A job that could not be read before its first byte left nothing on
+    // the cutter to look at: the watch goes on.
+    const bool nothingWent = outcome.stage == send::SendOutcome::Stage::kRead && outcome.sent == 0;
+    if (!options_.afterFailureContinue && !nothingWent) {
       status_ = kExitFailed;
       return Step::kEnd;
     }
@@ -356,24 +443,36 @@ Watcher::Step Watcher::SendFront(const std::string& name) {
 }
 
 int Watcher::Run() {
-  std::string error;
-  if (!Recover(error)) return error.empty() ? kExitFailed : Fail(error);
+  if (!Recover()) return kExitFailed;
   folder_.Scan();
   log_.Say("watching " + folder_.path() + " for " + target_.text());
+  std::string error;
   for (;;) {
     if (send::CancelRequested()) break;
     if (!folder_.TakeEvents(error)) return Fail(error);
-    const std::optional<std::string> name = folder_.Front();
-    if (!name) {
-      WaitForEvents(folder_.events(), kRetryMs);
+    folder_.Settle(Clock::now());
+    const ReadyJob* ready = folder_.Front();
+    if (!ready) {
+      WaitForEvents(folder_.events(), folder_.NextLook());  // at rest: no time-out
       continue;
     }
-    const Step step = SendFront(*name);
-    if (step == Step::kEnd) return status_;
-    if (step == Step::kNext) {
-      folder_.Pop();
-    } else if (waiting_) {
-      WaitForEvents(folder_.events(), kRetryMs);
+    switch (SendFront(*ready)) {
+      case Step::kEnd:
+        return status_;
+      case Step::kNext:
+        folder_.Pop();
+        break;
+      case Step::kSettleAgain:
+        folder_.SettleFrontAgain();
+        break;
+      case Step::kRetry: {
+        // The device is away: look for it again in a while, and meanwhile
+        // take in what happens in the folder.
+        std::optional<Clock::time_point> until = Clock::now() + kRetry;
+        if (const auto look = folder_.NextLook(); look && *look < *until) until = look;
+        WaitForEvents(folder_.events(), until);
+        break;
+      }
     }
   }
   log_.Say(std::string("stopped watching: ") + SignalName(send::CancelSignal()));
@@ -390,9 +489,15 @@ int RunWatch(SenderOptions options) {
   Target target;
   std::string error;
   if (!target.Parse(options, error)) return Fail(error, kExitUsage);
-  std::optional<HotFolder> folder = HotFolder::Open(options.folder, error);
+  std::optional<HotFolder> folder = HotFolder::Open(options.folder, options.settle.value_or(kDefaultSettle), error);
   if (!folder) return Fail(error);
-  return Watcher(options, *folder, target).Run();
+  // The journal is keyed by where the folder really is, however it was named.
+  char* real = realpath(options.folder.c_str(), nullptr);
+  const std::string realPath = real ? real : options.folder;
+  std::free(real);
+  std::optional<Journal> journal = Journal::Open(realPath, error);
+  if (!journal) return Fail(error);
+  return Watcher(options, *folder, *journal, target).Run();
 }
 
 }  // namespace sender

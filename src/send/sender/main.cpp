@@ -12,6 +12,8 @@
 #include "JobInput.h"
 #include "LaunchServices.h"
 #include "LineSettings.h"
+#include "NetworkCatalog.h"
+#include "NetworkSend.h"
 #include "ProgressBar.h"
 #include "SendFailure.h"
 #include "SendLoop.h"
@@ -55,11 +57,26 @@ int Failure(const std::string& text) {
 
 std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
 
-int ListDevices() {
-  for (const send::CatalogEntry& entry : send::DiscoverDevices()) {
-    std::printf("%-16s %-6s %s\n", entry.name.c_str(),
-                entry.kind == send::CatalogEntry::Kind::kSerial ? "serial" : "usb", entry.label.c_str());
+const char* KindWord(send::CatalogEntry::Kind kind) {
+  switch (kind) {
+    case send::CatalogEntry::Kind::kSerial:
+      return "serial";
+    case send::CatalogEntry::Kind::kUsb:
+      return "usb";
+    case send::CatalogEntry::Kind::kNetwork:
+      break;
   }
+  return "net";
+}
+
+// The network cutters after the attached devices: those that announce
+// themselves while the Avahi daemon runs.
+int ListDevices() {
+  std::vector<send::CatalogEntry> entries = send::DiscoverDevices();
+  for (send::CatalogEntry& entry : send::DiscoverNetworkCutters([] { return send::CancelRequested(); }))
+    entries.push_back(std::move(entry));
+  for (const send::CatalogEntry& entry : entries)
+    std::printf("%-16s %-6s %s\n", entry.name.c_str(), KindWord(entry.kind), entry.label.c_str());
   return kExitSent;
 }
 
@@ -200,23 +217,32 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   if (options.info) return ShowJobInfo(options, missing);
   if (options.watch || !options.watchConfig.empty()) return sender::RunWatch(options);
 
-  const std::vector<send::CatalogEntry> devices = send::DiscoverDevices();
+  // A network cutter is not looked for among the attached devices.
+  std::vector<send::CatalogEntry> devices;
   const send::CatalogEntry* device = nullptr;
+  std::optional<send::CatalogEntry> networkCutter;
   SerialPortInfoRecord line = send::kDefaultLineSettings;
-  if (options.device.rfind(std::string(send::kUriScheme) + ":", 0) == 0) {
+  if (send::IsDeviceUri(options.device)) {
     std::string error;
     const auto address = send::ParseDeviceUri(options.device, error);
     if (!address) return UsageError(error);
     if (address->hasLineSettings) line = address->line;
-    device = send::FindByAddress(devices, *address);
+    if (address->kind == send::DeviceAddress::Kind::kNetwork) {
+      device = &networkCutter.emplace(send::NetworkEntry(*address));
+    } else {
+      devices = send::DiscoverDevices();
+      device = send::FindByAddress(devices, *address);
+    }
   } else {
+    devices = send::DiscoverDevices();
     device = send::FindByName(devices, options.device);
   }
   if (!device)
     return Failure("no serial port or cutter " + Quoted(options.device) + " is attached (see " + sSelf + " --list)");
-  if (device->kind == send::CatalogEntry::Kind::kUsb && !options.line.empty())
+  if (device->kind != send::CatalogEntry::Kind::kSerial && !options.line.empty())
     return UsageError("--" + options.line.front().first + ": line settings apply to serial ports only, and " +
-                      device->name + " is a USB cutter");
+                      device->name +
+                      (device->kind == send::CatalogEntry::Kind::kUsb ? " is a USB cutter" : " is a network cutter"));
   for (const auto& [name, value] : options.line) {
     std::string error;
     send::SetLineOption(line, name, value, error);  // checked while parsing
@@ -266,9 +292,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
 
   if (send::CancelRequested()) return Cancelled(0);
   const auto started = std::chrono::steady_clock::now();
-  const send::SendOutcome outcome = device->kind == send::CatalogEntry::Kind::kSerial
-                                        ? send::SendToSerialPort(device->serialRecord, line, job, hooks)
-                                        : send::SendToCutter(device->usbRecord, job, hooks);
+  const send::SendOutcome outcome = send::SendToDevice(*device, line, job, hooks);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (fd != STDIN_FILENO) close(fd);
   if (bar && outcome.stage != send::SendOutcome::Stage::kOpen) bar->Finish(outcome.sent);
