@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuitAfterTransferNote.h"
 
+#include "LocalizedText.h"
+
 #include "MacMemory.h"
 
 #include <cstring>
@@ -25,14 +27,16 @@ Boolean ShowsNote(DialogRef dialog) {
   if ((kind & ~itemDisable) != kStaticTextDialogItem || text == nullptr) return false;
   Str255 shown;
   GetDialogItemText(text, shown);
-  return shown[0] == sizeof kQuitAfterTransferText - 1 && std::memcmp(shown + 1, kQuitAfterTransferText, shown[0]) == 0;
+  const char* note = LocalizedText("Progress", kQuitAfterTransferText);
+  return shown[0] == std::strlen(note) && std::memcmp(shown + 1, note, shown[0]) == 0;
 }
 
 }  // namespace
 
 void ShowQuitAfterTransferNote(DialogRef dialog) {
   if (dialog == nullptr || ShowsNote(dialog)) return;
-  const Size textLength = sizeof kQuitAfterTransferText - 1;
+  const char* note = LocalizedText("Progress", kQuitAfterTransferText);
+  const Size textLength = Size(std::strlen(note) > 255 ? 255 : std::strlen(note));
   const Size size = 2 + 4 + 8 + 2 + textLength + (textLength & 1);
   Handle list = NewHandle(size);
   if (list == nullptr) return;
@@ -43,7 +47,7 @@ void ShowQuitAfterTransferNote(DialogRef dialog) {
   for (SInt16 edge : kNoteRect) Put16(at, edge);
   *at++ = char(kStaticTextDialogItem | itemDisable);
   *at++ = char(textLength);
-  std::memcpy(at, kQuitAfterTransferText, size_t(textLength));
+  std::memcpy(at, note, size_t(textLength));
   AppendDITL(dialog, list, appendDITLBottom);
   DisposeHandle(list);
 }

@@ -44,7 +44,8 @@ TEST(GermanCatalogue, EveryEntryIsFinishedWithTheSourcesPlaceholdersAndGermanQuo
     }
     size_t english = 0;
     for (size_t at = e.source.find("\u201C"); at != std::string::npos; at = e.source.find("\u201C", at + 1)) ++english;
-    EXPECT_EQ(open, english) << e.translation;
+    // (German may quote a menu's name where English does not.)
+    EXPECT_GE(open, english) << e.translation;
   }
 }
 
