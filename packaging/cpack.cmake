@@ -18,7 +18,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "\n"
     "plotfeed-send sends a job from the command line and scripts, and the CUPS\n"
     "backend plotfeed lets a print queue share the cutter with other programs\n"
-    "and machines.")
+    "and machines. plotfeed-printer makes the cutters IPP Everywhere printers\n"
+    "that any computer prints HP-GL or GP-GL to without a driver.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -49,7 +50,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, libqt6svg6")
 # Qt's own texts in the session's language; without it they stay English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-translations-l10n")
 # The backend needs nothing of CUPS to be installed; a print queue needs cupsd.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-daemon")
+# plotfeed-printer advertises its printers through avahi when it runs.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-daemon, avahi-daemon")
 
 set(maintainer_scripts ${CMAKE_CURRENT_BINARY_DIR}/debian)
 foreach(script postinst postrm)

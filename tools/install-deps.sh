@@ -17,6 +17,7 @@ run=(
   qt6-l10n-tools # lrelease, which compiles the program's catalogues (translations/), and lupdate
   libusb-1.0-0-dev libudev-dev
   libavahi-client-dev # network cutters that announce themselves over DNS-SD
+  libpappl-dev libpam0g-dev # plotfeed-printer, the cutters as IPP Everywhere printers, and its logins
 )
 package=(
   file     # CPack finds the binary's library dependencies with it
@@ -31,6 +32,7 @@ test=(
   locales # the German locale the tests build for themselves with localedef
   sway wtype grim         # a headless Wayland session, its keys and pictures
   clang-14 libclang-rt-14-dev # libFuzzer, for the cutter languages reader's fuzz target
+  cups-ipp-utils chromium curl # ipptool, a real browser and HTTP forms for plotfeed-printer's tests
 )
 bench=(libbenchmark-dev)
 

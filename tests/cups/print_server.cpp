@@ -83,7 +83,7 @@ std::string PrintServer::WhyNotAvailable() {
   return {};
 }
 
-PrintServer::PrintServer() {
+PrintServer::PrintServer(const std::vector<std::string>& systemBackends) {
   const char* tmp = std::getenv("TMPDIR");
   dir_ = std::string(tmp ? tmp : "/tmp") + "/cups";
   const fs::path dir(dir_);
@@ -106,6 +106,12 @@ PrintServer::PrintServer() {
             "export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0\n"
             "exec " PLOTFEED_BACKEND " \"$@\"\n",
             0700);
+
+  for (const std::string& name : systemBackends) {
+    fs::copy_file("/usr/lib/cups/backend/" + name, dir / "bin/backend" / name, fs::copy_options::overwrite_existing);
+    // Not executable by others: the server runs it as root, as ours.
+    chmod((dir / "bin/backend" / name).c_str(), 0700);
+  }
 
   port_ = FreeLoopbackPort();
   const std::string d = dir_;

@@ -28,7 +28,9 @@ class PrintServer {
   // Why a server cannot run here (not root, cupsd not installed), or empty.
   static std::string WhyNotAvailable();
 
-  PrintServer();
+  // `systemBackends`: backends of Debian's (ipp, socket) installed beside
+  // ours, for queues that print to another server.
+  explicit PrintServer(const std::vector<std::string>& systemBackends = {});
   // Ends cupsd (by its pid) and waits for it.
   ~PrintServer();
   PrintServer(const PrintServer&) = delete;

@@ -101,6 +101,9 @@ wanted=(
   ./usr/share/doc/plotfeed/README.md
   ./usr/share/cups/usb/plotfeed.usb-quirks
   ./usr/share/lintian/overrides/plotfeed
+  ./usr/share/man/man8/plotfeed-printer.8.gz
+  ./usr/share/cups/mime/plotfeed.types
+  ./usr/lib/systemd/system/plotfeed-printer.service
 )
 [[ $has_binary == 1 ]] && wanted+=(./usr/bin/plotfeed)
 for path in "${wanted[@]}"; do

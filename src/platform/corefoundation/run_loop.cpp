@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 
 namespace platform::cf {
 
@@ -89,13 +90,20 @@ RunLoop& MainRunLoop() {
 RunLoop& CurrentRunLoop() {
   // One run loop per thread, kept for the thread's life; the main thread's
   // is the one MainRunLoop gives to every thread.
-  thread_local RunLoop* loop = [] {
-    if (gettid() == getpid()) return &MainRunLoop();
-    auto* made = new RunLoop;
+  // Another thread's loop ends with the thread: a service that starts a
+  // thread a job (the printer application) would otherwise keep one each.
+  struct ThreadLoop {
+    RunLoop* loop;
+    std::unique_ptr<RunLoop> owned;
+  };
+  thread_local ThreadLoop current = [] {
+    if (gettid() == getpid()) return ThreadLoop{&MainRunLoop(), nullptr};
+    auto made = std::make_unique<RunLoop>();
     made->MakeImmortal();
-    return made;
+    RunLoop* loop = made.get();
+    return ThreadLoop{loop, std::move(made)};
   }();
-  return *loop;
+  return *current.loop;
 }
 
 }  // namespace platform::cf

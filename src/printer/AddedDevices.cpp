@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AddedDevices.h"
+
+#include "DeviceCatalog.h"
+#include "DeviceUri.h"
+#include "LineSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+
+namespace printer {
+
+std::string CheckPrinterName(const std::string& name) {
+  if (name.empty()) return "a printer name cannot be empty";
+  if (name.size() > 127) return "a printer name has at most 127 characters";
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || std::strchr("/\\#?\"'", c))
+      return "a printer name cannot hold control characters or any of / \\ # ? \" '";
+  }
+  return {};
+}
+
+std::string CheckSocketUri(const std::string& uri) {
+  constexpr std::string_view kPrefix = "socket://";
+  if (uri.rfind(kPrefix, 0) != 0) return "a network cutter's URI starts with socket://";
+  std::string rest = uri.substr(kPrefix.size());
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  std::string host = rest, port;
+  if (!rest.empty() && rest[0] == '[') {
+    const size_t close = rest.find(']');
+    if (close == std::string::npos) return "an IPv6 address is closed with ]";
+    host = rest.substr(1, close - 1);
+    if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos)
+      return "bad IPv6 address '" + host + "'";
+    const std::string after = rest.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':') return "bad text after the address";
+      port = after.substr(1);
+    }
+  } else {
+    if (const size_t colon = rest.find(':'); colon != std::string::npos) {
+      host = rest.substr(0, colon);
+      port = rest.substr(colon + 1);
+    }
+    if (host.empty()) return "a network cutter's URI names a host";
+    for (char c : host)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return "bad host name '" + host + "'";
+  }
+  if (!port.empty() || rest.find(':') != std::string::npos) {
+    if (host.empty() && rest[0] != '[') return "a network cutter's URI names a host";
+    int number = 0;
+    auto [stop, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (port.empty() || error != std::errc() || stop != port.data() + port.size() || number < 1 || number > 65535)
+      return "bad port '" + port + "'";
+  }
+  return {};
+}
+
+namespace {
+
+// socket://HOST:PORT as the send programs name a network cutter
+// (plotfeed:/socket/HOST:PORT): its jobs go through their medium, which a
+// cancel ends at once and which finishes only when the cutter acknowledged
+// every byte.
+std::string SendProgramsUri(const std::string& socketUri) {
+  std::string error;
+  const auto address = send::ParseDeviceUri(socketUri, error);
+  if (!address || address->kind != send::DeviceAddress::Kind::kNetwork) return socketUri;
+  return send::NetworkUri(address->host, address->port);
+}
+
+}  // namespace
+
+std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std::string& device,
+                                              const SerialPortInfoRecord& line, bool hasLine, std::string& error) {
+  error = CheckPrinterName(name);
+  if (!error.empty()) return std::nullopt;
+  if (device.rfind("socket:", 0) == 0) {
+    if (hasLine) {
+      error = "line options are for serial ports, not network cutters";
+      return std::nullopt;
+    }
+    error = CheckSocketUri(device);
+    if (!error.empty()) return std::nullopt;
+    return AddedDevice{name, SendProgramsUri(device)};
+  }
+  if (device.rfind(send::kUriScheme, 0) == 0) {
+    const auto address = send::ParseDeviceUri(device, error);
+    if (!address) return std::nullopt;
+    if (address->kind != send::DeviceAddress::Kind::kSerial) {
+      error = "USB cutters are found by themselves; add serial ports and network cutters";
+      return std::nullopt;
+    }
+    if (hasLine) {
+      error = "give the line settings in the URI or as options, not both";
+      return std::nullopt;
+    }
+    return AddedDevice{name, device};
+  }
+  const std::vector<send::CatalogEntry> entries = send::DiscoverDevices();
+  const send::CatalogEntry* entry = send::FindByName(entries, device);
+  if (!entry || entry->kind != send::CatalogEntry::Kind::kSerial) {
+    error = entry ? "USB cutters are found by themselves; add serial ports and network cutters"
+                  : "no serial port '" + device + "' is attached";
+    return std::nullopt;
+  }
+  return AddedDevice{name, entry->Uri(line)};
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> LineOptionChoices() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> choices;
+  for (const char* name : {"baud", "data-bits", "parity", "stop-bits", "handshake"}) {
+    std::vector<std::string> values = send::LineOptionValues(name);
+    // The start value first: what the form shows before it is changed.
+    const std::string start = send::LineOptionStart(name);
+    std::erase(values, start);
+    values.insert(values.begin(), start);
+    choices.emplace_back(name, std::move(values));
+  }
+  return choices;
+}
+
+std::optional<AddedDevice> ResolveAddedDeviceWith(const std::string& name, const std::string& device,
+                                                  const std::vector<std::pair<std::string, std::string>>& line,
+                                                  std::string& error) {
+  SerialPortInfoRecord settings = send::kDefaultLineSettings;
+  bool changed = false;
+  for (const auto& [option, value] : line) {
+    if (value.empty()) continue;
+    if (!send::SetLineOption(settings, option, value, error)) return std::nullopt;
+    changed = changed || value != send::LineOptionStart(option);
+  }
+  return ResolveAddedDevice(name, device, settings, changed, error);
+}
+
+std::string AddedDevicesFile(const std::string& stateDir) { return stateDir + "/added-devices"; }
+
+std::vector<AddedDevice> ReadAddedDevices(const std::string& stateDir) {
+  std::vector<AddedDevice> devices;
+  std::ifstream file(AddedDevicesFile(stateDir));
+  std::string text;
+  while (std::getline(file, text)) {
+    const size_t tab = text.find('\t');
+    if (tab == std::string::npos) continue;
+    AddedDevice device{text.substr(0, tab), text.substr(tab + 1)};
+    // A line written by hand is held to the rules `add` keeps.
+    std::string error;
+    if (!CheckPrinterName(device.name).empty()) continue;
+    if (device.uri.rfind("socket:", 0) == 0) {
+      if (!CheckSocketUri(device.uri).empty()) continue;
+      device.uri = SendProgramsUri(device.uri);
+    } else if (!send::ParseDeviceUri(device.uri, error)) {
+      continue;
+    }
+    devices.push_back(std::move(device));
+  }
+  return devices;
+}
+
+bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& given, std::string& error) {
+  AddedDevice device = given;
+  if (device.uri.rfind("socket:", 0) == 0) device.uri = SendProgramsUri(device.uri);
+  for (const AddedDevice& known : ReadAddedDevices(stateDir)) {
+    if (known.name == device.name) {
+      error = "a printer named '" + device.name + "' was added already";
+      return false;
+    }
+    if (known.uri == device.uri) {
+      error = "that device was added already, as '" + known.name + "'";
+      return false;
+    }
+  }
+  const std::string path = AddedDevicesFile(stateDir);
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string text = device.name + "\t" + device.uri + "\n";
+  const bool wrote = write(fd, text.data(), text.size()) == ssize_t(text.size());
+  const int saved = errno;
+  close(fd);
+  if (!wrote) {
+    error = "cannot write " + path + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace printer

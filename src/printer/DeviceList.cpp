@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DeviceList.h"
+
+#include "DeviceCatalog.h"
+#include "Discovery.h"
+#include "DeviceUri.h"
+#include "KnownUSBDevices.h"
+#include "LineSettings.h"
+
+#include <cstring>
+
+namespace printer {
+namespace {
+
+// Text from a device for a device ID: no ':' or ';', no control characters.
+std::string Clean(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == ':' || c == ';') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string DeviceIdOf(const send::CatalogEntry& entry) {
+  if (entry.kind == send::CatalogEntry::Kind::kSerial)
+    return "MFG:Unknown;MDL:Serial port " + Clean(entry.ttyName) + ";";
+  const USBDeviceInfoRecord& record = entry.usbRecord;
+  const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);
+  const std::string make = row != nullptr ? row->make : "Unknown";
+  const std::string model(record.deviceName, strnlen(record.deviceName, sizeof record.deviceName - 1));
+  std::string id = "MFG:" + Clean(make) + ";";
+  if (!model.empty()) id += "MDL:" + Clean(model) + ";";
+  if (!entry.serialNumber.empty()) id += "SN:" + Clean(entry.serialNumber) + ";";
+  return id;
+}
+
+}  // namespace
+
+struct DeviceSnapshot::Entries {
+  std::vector<send::CatalogEntry> list;
+};
+
+DeviceSnapshot::DeviceSnapshot() : entries_(std::make_unique<Entries>()) {
+  entries_->list = Discover();
+  for (const send::CatalogEntry& entry : entries_->list) {
+    FoundDevice found;
+    found.usb = entry.kind == send::CatalogEntry::Kind::kUsb;
+    found.label = entry.label;
+    found.uri = entry.Uri(send::kDefaultLineSettings);
+    found.deviceId = DeviceIdOf(entry);
+    found.info = found.usb ? entry.label + (entry.portPath.empty() ? " (USB)" : " (USB " + entry.portPath + ")")
+                           : "Serial port " + entry.ttyName + " (" +
+                                 send::DescribeLineSettings(send::kDefaultLineSettings) + ")";
+    devices_.push_back(std::move(found));
+  }
+}
+
+DeviceSnapshot::~DeviceSnapshot() = default;
+
+std::string DeviceSnapshot::Describe(const std::string& uri) {
+  std::string error;
+  const auto address = send::ParseDeviceUri(uri, error);
+  if (!address) return {};
+  if (address->kind == send::DeviceAddress::Kind::kUsb) return "USB cutter";
+  if (address->kind == send::DeviceAddress::Kind::kNetwork)
+    return "Network cutter " + send::NetworkHostPort(address->host, address->port);
+  return "Serial port " + address->serialPort + ": " +
+         send::DescribeLineSettings(address->hasLineSettings ? address->line : send::kDefaultLineSettings);
+}
+
+bool DeviceSnapshot::IsOurs(const std::string& uri) {
+  std::string error;
+  return send::ParseDeviceUri(uri, error).has_value();
+}
+
+DeviceSnapshot::Presence DeviceSnapshot::Find(const std::string& uri) const {
+  std::string error;
+  const auto address = send::ParseDeviceUri(uri, error);
+  // A network cutter is not listed by discovery: its job says when it
+  // cannot be reached.
+  if (!address || address->kind == send::DeviceAddress::Kind::kNetwork) return Presence::kNotOurs;
+  if (send::FindByAddress(entries_->list, *address)) return Presence::kAttached;
+  return address->kind == send::DeviceAddress::Kind::kUsb ? Presence::kAbsentCutter : Presence::kAbsentSerialPort;
+}
+
+}  // namespace printer
