@@ -80,7 +80,9 @@ TEST_P(GermanSender, SaysItInGerman) {
       line += ch;
     }
   }
-  if (!c.succeeds || !c.sent || c.terminal) ASSERT_FALSE(lines.empty()) << "it said nothing";
+  if (!c.succeeds || !c.sent || c.terminal) {
+    ASSERT_FALSE(lines.empty()) << "it said nothing";
+  }
   if (!lines.empty()) lang_test::ExpectNoEnglish("plotfeed-send", lines, kOwnNames);
 }
 
