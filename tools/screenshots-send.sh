@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/images/progress.png (a transfer under way to an emulated Roland
-# cutter) and docs/images/failure.png (the alert after a transfer whose third
+# cutter), docs/images/progress-paused.png (the same job paused) and
+# docs/images/failure.png (the alert after a transfer whose third
 # write stalled): Plotfeed's own Send command on the Qt screen under Xvfb,
 # with the cutter emulated in the same process under umockdev's preload.
 # Usage: tools/screenshots-send.sh [build-dir]   (default: build, after make test)
@@ -29,5 +30,6 @@ trap 'rm -rf "$runtime"' EXIT
 # program runs under the preload, not the X server or the window manager.
 env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
   xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
-  env LD_PRELOAD="$preload" "$build/bin/send_pictures" "$images/progress.png" "$images/failure.png"
-echo "wrote $images/progress.png and $images/failure.png"
+  env LD_PRELOAD="$preload" "$build/bin/send_pictures" "$images/progress.png" "$images/progress-paused.png" \
+  "$images/failure.png"
+echo "wrote $images/progress.png, $images/progress-paused.png and $images/failure.png"

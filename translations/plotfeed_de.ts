@@ -35,6 +35,10 @@
         <source>Choose one in the Serial Port or USB Device menu, then send the file again.</source>
         <translation>Wählen Sie eines im Menü „Serielle Schnittstelle“ oder „USB-Gerät“, und senden Sie die Datei dann noch einmal.</translation>
     </message>
+    <message>
+        <source>“%s”</source>
+        <translation>„%s“</translation>
+    </message>
 </context>
 <context>
     <name>EmptyFile</name>
@@ -120,6 +124,10 @@
     <message>
         <source>No job has been sent yet.</source>
         <translation>Es wurde noch kein Auftrag gesendet.</translation>
+    </message>
+    <message>
+        <source>“%s”</source>
+        <translation>„%s“</translation>
     </message>
 </context>
 <context>
@@ -360,20 +368,6 @@
         <translation>höchstens </translation>
     </message>
     <message>
-        <source>Sent %s (%s) to %s in %s, at %s.</source>
-        <translation>Gesendet: %s (%s) an %s in %s, um %s.</translation>
-    </message>
-    <message>
-        <source>Stopped %s after %s%s of %s to %s, at %s.
-%s</source>
-        <translation>Angehalten: %s nach %s%s von %s an %s, um %s.
-%s</translation>
-    </message>
-    <message>
-        <source>Stopped %s before any of it went to %s, at %s.</source>
-        <translation>Angehalten: %s, bevor etwas davon an %s ging, um %s.</translation>
-    </message>
-    <message>
         <source>Nothing sent: %s is empty, at %s.</source>
         <translation>Nichts gesendet: %s ist leer, um %s.</translation>
     </message>
@@ -388,25 +382,47 @@
 %s</translation>
     </message>
     <message>
-        <source>Not sent whole: %s (%s) to %s, at %s.
+        <source>“%s”</source>
+        <translation>„%s“</translation>
+    </message>
+    <message>
+        <source>, paused for %s</source>
+        <translation>, pausiert für %s</translation>
+    </message>
+    <message>
+        <source>Sent %s (%s) to %s in %s%s, at %s.</source>
+        <translation>Gesendet: %s (%s) an %s in %s%s, um %s.</translation>
+    </message>
+    <message>
+        <source>Stopped %s after %s%s of %s to %s%s, at %s.
+%s</source>
+        <translation>Angehalten: %s nach %s%s von %s an %s%s, um %s.
+%s</translation>
+    </message>
+    <message>
+        <source>Stopped %s before any of it went to %s%s, at %s.</source>
+        <translation>Angehalten: %s, bevor etwas davon an %s ging%s, um %s.</translation>
+    </message>
+    <message>
+        <source>Not sent whole: %s (%s) to %s%s, at %s.
 %s
 %s</source>
-        <translation>Nicht vollständig gesendet: %s (%s) an %s, um %s.
+        <translation>Nicht vollständig gesendet: %s (%s) an %s%s, um %s.
 %s
 %s</translation>
     </message>
     <message>
-        <source>Not sent whole: %s%s of %s of %s went to %s, at %s.
+        <source>Not sent whole: %s%s of %s of %s went to %s%s, at %s.
 %s
 %s</source>
-        <translation>Nicht vollständig gesendet: %s%s von %s von %s gingen an %s, um %s.
+        <translation>Nicht vollständig gesendet: %s%s von %s von %s gingen an %s%s, um %s.
 %s
 %s</translation>
     </message>
     <message>
-        <source>Not sent: %s (%s), at %s.
+        <source>Not sent: %s (%s)%s, at %s.
 %s</source>
-        <translation>Nicht gesendet: %s (%s), um %s.
+        <translation>Nicht gesendet: %s (%s)%s, um %s.
 %s</translation>
     </message>
 </context>
@@ -919,6 +935,18 @@
     <message>
         <source>Plotfeed quits when this job has been sent</source>
         <translation>Plotfeed wird beendet, wenn dieser Auftrag gesendet ist</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Pausiert</translation>
     </message>
 </context>
 <context>

@@ -37,7 +37,7 @@ void QuotedName(FSRef* fileRef, char* text, size_t size) {
   if (LSCopyDisplayNameForRef(fileRef, &name) != noErr || name == nullptr) return;
   char display[256];
   if (CFStringGetCString(name, display, sizeof display, kCFStringEncodingUTF8))
-    std::snprintf(text, size, "\xE2\x80\x9C%s\xE2\x80\x9D", display);
+    std::snprintf(text, size, LocalizedText("Drop", "\xE2\x80\x9C%s\xE2\x80\x9D"), display);
   CFRelease(name);
 }
 

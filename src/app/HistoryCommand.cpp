@@ -31,7 +31,10 @@ std::string Bytes(std::uint64_t count) {
 std::string Row(const history::JobRecord& job) {
   std::string when = job.time.substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
-  const std::string name = "\xE2\x80\x9C" + (job.file.empty() ? job.path : job.file) + "\xE2\x80\x9D";
+  char quoted[600];
+  std::snprintf(quoted, sizeof quoted, LocalizedText("History", "\xE2\x80\x9C%s\xE2\x80\x9D"),
+                (job.file.empty() ? job.path : job.file).c_str());
+  const std::string name = quoted;
   const std::string where =
       job.destination.empty() ? std::string(LocalizedText("History", "the device")) : job.destination;
   std::string what;

@@ -36,6 +36,7 @@ void RecordJobInHistory(const JobOutcome& outcome, const char* path) {
   record.outcome = OutcomeWord(outcome.kind);
   record.sent = outcome.sent > 0 ? std::uint64_t(outcome.sent) : 0;
   record.seconds = outcome.seconds;
+  record.paused = outcome.pausedSeconds;
   if (outcome.kind == kJobFailed) record.reason = Text(outcome.reason);
   // The job is done whatever became of its record: nothing to tell the user
   // in the middle of a day's work.

@@ -25,7 +25,7 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
     // the line wider than the screen.
     char shown[256];
     ShortenFileName(outcome.fileName, shown, sizeof shown);
-    std::snprintf(name, sizeof name, "\u201c%s\u201d", shown);
+    std::snprintf(name, sizeof name, LocalizedText("JobOutcome", "\u201c%s\u201d"), shown);
   } else {
     std::snprintf(name, sizeof name, "%s", LocalizedText("JobOutcome", "the file"));
   }
@@ -37,22 +37,29 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   const char* bound = outcome.sentAtMost ? LocalizedText("JobOutcome", "at most ") : "";
   char at[16];
   std::snprintf(at, sizeof at, "%02d:%02d", outcome.hour % 24, outcome.minute % 60);
+  // ", paused for 1 min 5 s" after a job the user paused, else nothing.
+  char paused[kByteCountTextSize + 16] = "";
+  if (outcome.pausedSeconds > 0) {
+    char held[kByteCountTextSize];
+    FormatDuration(held, outcome.pausedSeconds);
+    std::snprintf(paused, sizeof paused, LocalizedText("JobOutcome", ", paused for %s"), held);
+  }
 
   switch (outcome.kind) {
     case kJobSent: {
       char took[kByteCountTextSize];
       FormatDuration(took, outcome.seconds);
-      std::snprintf(text, size, LocalizedText("JobOutcome", "Sent %s (%s) to %s in %s, at %s."), name, whole, where,
-                    took, at);
+      std::snprintf(text, size, LocalizedText("JobOutcome", "Sent %s (%s) to %s in %s%s, at %s."), name, whole, where,
+                    took, paused, at);
       return;
     }
     case kJobStopped:
       if (outcome.sent > 0)
-        std::snprintf(text, size, LocalizedText("JobOutcome", "Stopped %s after %s%s of %s to %s, at %s.\n%s"), name,
-                      bound, part, whole, where, at, LocalizedText("JobOutcome", kHoldsStart));
+        std::snprintf(text, size, LocalizedText("JobOutcome", "Stopped %s after %s%s of %s to %s%s, at %s.\n%s"), name,
+                      bound, part, whole, where, paused, at, LocalizedText("JobOutcome", kHoldsStart));
       else
-        std::snprintf(text, size, LocalizedText("JobOutcome", "Stopped %s before any of it went to %s, at %s."), name,
-                      where, at);
+        std::snprintf(text, size, LocalizedText("JobOutcome", "Stopped %s before any of it went to %s%s, at %s."), name,
+                      where, paused, at);
       return;
     case kJobEmpty:
       std::snprintf(text, size, LocalizedText("JobOutcome", "Nothing sent: %s is empty, at %s."), name, at);
@@ -65,15 +72,15 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
       else if (outcome.sent >= outcome.size && outcome.sent > 0)
         // Every byte was handed over, but its end was not seen to arrive
         // (a failed last write, a drain that ran out of time).
-        std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent whole: %s (%s) to %s, at %s.\n%s\n%s"), name,
-                      whole, where, at, reason, LocalizedText("JobOutcome", kHoldsStart));
+        std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent whole: %s (%s) to %s%s, at %s.\n%s\n%s"), name,
+                      whole, where, paused, at, reason, LocalizedText("JobOutcome", kHoldsStart));
       else if (outcome.sent > 0)
         std::snprintf(text, size,
-                      LocalizedText("JobOutcome", "Not sent whole: %s%s of %s of %s went to %s, at %s.\n%s\n%s"), bound,
-                      part, whole, name, where, at, reason, LocalizedText("JobOutcome", kHoldsStart));
+                      LocalizedText("JobOutcome", "Not sent whole: %s%s of %s of %s went to %s%s, at %s.\n%s\n%s"),
+                      bound, part, whole, name, where, paused, at, reason, LocalizedText("JobOutcome", kHoldsStart));
       else
-        std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent: %s (%s), at %s.\n%s"), name, whole, at,
-                      reason);
+        std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent: %s (%s)%s, at %s.\n%s"), name, whole, paused,
+                      at, reason);
       return;
     }
   }

@@ -16,8 +16,9 @@ struct JobOutcome {
   double seconds;        // from the job's start to its end
   int hour;              // when it ended, local time
   int minute;
-  const char* reason;       // for a failure: the alert's second line
-  bool sentAtMost = false;  // `sent` is only an upper bound: the texts say "at most"
+  const char* reason;        // for a failure: the alert's second line
+  bool sentAtMost = false;   // `sent` is only an upper bound: the texts say "at most"
+  double pausedSeconds = 0;  // how long the user paused it (part of `seconds`)
 };
 
 // The outcome in the program's words, one or two lines (no trailing newline):
@@ -26,4 +27,6 @@ struct JobOutcome {
 //   The cutter holds the start of this job: clear its buffer before the next job.
 //   Not sent: “sign.plt” (41.2 KB), at 14:03.   (or "Not sent whole: …" once bytes went)
 //   <the alert's reason>
+// A job the user paused says for how long before its time of day:
+//   Sent “sign.plt” (41.2 KB) to … in 1 min 20 s, paused for 1 min 5 s, at 14:03.
 void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size);

@@ -127,6 +127,7 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
   lastJobBytesSent = 0;
   lastJobBytesAtMost = false;
   lastJobCancelled = false;
+  lastJobPausedTicks = 0;
   const UInt32 started = TickCount();
   if (viaSerial)
     result = DoSendSerialData(data, fileName);
@@ -141,6 +142,7 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
   char device[300];
   NameJobDevice(*this, viaSerial, device, sizeof device, true);
   JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, "", lastJobBytesAtMost};
+  outcome.pausedSeconds = double(lastJobPausedTicks) / 60.0;
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.

@@ -66,17 +66,23 @@ class PortRoomWatch {
 // (part of), the update with a tick's poll, which ends as soon as the port
 // has room for the next; after one it took nothing of (its queue is full,
 // or the line stopped by XOFF), the update with five ticks' poll, whole.
+// A poll that saw Pause holds the job there, with nothing armed: the port
+// is given nothing more (the line idles once it has sent what it holds)
+// and the dialog is polled until Resume or a cancel.
 class WindowSerialHooks final : public transfer::TransferHooks {
  public:
   WindowSerialHooks(ProgressDialog& progress, UInt32 total, int fd) : progress_(progress), total_(total), room_(fd) {}
   bool Moved(const transfer::TransferCount& count, bool) override {
     room_.Arm();
     const bool cancelled = Update(count, kSleepAfterWrite);
-    // A poll that ended for another reason leaves nothing armed behind it.
+    // A poll that ended for another reason leaves nothing armed behind it,
+    // nor does a pause: a port with room would end every paused poll.
     room_.Disarm();
-    return cancelled;
+    return cancelled || progress_.WaitWhilePaused();
   }
-  bool WaitForDevice(const transfer::DeviceWait&) override { return Update(last_, kSleepAfterNothing); }
+  bool WaitForDevice(const transfer::DeviceWait&) override {
+    return Update(last_, kSleepAfterNothing) || progress_.WaitWhilePaused();
+  }
 
  private:
   bool Update(const transfer::TransferCount& count, long sleep) {
@@ -162,6 +168,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
     result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
+  lastJobPausedTicks = progress->PausedTicks();
   delete progress;
   SetPort(savedPort);
 

@@ -168,6 +168,7 @@ class SimpleApp {
   UInt32 lastJobBytesSent = 0;
   bool lastJobBytesAtMost = false;  // lastJobBytesSent is only an upper bound
   bool lastJobCancelled = false;
+  UInt32 lastJobPausedTicks = 0;  // how long the user held the last job
   // The main window's line about the last job (FormatJobOutcome), shown
   // under the status lines until the next job; "" before the first.
   char lastOutcome[1024] = {};

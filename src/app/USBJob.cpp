@@ -43,23 +43,32 @@ constexpr transfer::TransferPace kWindowUSBPace{kUSBChunkSize, 1};
 // progress updates drop them. The next chunk thus goes out as soon as the
 // cutter took the last one. The dialog counts the bytes handed to the
 // cutter; the outcome line those whose writes completed.
+//
+// A poll that saw Pause holds the job there: the dialog is polled (Cancel,
+// the quit and the session's end still stop it) and the write in flight
+// completes, but its completion starts nothing, and the feed's loop runs
+// again only at Resume, with the next chunk.
 class WindowUSBHooks final : public transfer::TransferHooks {
  public:
   WindowUSBHooks(ProgressDialog& progress, const CUSBMacOSX& connection, UInt32 total)
       : progress_(progress), connection_(connection), total_(total) {}
   bool Moved(const transfer::TransferCount& count, bool started) override {
     const long sleep = !started ? kSleepAfterNothing : (connection_.writePending ? kSleepAfterWrite : 0);
-    return progress_.UpdateProgressIndicator(static_cast<long>(count.handedOver), static_cast<long>(total_), sleep);
+    if (progress_.UpdateProgressIndicator(static_cast<long>(count.handedOver), static_cast<long>(total_), sleep))
+      return true;
+    return progress_.WaitWhilePaused();
   }
   bool WaitForDevice(const transfer::DeviceWait& wait) override {
     const UInt32 start = TickCount();
     UInt32 waited = 0;
     do {
       if (progress_.CheckForCancel(static_cast<long>(kPollTicks - waited))) return true;
+      if (progress_.WaitWhilePaused()) return true;
       waited = TickCount() - start;
     } while (wait.inFlight() && waited < kPollTicks);
     return false;
   }
+  bool HoldsWrites() override { return progress_.Paused(); }
 
  private:
   ProgressDialog& progress_;
@@ -164,7 +173,10 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       transfer::MemorySource source(*data, total);
       WindowUSBHooks hooks(*progress, connection, total);
       transfer::TransferResult transferred;
-      {
+      // Paused while the cutter was being opened: not a byte before Resume.
+      if (progress->WaitWhilePaused()) {
+        transferred.end = transfer::TransferResult::End::kCancelled;
+      } else {
         transfer::UsbFeed feed(connection, source, kWindowUSBPace, hooks);
         transferred = feed.Run();
       }
@@ -183,6 +195,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
     result = MemError() == memFullErr ? SInt32(memFullErr) : SInt32(resNotFound);
   }
 
+  lastJobPausedTicks = progress->PausedTicks();
   delete progress;
   SetPort(savedPort);
 

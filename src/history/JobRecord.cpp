@@ -262,6 +262,11 @@ std::string EncodeRecord(const JobRecord& record) {
                 std::isfinite(record.seconds) && record.seconds > 0 ? record.seconds : 0.0);
   out += ",\"seconds\":";
   out += seconds;
+  if (std::isfinite(record.paused) && record.paused > 0) {
+    std::snprintf(seconds, sizeof seconds, "%.1f", record.paused);
+    out += ",\"paused\":";
+    out += seconds;
+  }
   if (!record.reason.empty()) AppendField(out, "reason", record.reason);
   out += "}\n";
   return out;
@@ -296,8 +301,8 @@ std::optional<JobRecord> DecodeRecord(const std::string& line) {
         hasOutcome = hasOutcome || key == "outcome";
       } else if (key == "size" || key == "sent") {
         if (isString || !ToCount(value, key == "size" ? record.size : record.sent)) return std::nullopt;
-      } else if (key == "seconds") {
-        if (isString || !ToSeconds(value, record.seconds)) return std::nullopt;
+      } else if (key == "seconds" || key == "paused") {
+        if (isString || !ToSeconds(value, key == "seconds" ? record.seconds : record.paused)) return std::nullopt;
       }
     } while (reader.Take(','));
   }

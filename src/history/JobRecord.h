@@ -7,7 +7,8 @@
 //    "path":"/home/ann/jobs/sign.plt","size":42187,"destination":"USB cutter Roland-GS-24",
 //    "outcome":"sent","sent":42187,"seconds":12.4}
 //
-// "reason" is added for a job that was not sent whole. Strings are UTF-8: a
+// "paused" (seconds, part of "seconds") is added for a job the user paused,
+// "reason" for a job that was not sent whole. Strings are UTF-8: a
 // byte of a name that is not UTF-8 is written as U+FFFD.
 #pragma once
 
@@ -28,6 +29,7 @@ struct JobRecord {
   std::uint64_t sent = 0;   // the bytes of the file that reached the device
   double seconds = 0;       // from the job's start to its end
   std::string reason;       // why it was not sent whole; "" otherwise
+  double paused = 0;        // of `seconds`, how long the user held the job
 };
 
 // The present moment as JobRecord::time has it.

@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "Events.h"
 #include "MacWindows.h"
+#include "PauseButton.h"
 #include "ProgressFormat.h"
 #include "QuickDraw.h"
 #include "ShortFileName.h"
@@ -48,7 +49,14 @@ Boolean IsCancelKey(const EventRecord& event) {
 constexpr UInt32 kStillTicks = 120;
 constexpr UInt32 kMeasureTicks = 60;
 
-Boolean PollForCancel(DialogRef dialog, long sleep);
+// How long one poll of a paused job waits for an event: the wait is the
+// screen's, which wakes for input at once.
+constexpr long kPausedPollTicks = 30;
+
+// What one event poll asked for.
+enum class PollAnswer { kNothing, kCancel, kPause };
+
+PollAnswer PollForCancel(DialogRef dialog, DialogItemIndex pauseItem, long sleep);
 
 }  // namespace
 
@@ -71,11 +79,16 @@ Boolean ProgressDialog::CreateDialog(long total, CFStringRef title) {
     SetPortDialogPort(dialog);
     if (title != nullptr) SetWindowTitleWithCFString(GetDialogWindow(dialog), title);
     SetMaxControlValue(total);
+    pauseItem_ = AddPauseButton(dialog);
+  } else {
+    pauseItem_ = 0;
   }
   total_ = total;
   lineRate_ = 0;
   started_ = false;
   stopping_ = false;
+  paused_ = false;
+  pausedTicks_ = 0;
   note_[0] = '\0';
   return dialog != nullptr;
 }
@@ -108,6 +121,10 @@ void ProgressDialog::RefreshStateLine() {
   if (dialog == nullptr) return;
   if (stopping_) {
     SetTextItem(kProgressStateItem, LocalizedText("Progress", kProgressStoppingText));
+    return;
+  }
+  if (paused_) {
+    SetTextItem(kProgressStateItem, LocalizedText("Progress", kProgressPausedText));
     return;
   }
   if (note_[0] != '\0') {
@@ -228,7 +245,9 @@ Boolean ProgressDialog::UpdateProgressIndicator(long done, long total, long slee
 }
 
 Boolean ProgressDialog::CheckForCancel(long sleep) {
-  const Boolean cancel = PollForCancel(dialog, sleep);
+  const PollAnswer answer = PollForCancel(dialog, pauseItem_, sleep);
+  const Boolean cancel = answer == PollAnswer::kCancel;
+  if (answer == PollAnswer::kPause && dialog != nullptr && !stopping_) TogglePause();
   if (cancel && dialog != nullptr && !stopping_) {
     // Said at once: the close that follows may take seconds (a serial
     // port's drain and pause), and a second press would do nothing.
@@ -236,36 +255,78 @@ Boolean ProgressDialog::CheckForCancel(long sleep) {
     ControlRef button = nullptr;
     GetDialogItemAsControl(dialog, kProgressCancelItem, &button);
     if (button != nullptr) HiliteControl(button, 255);
+    // A cancel ends a pause: the job stops, and nothing is held any more.
+    if (paused_) {
+      pausedTicks_ += TickCount() - pauseStartTick_;
+      paused_ = false;
+    }
+    if (pauseItem_ != 0) {
+      ControlRef pause = nullptr;
+      GetDialogItemAsControl(dialog, pauseItem_, &pause);
+      if (pause != nullptr) HiliteControl(pause, 255);
+    }
   }
   RefreshStateLine();
   return cancel;
 }
 
+Boolean ProgressDialog::WaitWhilePaused() {
+  while (paused_ && dialog != nullptr) {
+    if (CheckForCancel(kPausedPollTicks)) return true;
+  }
+  return false;
+}
+
+UInt32 ProgressDialog::PausedTicks() const { return pausedTicks_ + (paused_ ? TickCount() - pauseStartTick_ : 0); }
+
+void ProgressDialog::TogglePause() {
+  const UInt32 now = TickCount();
+  if (!paused_) {
+    paused_ = true;
+    pauseStartTick_ = now;
+  } else {
+    paused_ = false;
+    const UInt32 held = now - pauseStartTick_;
+    pausedTicks_ += held;
+    // The speed is measured over the time the job ran; and a cutter does
+    // not look held for the bytes it was not given.
+    startTick_ += held;
+    lastMoveTick_ += held;
+  }
+  ShowPauseTitle(dialog, pauseItem_, paused_);
+}
+
 namespace {
 
-Boolean PollForCancel(DialogRef dialog, long sleep) {
+PollAnswer PollForCancel(DialogRef dialog, DialogItemIndex pauseItem, long sleep) {
   EventRecord event;
-  if (!WaitNextEvent(kPollMask, &event, static_cast<UInt32>(sleep), nullptr)) return false;
+  if (!WaitNextEvent(kPollMask, &event, static_cast<UInt32>(sleep), nullptr)) return PollAnswer::kNothing;
 
   // A quit asked now is kept by its handler for when the transfer is over;
   // dropped here, it would be lost.
-  if (event.what == kHighLevelEvent) return AEProcessAppleEvent(&event) == kStopTransferErr;
+  if (event.what == kHighLevelEvent)
+    return AEProcessAppleEvent(&event) == kStopTransferErr ? PollAnswer::kCancel : PollAnswer::kNothing;
 
-  // Keys first: a cancel key counts whichever window is in front.
-  Boolean cancel = IsCancelKey(event);
+  // Keys first: a cancel key counts whichever window is in front, and so
+  // does the pause key.
+  PollAnswer answer = IsCancelKey(event)                    ? PollAnswer::kCancel
+                      : pauseItem != 0 && IsPauseKey(event) ? PollAnswer::kPause
+                                                            : PollAnswer::kNothing;
 
   if (IsDialogEvent(&event)) {
     DialogRef hitDialog = nullptr;
     DialogItemIndex itemHit = 0;
-    if (DialogSelect(&event, &hitDialog, &itemHit) && hitDialog == dialog && itemHit == kProgressCancelItem)
-      return true;
-    return cancel;
+    if (DialogSelect(&event, &hitDialog, &itemHit) && hitDialog == dialog) {
+      if (itemHit == kProgressCancelItem) return PollAnswer::kCancel;
+      if (pauseItem != 0 && itemHit == pauseItem) return PollAnswer::kPause;
+    }
+    return answer;
   }
   if (event.what == mouseDown) {
     WindowRef window = nullptr;
     if (FindWindow(event.where, &window) == inDrag) HandleDragClick(window, &event);
   }
-  return cancel;
+  return answer;
 }
 
 }  // namespace

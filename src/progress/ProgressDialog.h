@@ -5,7 +5,8 @@
 // Made from dialog resource 128, whose items the code addresses by number:
 // 1 the Cancel button, 2 the progress bar (minimum 0), 3 the static text
 // showing "<done> of <total>", 4 where the job goes, 5 the speed and the
-// time left, or why nothing moves. Drawn and polled on the main thread only;
+// time left, or why nothing moves; after them, the Pause button
+// (PauseButton.h). Drawn and polled on the main thread only;
 // the object has no timer and no thread of its own: the speed is measured
 // between the updates and the polls the job makes.
 #pragma once
@@ -41,7 +42,8 @@ class ProgressDialog {
   // ending (SIGTERM, SIGINT). Without a dialog it
   // returns false at once and takes no event.
   Boolean UpdateProgressIndicator(long done, long total, long sleep);
-  // One event poll: true for a cancel request. An Apple event is handed to
+  // One event poll: true for a cancel request. A press of Pause (its
+  // button or P) pauses the job, or resumes it while it is paused. An Apple event is handed to
   // its handler, never dropped; the handler's kStopTransferErr is a cancel.
   // Called by UpdateProgressIndicator, and by the USB job while a write is
   // in flight.
@@ -59,12 +61,25 @@ class ProgressDialog {
   // cutter), until it is given "" again; then the speed and time left.
   void ShowNote(const char* text);
 
+  // Whether the user paused the job (and has not resumed it nor cancelled):
+  // the job then starts no write. The state line says "Paused".
+  Boolean Paused() const { return paused_; }
+  // While paused, polls the dialog (drawn, Cancel and the quit live, the
+  // wait in the screen, not on a core) until Resume (false) or a cancel
+  // request (true). At once false when not paused.
+  Boolean WaitWhilePaused();
+  // The ticks the job has been paused so far, a pause still going on
+  // included. The speed and time left leave them out.
+  UInt32 PausedTicks() const;
+
   DialogRef dialog;  // the open progress dialog, null when none; owned here
 
  private:
   // Item 5 as it should read now: the job's note, "Stopping…" once a cancel
   // was seen, the wait when no byte has moved for 2 s, else the estimate.
   void RefreshStateLine();
+  // Pauses, or resumes and leaves the pause out of the speed's measure.
+  void TogglePause();
   // Sets a static text item and redraws it, only when its text changes.
   void SetTextItem(SInt16 item, const char* text);
 
@@ -77,6 +92,10 @@ class ProgressDialog {
   long lastDone_ = 0;        // the count of the latest update
   UInt32 lastMoveTick_ = 0;  // when the count last changed
   char note_[256] = {};
+  DialogItemIndex pauseItem_ = 0;  // the Pause button; 0 when it could not be added
+  bool paused_ = false;
+  UInt32 pauseStartTick_ = 0;  // when the pause going on began
+  UInt32 pausedTicks_ = 0;     // of the pauses that ended
 };
 
 // What an Apple event's handler answers, while the dialog is open, for an
@@ -99,3 +118,5 @@ enum : SInt16 {
 inline constexpr const char* kProgressWaitText =
     LocalizableText("Progress", "The cutter asked to wait: it takes more when it has cut what it holds");
 inline constexpr const char* kProgressStoppingText = LocalizableText("Progress", "Stopping\u2026");
+// Item 5 while the user holds the job.
+inline constexpr const char* kProgressPausedText = LocalizableText("Progress", "Paused");

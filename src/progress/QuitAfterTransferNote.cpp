@@ -3,7 +3,7 @@
 
 #include "LocalizedText.h"
 
-#include "MacMemory.h"
+#include "OneItemList.h"
 
 #include <cstring>
 
@@ -11,11 +11,6 @@ namespace {
 
 // One static text, under the dialog's own items, as wide as the bar.
 constexpr SInt16 kNoteRect[4] = {-4, 16, 24, 364};  // top, left, bottom, right
-
-void Put16(char*& at, SInt16 value) {
-  *at++ = char((UInt16(value) >> 8) & 0xFF);
-  *at++ = char(UInt16(value) & 0xFF);
-}
 
 Boolean ShowsNote(DialogRef dialog) {
   const DialogItemIndex count = CountDITL(dialog);
@@ -35,19 +30,6 @@ Boolean ShowsNote(DialogRef dialog) {
 
 void ShowQuitAfterTransferNote(DialogRef dialog) {
   if (dialog == nullptr || ShowsNote(dialog)) return;
-  const char* note = LocalizedText("Progress", kQuitAfterTransferText);
-  const Size textLength = Size(std::strlen(note) > 255 ? 255 : std::strlen(note));
-  const Size size = 2 + 4 + 8 + 2 + textLength + (textLength & 1);
-  Handle list = NewHandle(size);
-  if (list == nullptr) return;
-  std::memset(*list, 0, size_t(size));
-  char* at = *list;
-  Put16(at, 0);  // one item
-  at += 4;
-  for (SInt16 edge : kNoteRect) Put16(at, edge);
-  *at++ = char(kStaticTextDialogItem | itemDisable);
-  *at++ = char(textLength);
-  std::memcpy(at, note, size_t(textLength));
-  AppendDITL(dialog, list, appendDITLBottom);
-  DisposeHandle(list);
+  AppendOneItem(dialog, kNoteRect, kStaticTextDialogItem | itemDisable,
+                LocalizedText("Progress", kQuitAfterTransferText), appendDITLBottom);
 }

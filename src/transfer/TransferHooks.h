@@ -38,6 +38,10 @@ class TransferHooks {
   virtual ~TransferHooks() = default;
   // Asked before every read, write and wait: true stops the job now.
   virtual bool Cancelled() { return false; }
+  // Asked by a USB write's completion before it starts the next chunk
+  // itself: true leaves that chunk staged for the feed's loop, which runs
+  // again only when the hook that holds it returns (the window's pause).
+  virtual bool HoldsWrites() { return false; }
   // After a pass that moved the job: a write started (`started`) or one
   // completed. True stops the job now.
   virtual bool Moved(const TransferCount& count, bool started) = 0;

@@ -94,7 +94,7 @@ void UsbFeed::WriteCompleted(void* refCon) {
   feed->count_.reached += feed->inFlightLength_;
   feed->inFlightLength_ = 0;
   feed->moved_ = true;
-  if (feed->staged_ > 0 && !feed->hooks_.Cancelled()) feed->StartStaged();
+  if (feed->staged_ > 0 && !feed->hooks_.Cancelled() && !feed->hooks_.HoldsWrites()) feed->StartStaged();
 }
 
 // Writes the oldest staged chunk, as the cutters' rule asks: one shorter

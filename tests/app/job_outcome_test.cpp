@@ -65,6 +65,24 @@ const OutcomeCase kOutcomes[] = {
     {"FailedWithoutAFile",
      {kJobFailed, "", 0, 0, kCutter, 0, 8, 0, "USB cutter Roland-GS-24 is not attached."},
      "Not sent, at 08:00.\nUSB cutter Roland-GS-24 is not attached."},
+    // A job the user paused says for how long, before its time of day.
+    {"SentAfterAPause",
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 80, 14, 3, "", false, 64.2},
+     "Sent \u201csign.plt\u201d (41.2 KB) to USB cutter Roland-GS-24 in 1 min 20 s, paused for 1 min 5 s, at 14:03."},
+    {"StoppedWhilePaused",
+     {kJobStopped, "sign.plt", 42189, 12288, kCutter, 9, 14, 3, "", false, 6},
+     "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, paused for 6 s, at 14:03.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"StoppedPausedBeforeAByte",
+     {kJobStopped, "sign.plt", 42189, 0, kCutter, 9, 14, 3, "", false, 0.2},
+     "Stopped \u201csign.plt\u201d before any of it went to USB cutter Roland-GS-24, paused for less than a second, "
+     "at 14:03."},
+    {"FailedPartWayAfterAPause",
+     {kJobFailed, "sign.plt", 42189, 2048, kCutter, 50, 14, 3, kReason, false, 40},
+     "Not sent whole: 2.0 KB of 41.2 KB of \u201csign.plt\u201d went to USB cutter Roland-GS-24, paused for 40 s, at "
+     "14:03.\n"
+     "USB cutter Roland-GS-24: the cutter was unplugged.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
     {"Empty",
      {kJobEmpty, "empty.plt", 0, 0, kCutter, 0, 14, 3, ""},
      "Nothing sent: \u201cempty.plt\u201d is empty, at 14:03."},

@@ -33,6 +33,20 @@ TEST(JobRecordLine, IsOneLineOfJsonInAFixedOrder) {
             "\"outcome\":\"sent\",\"sent\":42187,\"seconds\":12.4}\n");
 }
 
+// A job the user paused says for how long, after its whole time, and the
+// figure comes back.
+TEST(JobRecordLine, APausedJobCarriesItsPausedTime) {
+  JobRecord record = Sample();
+  record.seconds = 80.04;
+  record.paused = 65.23;
+  const std::string line = EncodeRecord(record);
+  EXPECT_NE(line.find(",\"seconds\":80.0,\"paused\":65.2}"), std::string::npos) << line;
+  const auto back = DecodeRecord(line.substr(0, line.size() - 1));
+  ASSERT_TRUE(back.has_value()) << line;
+  EXPECT_DOUBLE_EQ(back->paused, 65.2);
+  EXPECT_DOUBLE_EQ(back->seconds, 80.0);
+}
+
 struct NameCase {
   const char* what;
   std::string name;     // as the file system has it

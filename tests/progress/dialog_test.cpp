@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog on the headless screen: what it shows, the cancel
-// requests it recognises, and the drag rule while it is in front.
+// requests it recognises, its pause, and the drag rule while it is in front.
 #include "Events.h"
 #include "ProgressDialog.h"
 #include "QuickDraw.h"
@@ -10,10 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-
 #include <functional>
 #include <string>
+#include <thread>
 
 using plotfeed::testing::ScriptedUser;
 
@@ -216,6 +217,125 @@ TEST(ProgressDialogLines, CountSpeedAndTimeLeftInAGermanSession) {
   ScriptedUser user;
   ExpectProgressLines(user);
   setlocale(LC_ALL, "C");
+}
+
+// The Pause button's item, found by its title beside Cancel; 0 when none.
+int ButtonTitled(const ScriptedUser& user, const std::string& title) {
+  const auto* front = user.FrontWindow();
+  if (front == nullptr) return 0;
+  for (std::size_t i = 0; i < front->items.size(); ++i) {
+    if (front->items[i].kind == platform::screen::ItemKind::kButton && front->items[i].text == title) return int(i + 1);
+  }
+  return 0;
+}
+
+// The button and P (with or without Shift) pause and then resume; the
+// title and the state line say which; no other key does, and neither does
+// a held P, which would toggle the job on and off.
+TEST(ProgressDialogPause, TheButtonAndPPauseAndResumeOtherInputDoesNot) {
+  struct Case {
+    const char* input;
+    std::function<void(ScriptedUser&)> act;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"Pause button",
+       [](ScriptedUser& u) {
+         const int pause = ButtonTitled(u, "Pause");
+         u.ClickItem(pause != 0 ? pause : ButtonTitled(u, "Resume"));
+       },
+       true},
+      {"p", [](ScriptedUser& u) { u.PressKey('p'); }, true},
+      {"Shift+P", [](ScriptedUser& u) { u.PressKey('P', shiftKey); }, true},
+      {"Ctrl+P (a command key)", [](ScriptedUser& u) { u.PressCommandKey('p'); }, false},
+      {"Option+p", [](ScriptedUser& u) { u.PressKey('p', optionKey); }, false},
+      {"p held (auto-repeat)", [](ScriptedUser& u) { u.screen().PressKey('p', 0, 0, true); }, false},
+      {"letter o", [](ScriptedUser& u) { u.PressKey('o'); }, false},
+      {"click on the bar", [](ScriptedUser& u) { u.ClickItem(kProgressBarItem); }, false},
+  };
+  for (const Case& c : cases) {
+    FlushEvents(everyEvent, 0);
+    ScriptedUser user;
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.CreateDialog(1000, CFSTR("job.plt")));
+    ASSERT_NE(ButtonTitled(user, "Pause"), 0) << "no Pause button";
+    EXPECT_FALSE(progress.UpdateProgressIndicator(256, 1000, 0));
+    c.act(user);
+    EXPECT_FALSE(progress.CheckForCancel(1)) << c.input;
+    EXPECT_EQ(bool(progress.Paused()), c.pauses) << c.input;
+    if (!c.pauses) {
+      EXPECT_NE(user.DialogItem(kProgressStateItem)->text, "Paused") << c.input;
+      continue;
+    }
+    EXPECT_EQ(user.DialogItem(kProgressStateItem)->text, "Paused") << c.input;
+    EXPECT_EQ(ButtonTitled(user, "Pause"), 0) << c.input;
+    ASSERT_NE(ButtonTitled(user, "Resume"), 0) << c.input;
+    // A progress update while paused does not end the pause.
+    EXPECT_FALSE(progress.UpdateProgressIndicator(256, 1000, 0));
+    EXPECT_EQ(user.DialogItem(kProgressStateItem)->text, "Paused") << c.input;
+    c.act(user);
+    EXPECT_FALSE(progress.CheckForCancel(1)) << c.input;
+    EXPECT_FALSE(progress.Paused()) << c.input;
+    EXPECT_NE(ButtonTitled(user, "Pause"), 0) << c.input;
+    EXPECT_NE(user.DialogItem(kProgressStateItem)->text, "Paused") << c.input;
+  }
+}
+
+// A cancel while paused ends the wait and the pause: "Stopping…", both
+// buttons dimmed, the paused time no longer growing.
+TEST(ProgressDialogPause, ACancelWhilePausedEndsTheWaitAndThePause) {
+  ScriptedUser user;
+  ProgressDialog progress;
+  ASSERT_TRUE(progress.CreateDialog(1000, CFSTR("job.plt")));
+  EXPECT_FALSE(progress.WaitWhilePaused()) << "not paused: no wait";
+  EXPECT_FALSE(progress.UpdateProgressIndicator(256, 1000, 0));
+  const int pause = ButtonTitled(user, "Pause");
+  user.ClickItem(pause);
+  EXPECT_FALSE(progress.CheckForCancel(0));
+  ASSERT_TRUE(progress.Paused());
+  // The user looks at it a few waits, then presses Escape.
+  user.AtWait(user.waits() + 3, [](ScriptedUser& u) { u.PressEscape(); });
+  EXPECT_TRUE(progress.WaitWhilePaused());
+  EXPECT_FALSE(progress.Paused());
+  EXPECT_EQ(user.DialogItem(kProgressStateItem)->text, "Stopping\u2026");
+  EXPECT_FALSE(user.DialogItem(kProgressCancelItem)->enabled);
+  EXPECT_FALSE(user.DialogItem(pause)->enabled);
+  const UInt32 paused = progress.PausedTicks();
+  EXPECT_GE(paused, 60u) << "two waits of 30 ticks at least";
+  Delay(3, nullptr);
+  EXPECT_EQ(progress.PausedTicks(), paused);
+  // A press on P after the cancel pauses nothing.
+  user.PressKey('p');
+  EXPECT_FALSE(progress.CheckForCancel(0));
+  EXPECT_FALSE(progress.Paused());
+}
+
+// After Resume the speed and time left leave the pause out, and a job that
+// was paused for longer than the cutter's wait is not said to be held by
+// the cutter.
+TEST(ProgressDialogPause, TheSpeedAfterResumeLeavesThePauseOut) {
+  ScriptedUser user;
+  ProgressDialog progress;
+  ASSERT_TRUE(progress.CreateDialog(60000, CFSTR("job.plt")));
+  EXPECT_FALSE(progress.UpdateProgressIndicator(0, 60000, 0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_FALSE(progress.UpdateProgressIndicator(6000, 60000, 0));
+  const std::string before = user.DialogItem(kProgressStateItem)->text;
+  user.PressKey('p');
+  EXPECT_FALSE(progress.CheckForCancel(0));
+  ASSERT_TRUE(progress.Paused());
+  // Longer than the 2 s after which an unmoved count says the cutter waits.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+  user.PressKey('p');
+  EXPECT_FALSE(progress.CheckForCancel(0));
+  ASSERT_FALSE(progress.Paused());
+  const std::string after = user.DialogItem(kProgressStateItem)->text;
+  EXPECT_NE(after, kProgressWaitText);
+  // 6000 bytes in about 1.1 s: some 5 KB/s before and after; with the pause
+  // counted it would be under 2 KB/s.
+  EXPECT_GT(std::strtod(before.c_str(), nullptr), 4.0) << before;
+  EXPECT_GT(std::strtod(after.c_str(), nullptr), 4.0) << after;
+  EXPECT_GE(progress.PausedTicks(), 120u);
 }
 
 }  // namespace

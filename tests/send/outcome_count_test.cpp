@@ -21,16 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The main window's text after its two status lines and the empty one, up
-// to the time of day.
-std::string OutcomeLine(ScriptedUser& user) {
-  const std::string& status = user.screen().statusText();
-  const size_t gap = status.find("\n\n");
-  if (gap == std::string::npos) return {};
-  const std::string outcome = status.substr(gap + 2);
-  return outcome.substr(0, outcome.find(", at "));
-}
-
 class UsbOutcomeCountTest : public SendFixture {
  protected:
   UsbOutcomeCountTest() : cutter(usb.Add(support::RolandCutter())) {}

@@ -17,6 +17,14 @@ std::vector<std::uint8_t> JobBytes(std::size_t size) {
 
 long LeadingCount(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 
+std::string OutcomeLine(ScriptedUser& user) {
+  const std::string& status = user.screen().statusText();
+  const size_t gap = status.find("\n\n");
+  if (gap == std::string::npos) return {};
+  const std::string outcome = status.substr(gap + 2);
+  return outcome.substr(0, outcome.find(", at "));
+}
+
 SendFixture::~SendFixture() = default;
 
 void SendFixture::StartProgram() {

@@ -39,6 +39,10 @@ std::vector<std::uint8_t> JobBytes(std::size_t size);
 // The byte count a progress text starts with ("300 bytes of 300 bytes").
 long LeadingCount(const std::string& text);
 
+// The main window's text after its status lines and the empty one: the
+// line about the last job, up to its time of day.
+std::string OutcomeLine(ScriptedUser& user);
+
 class SendFixture : public ::testing::Test {
  protected:
   ~SendFixture() override;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Plotfeed's own Send command on the Qt screen against an emulated
-// Roland cutter and saves two pictures of the desktop: the progress dialog of
-// a transfer under way, and the alert after a transfer whose third write
-// stalled. tools/screenshots-send.sh runs it under Xvfb and umockdev's
+// Roland cutter and saves three pictures of the desktop: the progress dialog
+// of a transfer under way, the same job paused, and the alert after a
+// transfer whose third write stalled. tools/screenshots-send.sh runs it under Xvfb and umockdev's
 // preload library.
 //
-// The file chooser is answered and the alert closed by timers, as a person
-// would; everything else is the program as shipped.
+// The file chooser is answered, Pause pressed and the alert closed by
+// timers, as a person would; everything else is the program as shipped.
 #include "Events.h"
 #include "SimpleApp.h"
 #include "running_program.h"
@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,6 +83,20 @@ QWidget* ProgressDialogWidget() {
   return nullptr;
 }
 
+QPushButton* Button(const QWidget& dialog, const QString& title) {
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == title) return button;
+  }
+  return nullptr;
+}
+
+bool ShowsPaused(const QWidget& dialog) {
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->text() == QStringLiteral("Paused")) return true;
+  }
+  return false;
+}
+
 // The part of the desktop that shows the main window and `front`.
 bool SavePicture(QWidget& front, const char* file) {
   QRect area = front.frameGeometry();
@@ -97,8 +112,8 @@ bool SavePicture(QWidget& front, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s progress.png failure.png\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s progress.png progress-paused.png failure.png\n", argv[0]);
     return 2;
   }
   if (!support::InMockEnvironment()) {
@@ -136,14 +151,32 @@ int main(int argc, char** argv) {
   });
   watchdog.start(60000);
 
-  // 1. A transfer under way: a third of the file sent, then Escape.
+  // 1. A transfer under way: a third of the file sent, then Pause; once the
+  // dialog has shown the paused job for a moment, its picture and Escape.
   bool progressSaved = false;
+  bool pausedSaved = false;
+  bool pausePressed = false;
+  std::chrono::steady_clock::time_point pausedSeen{};
   QTimer progressWatch;
   QObject::connect(&progressWatch, &QTimer::timeout, [&] {
     if (AnswerChooser(job)) return;
     QWidget* dialog = ProgressDialogWidget();
-    if (dialog == nullptr || progressSaved || cutter.Transfers().size() < 32) return;
-    progressSaved = SavePicture(*dialog, argv[1]);
+    if (dialog == nullptr || pausedSaved || cutter.Transfers().size() < 32) return;
+    if (!progressSaved) {
+      progressSaved = SavePicture(*dialog, argv[1]);
+      return;
+    }
+    if (!pausePressed) {
+      if (QPushButton* pause = Button(*dialog, QStringLiteral("Pause"))) {
+        pausePressed = true;
+        QTest::mouseClick(pause, Qt::LeftButton);
+      }
+      return;
+    }
+    if (!ShowsPaused(*dialog) || Button(*dialog, QStringLiteral("Resume")) == nullptr) return;
+    if (pausedSeen == std::chrono::steady_clock::time_point{}) pausedSeen = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() - pausedSeen < 500ms) return;
+    pausedSaved = SavePicture(*dialog, argv[2]);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
   });
   progressWatch.start(20);
@@ -172,7 +205,7 @@ int main(int argc, char** argv) {
     // Give the X server a moment to show what Qt has drawn.
     if (alertSeen == std::chrono::steady_clock::time_point{}) alertSeen = std::chrono::steady_clock::now();
     if (std::chrono::steady_clock::now() - alertSeen < 300ms) return;
-    failureSaved = SavePicture(*alert, argv[2]);
+    failureSaved = SavePicture(*alert, argv[3]);
     if (!alert->buttons().isEmpty()) alert->buttons().front()->click();
   });
   failureWatch.start(5);
@@ -180,8 +213,9 @@ int main(int argc, char** argv) {
   failureWatch.stop();
 
   if (!progressSaved) std::fprintf(stderr, "%s: no picture of the progress dialog\n", argv[0]);
+  if (!pausedSaved) std::fprintf(stderr, "%s: no picture of the paused dialog\n", argv[0]);
   if (!failureSaved) std::fprintf(stderr, "%s: no picture of the failure alert\n", argv[0]);
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::path(job).parent_path(), ignored);
-  return progressSaved && failureSaved ? 0 : 1;
+  return progressSaved && pausedSaved && failureSaved ? 0 : 1;
 }

@@ -28,3 +28,5 @@ SInt16 GetControlMaximum(ControlRef control);
 SInt16 GetControlMinimum(ControlRef control);
 SInt16 GetControlValue(ControlRef control);
 void HiliteControl(ControlRef control, ControlPartCode part);
+// A button's title (at most 255 bytes of UTF-8), redrawn at once.
+void SetControlTitle(ControlRef control, ConstStr255Param title);

@@ -51,3 +51,12 @@ void HiliteControl(ControlRef control, ControlPartCode part) {
   control->hilite = part;
   Redraw(*control);
 }
+
+void SetControlTitle(ControlRef control, ConstStr255Param title) {
+  if (!IsLiveControl(control) || title == nullptr) return;
+  auto& items = control->dialog->items;
+  if (control->item < 1 || size_t(control->item) > items.size()) return;
+  items[size_t(control->item) - 1].title =
+      platform::toolbox::ValidUtf8(std::string_view(reinterpret_cast<const char*>(title + 1), title[0]));
+  Redraw(*control);
+}
