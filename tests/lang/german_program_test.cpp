@@ -99,6 +99,8 @@ TEST_F(GermanProgram, MenusDialogAlertsAndOutcomeAreGerman) {
   lang_test::ExpectNoEnglish("the progress dialog", dialogTexts, kOwnNames);
   const std::string sent = Outcome();
   lang_test::ExpectNoEnglish("the outcome line", {sent}, kOwnNames);
+  // German quotation marks around the name.
+  EXPECT_NE(sent.find("\u201esign.plt\u201c"), std::string::npos) << sent;
   // Its figures keep the one form they have in every language.
   EXPECT_NE(sent.find("(2.9 KB)"), std::string::npos) << sent;
   EXPECT_EQ(sent.find(','), sent.find(", um ")) << "a decimal comma in " << sent;
