@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run      install what building and running need, build, start Plotfeed
-# make test     install what the tests need too, build with the tests, run them
+# make test     install what the tests need too, build with the tests, run them,
+#               and name each skipped test with its reason
 #               (SANITIZE=1: the same with AddressSanitizer and UBSan)
 # make bench    the benchmarks (not part of make test)
 # make package  a Debian package
@@ -57,9 +58,15 @@ run: deps
 	cmake --build $(BUILD) -j $(JOBS) --target plotfeed
 	./$(BUILD)/bin/plotfeed
 
+# After the tests, each skipped one with its reason (ctest says only
+# "Skipped"); the status stays ctest's.
+JUNIT := Testing/plotfeed-tests.xml
+
 test: test-deps
 	@$(MAKE) --no-print-directory build TESTS=ON
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@rm -f $(BUILD)/$(JUNIT)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300 --output-junit $(JUNIT); \
+	  status=$$?; [ ! -f $(BUILD)/$(JUNIT) ] || ./tools/skipped-tests.sh $(BUILD)/$(JUNIT); exit $$status
 
 bench: bench-deps
 	@$(MAKE) --no-print-directory build TESTS=ON BENCH=ON

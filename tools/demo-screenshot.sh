@@ -41,7 +41,8 @@ wait "$launcher"
 INNER
 chmod +x "$work/inside-xvfb.sh"
 
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+# A home and settings folder of its own: the user's settings stay out of the picture and unchanged.
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
   timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$work/inside-xvfb.sh" "$build" "$work"
 convert "$work/usb.png" "$work/serial.png" -append "$out"
 cat "$work/launcher.log"

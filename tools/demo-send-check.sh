@@ -45,7 +45,8 @@ wait "$launcher"
 INNER
 chmod +x "$work/inside-xvfb.sh"
 
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+# A home and settings folder of its own: the user's settings are neither read nor changed.
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
   timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$work/inside-xvfb.sh" "$build" "$work"
 cat "$work/launcher.log"
 

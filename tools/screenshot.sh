@@ -13,7 +13,8 @@ out=$root/docs/images/menu.png
 cmake --build "$build" --target qt_menu_picture
 mkdir -p "$(dirname "$out")"
 
-# An X server with a window manager (title bars), no desktop theme, the Fusion style.
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+# An X server with a window manager (title bars), no desktop theme, the Fusion style,
+# and a home and settings folder of its own.
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
   xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" "$build/bin/qt_menu_picture" "$out"
 echo "wrote $out"

@@ -18,7 +18,9 @@ out=$top/docs/images
 mkdir -p "$out"
 
 if [ -z "${PLOTFEED_IN_XVFB:-}" ]; then
-  PLOTFEED_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x640x24" "$top/tools/with-window-manager.sh" "$0" "$build"
+  # A home and settings folder of its own: the user's settings stay out of
+  # the pictures and unchanged.
+  PLOTFEED_IN_XVFB=1 exec "$top/tools/private-settings.sh" xvfb-run -a -s "-screen 0 800x640x24" "$top/tools/with-window-manager.sh" "$0" "$build"
 fi
 
 # Inside the X server from here on.

@@ -53,9 +53,9 @@ wait "$program" || true
 INNER
 chmod +x "$work/inside-xvfb.sh"
 
-# Settings of the user's own stay out of the pictures.
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion XDG_RUNTIME_DIR="$work" \
-  XDG_CONFIG_HOME="$work/config" \
+# Settings of the user's own stay out of the pictures, and unchanged.
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+  XDG_RUNTIME_DIR="$work" \
   timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$root/tools/with-window-manager.sh" "$work/inside-xvfb.sh" "$build" "$work" "$images"
 echo "wrote $images/status.png and $images/usb-menu-empty.png"

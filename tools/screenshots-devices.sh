@@ -47,8 +47,9 @@ wait "$launcher"
 INNER
 chmod +x "$work/inside-xvfb.sh"
 
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion XDG_RUNTIME_DIR="$work" \
-  timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" \
+# A home and settings folder of its own: the user's settings stay out of the pictures and unchanged.
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
+  XDG_RUNTIME_DIR="$work" timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$root/tools/with-window-manager.sh" "$work/inside-xvfb.sh" "$build" "$work" "$images"
 cat "$work/launcher.log"
 echo "wrote $images/usb-menu.png and $images/serial-menu.png"

@@ -28,8 +28,8 @@ fi
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 
-env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
-  xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+  QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
   env LD_PRELOAD="$preload" "$build/bin/outcome_pictures" "$images/busy-wait.png" "$images/progress-time.png" \
   "$images/progress-serial.png" "$images/outcome.png"
 echo "wrote $images/busy-wait.png, $images/progress-time.png, $images/progress-serial.png and $images/outcome.png"

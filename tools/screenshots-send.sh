@@ -28,8 +28,8 @@ trap 'rm -rf "$runtime"' EXIT
 # An X server with a window manager (title bars, so the progress dialog shows
 # the file's name), no desktop theme, the Fusion style. Only the picture
 # program runs under the preload, not the X server or the window manager.
-env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion \
-  xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
+"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+  QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
   env LD_PRELOAD="$preload" "$build/bin/send_pictures" "$images/progress.png" "$images/progress-paused.png" \
   "$images/failure.png"
 echo "wrote $images/progress.png, $images/progress-paused.png and $images/failure.png"

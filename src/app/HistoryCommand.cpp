@@ -12,6 +12,7 @@
 #include "ListDialogs.h"
 #include "ProgressFormat.h"
 #include "SendFailureAlert.h"
+#include "ShownText.h"
 #include "SimpleApp.h"
 
 namespace {
@@ -57,7 +58,9 @@ std::string Row(const history::JobRecord& job) {
            where;
   }
   if (!job.program.empty() && job.program != "plotfeed") what += " \xE2\x80\x94 " + job.program;
-  return when + "  " + what;
+  // The history file is outside input, and its names were a folder's or a
+  // file's: shown as every name from outside is.
+  return ShownText(when + "  " + what);
 }
 
 }  // namespace

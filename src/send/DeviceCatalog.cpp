@@ -10,6 +10,7 @@
 #include "KnownUSBDevices.h"
 #include "USBPortPath.h"
 #include "MacMemory.h"
+#include "ShownText.h"
 
 #include <cstring>
 #include <filesystem>
@@ -58,7 +59,7 @@ void AddSerialPorts(std::vector<CatalogEntry>& entries) {
     entry.serialRecord = reinterpret_cast<const SerialPortNameRecord*>(*ports)[i];
     entry.ttyName.assign(reinterpret_cast<const char*>(entry.serialRecord.ttyName + 1), entry.serialRecord.ttyName[0]);
     entry.name = entry.ttyName;
-    entry.label = entry.ttyName;
+    entry.label = ShownText(entry.ttyName);
     entry.persistentNames = PersistentNamesOf(entry.serialRecord.calloutPath);
     entries.push_back(std::move(entry));
   }
@@ -115,7 +116,7 @@ std::string PortPathFromLocation(std::uint32_t location) {
 
 std::string CatalogEntry::Where() const {
   if (kind == Kind::kNetwork) return LocalizedText("JobWords", "Network cutter ") + NetworkHostPort(host, port);
-  return kind == Kind::kSerial ? LocalizedText("JobWords", "Serial port ") + ttyName
+  return kind == Kind::kSerial ? LocalizedText("JobWords", "Serial port ") + label
                                : LocalizedText("JobWords", "USB cutter ") + label;
 }
 

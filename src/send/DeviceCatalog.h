@@ -20,8 +20,11 @@ namespace send {
 struct CatalogEntry {
   enum class Kind { kSerial, kUsb, kNetwork };
   Kind kind = Kind::kSerial;
-  std::string name;   // for the command line: ttyUSB0, usb:1-2, socket://cutter.local:9100
-  std::string label;  // as the window's menus show it: ttyUSB0, Roland-Test Cutter
+  std::string name;  // for the command line: ttyUSB0, usb:1-2, socket://cutter.local:9100
+  // As the window's menus show it: ttyUSB0, Roland-Test Cutter. The device's
+  // own strings in it are written as ShownText writes them; `ttyName` and
+  // `serialNumber` stay as the device gives them, for finding it again.
+  std::string label;
   // Serial: the kernel name and the persistent names (/dev/serial/by-id)
   // that lead to the same node.
   std::string ttyName;

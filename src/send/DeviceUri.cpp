@@ -30,6 +30,14 @@ int HexValue(char c) {
   return -1;
 }
 
+// The byte that the escape %XX at text[at] stands for; -1 for a broken one.
+int EscapedByte(std::string_view text, size_t at) {
+  if (at + 2 >= text.size()) return -1;
+  const int high = HexValue(text[at + 1]);
+  const int low = HexValue(text[at + 2]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 // Decodes %XX; refuses a broken escape and anything that decodes to a
 // control character, a slash or a byte outside ASCII.
 std::optional<std::string> DecodeSegment(std::string_view text) {
@@ -37,16 +45,36 @@ std::optional<std::string> DecodeSegment(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      c = static_cast<char>(high * 16 + low);
+      const int escaped = EscapedByte(text, i);
+      if (escaped < 0) return std::nullopt;
+      c = static_cast<char>(escaped);
       i += 2;
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte >= 0x7F || c == '/') return std::nullopt;
     out += c;
+  }
+  return out;
+}
+
+// Decodes a serial number segment. A serial number is the device's own
+// string and UsbUri encodes every byte of it that is not unreserved, so a
+// %XX may stand for any byte but NUL (a slash, a control, a byte of UTF-8
+// beyond ASCII); written as it is, only printable ASCII. What it gives is
+// only compared with what discovery read from the device.
+std::optional<std::string> DecodeSerialNumber(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x20 || byte >= 0x7F) return std::nullopt;
+      out += text[i];
+      continue;
+    }
+    const int escaped = EscapedByte(text, i);
+    if (escaped <= 0) return std::nullopt;
+    out += static_cast<char>(escaped);
+    i += 2;
   }
   return out;
 }
@@ -224,7 +252,7 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     address.vendor = *vendor;
     address.product = *product;
     if (segments[3] == "serial") {
-      auto serial = DecodeSegment(segments[4]);
+      auto serial = DecodeSerialNumber(segments[4]);
       if (!serial || serial->empty() || serial->size() > 126) {
         error = LocalizedText("Options", "invalid serial number in the device URI");
         return std::nullopt;

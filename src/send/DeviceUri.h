@@ -9,7 +9,8 @@
 //   socket://HOST[:PORT][?timeout=SECONDS]
 //
 // NAME is a serial port's persistent name (its /dev/serial/by-id entry) or
-// its kernel name (ttyUSB0); SERIAL is a cutter's serial number; a cutter
+// its kernel name (ttyUSB0); SERIAL is a cutter's serial number as the
+// device gives it, each byte that is not unreserved as %XX; a cutter
 // without one is named by the USB port it is plugged into. A URI comes from
 // outside (the print server's configuration, a command line): parsing is
 // strict, and what it gives is only ever compared with the devices discovery

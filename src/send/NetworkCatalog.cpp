@@ -2,20 +2,9 @@
 #include "NetworkCatalog.h"
 
 #include "ServiceBrowser.h"
+#include "ShownText.h"
 
 namespace send {
-namespace {
-
-// The names come from the network: no control character reaches a
-// terminal or the print server's lines.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
-  return out;
-}
-
-}  // namespace
 
 std::vector<CatalogEntry> DiscoverNetworkCutters(const std::function<bool()>& cancelled,
                                                  std::chrono::milliseconds limit) {
@@ -28,9 +17,11 @@ std::vector<CatalogEntry> DiscoverNetworkCutters(const std::function<bool()>& ca
     address.host = cutter.address;
     address.port = cutter.port;
     CatalogEntry entry = NetworkEntry(address);
-    const std::string name = Printable(cutter.name);
+    // The names come from the network: shown as every name from outside is,
+    // on a terminal and in the print server's lines.
+    const std::string name = ShownText(cutter.name);
     if (!name.empty()) entry.label = name;
-    entry.makeAndModel = Printable(cutter.makeAndModel);
+    entry.makeAndModel = ShownText(cutter.makeAndModel);
     entries.push_back(std::move(entry));
   }
   return entries;

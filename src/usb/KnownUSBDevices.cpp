@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownUSBDevices.h"
 
+#include "ShownText.h"
 #include "USBPortPath.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 const KnownUSBDevice kKnownUSBDevices[kKnownUSBDeviceCount] = {
     {{7, 2933, 770, "", 0}, "Roland", "Roland"},      // 0x0B75:0x0302, USB printer class
@@ -17,6 +19,22 @@ const KnownUSBDevice* FindKnownUSBDevice(UInt16 vendorID, UInt16 productID) {
   return nullptr;
 }
 
+namespace {
+
+// Appends `text` to the label, cut to its 255 bytes before a character
+// rather than inside one.
+void AppendToLabel(char label[256], const std::string& text) {
+  const size_t used = strnlen(label, 255);
+  size_t length = std::min(text.size(), 255 - used);
+  if (length < text.size()) {
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(label + used, text.data(), length);
+  label[used + length] = '\0';
+}
+
+}  // namespace
+
 void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
   // A record copied from a row knows its model by the row's vendor.
   const char* model = "Unknown Device";
@@ -28,10 +46,7 @@ void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
   }
   std::strcpy(label, model);
   const size_t nameLength = strnlen(device.deviceName, sizeof(device.deviceName) - 1);
-  if (nameLength > 0) {
-    std::strcat(label, "-");
-    std::strncat(label, device.deviceName, nameLength);
-  }
+  if (nameLength > 0) AppendToLabel(label, "-" + ShownText(std::string_view(device.deviceName, nameLength)));
 }
 
 namespace {
@@ -61,13 +76,13 @@ void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 coun
   }
   if (!labelShared) return;
 
-  const size_t used = std::strlen(label);
-  const int serialLength = int(SerialNumberLength(devices[index]));
+  const size_t serialLength = SerialNumberLength(devices[index]);
   if (serialLength > 0 && !serialShared) {
-    std::snprintf(label + used, 256 - used, " (serial number %.*s)", serialLength, devices[index].serialNumber);
+    AppendToLabel(label,
+                  " (serial number " + ShownText(std::string_view(devices[index].serialNumber, serialLength)) + ")");
     return;
   }
   char path[kUSBPortPathSize];
   USBDevicePortPath(devices[index], path);
-  if (path[0] != '\0') std::snprintf(label + used, 256 - used, " (USB port %s)", path);
+  if (path[0] != '\0') AppendToLabel(label, std::string(" (USB port ") + path + ")");
 }

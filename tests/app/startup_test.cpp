@@ -197,6 +197,27 @@ TEST(ProgramStartUp, AttachedCuttersAppearInTheDeviceMenu) {
   EXPECT_FALSE(Enabled(program.LastShown(), kSendMenuID, kSendSerialItem));
 }
 
+// A cutter's product string and serial number are its own: a TAB would
+// push the rest of the item into its shortcut column, a bidirectional
+// override would reverse it. The menu shows them written out.
+TEST(ProgramStartUp, ACuttersOwnStringsAreWrittenOutInTheDeviceMenu) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel first = support::RolandCutter();
+  first.productName = "GS\t24\xC2\x9B";
+  first.serialNumber =
+      "R\xE2\x80\xAE"
+      "01";
+  support::UsbDeviceModel second = first;
+  second.serialNumber = "R-\xC3\xB6";
+  usb.Add(first);
+  usb.Add(second);
+
+  Program program;
+  EXPECT_EQ(program.user().ItemTexts(kUSBDeviceMenuID),
+            (std::vector<std::string>{"Roland-GS\\x0924\\u009B (serial number R\\u202E01)",
+                                      "Roland-GS\\x0924\\u009B (serial number R-\xC3\xB6)"}));
+}
+
 // Real discovery against emulated ports: menu item n shows list entry n-1,
 // odd characters in a kernel name included, and a placeholder UART is left out.
 TEST(ProgramStartUp, SerialPortsFoundAppearInThePortMenu) {

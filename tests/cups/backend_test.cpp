@@ -108,6 +108,54 @@ TEST(Backend, ASerialJobGoesWithTheUrisLineSettings) {
   EXPECT_TRUE(received == job) << received.size() << " bytes";
 }
 
+// What the print server shows and logs of a cutter comes from the cutter:
+// its controls are written out in the discovery line and the status lines,
+// and the URI that discovery prints for it is taken back and finds it.
+TEST(Backend, DiscoveryWritesOutTheCuttersStringsAndTakesItsUriBack) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.productName = "GS\x1B]0;owned\x07";
+  model.serialNumber = "R-\xC3\xB6\xC2\x9B-1";
+  support::EmulatedCutter& cutter = usb.Add(model);
+
+  const support::ChildRun discovery = support::RunChild({PLOTFEED_BACKEND});
+  ASSERT_TRUE(discovery.finished);
+  EXPECT_EQ(discovery.status, 0) << discovery.err;
+  EXPECT_EQ(discovery.out,
+            "direct plotfeed:/usb/0b75:0302/serial/R-%C3%B6%C2%9B-1 \"Roland GS\\\\x1B]0;owned\\\\x07\" "
+            "\"Roland-GS\\\\x1B]0;owned\\\\x07 (USB 1-1)\" \"MFG:Roland;MDL:GS\\\\x1B]0owned\\\\x07;"
+            "SN:R-\xC3\xB6\\\\u009B-1;\" \"\"\n");
+  const std::string uri = "plotfeed:/usb/0b75:0302/serial/R-%C3%B6%C2%9B-1";
+
+  const Bytes job = Pattern(512);
+  const support::ChildRun run = RunBackend(uri, {"9", "carol", "sign", "1", "", WriteJob(job)});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cutter.Bytes() == job) << cutter.Bytes().size() << " bytes";
+  EXPECT_NE(run.err.find("INFO: Sending the job to Roland-GS\\x1B]0;owned\\x07\n"), std::string::npos) << run.err;
+
+  // A cutter that is not there is named by the URI's serial number, written
+  // out too.
+  const auto start = std::chrono::steady_clock::now();
+  bool signalled = false;
+  support::ChildOptions options;
+  options.onTurn = [&](pid_t pid) {
+    if (!signalled && std::chrono::steady_clock::now() - start > 1000ms) {
+      kill(pid, SIGTERM);
+      signalled = true;
+    }
+  };
+  const support::ChildRun waiting = RunBackend("plotfeed:/usb/0b75:0302/serial/%1B%5B2J%E2%80%AE",
+                                               {"10", "carol", "sign", "1", "", WriteJob(job)}, options);
+  ASSERT_TRUE(waiting.finished);
+  EXPECT_NE(waiting.err.find("INFO: Waiting for the cutter: USB cutter 0b75:0302 with serial number \\x1B[2J\\u202E "
+                             "is not attached.\n"),
+            std::string::npos)
+      << waiting.err;
+  for (const std::string& text : {discovery.out, run.err, waiting.err})
+    for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
 struct FailureCase {
   const char* name;
   std::string uri;

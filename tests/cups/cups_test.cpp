@@ -295,7 +295,7 @@ TEST(CupsDiscovery, TheBackendWithoutArgumentsListsTheEmulatedDevices) {
             "\"Unknown\" \"Serial port ttyUSB0 (9600 baud, 8 data bits, no parity, 1 stop bit, RTS/CTS)\" \"\" "
             "\"\"\n"
             "direct plotfeed:/usb/0b75:0302/serial/RX%20%227%22 \"Roland Test Cutter\" \"Roland-Test Cutter (USB "
-            "1-1)\" \"MFG:Roland;MDL:Test Cutter;SN:RX 7;\" \"\"\n"
+            "1-1)\" \"MFG:Roland;MDL:Test Cutter;SN:RX \\\"7\\\";\" \"\"\n"
             "direct plotfeed:/usb/099f:0100/port/1-2 \"Summa Test Cutter\" \"Summa Cut-Test Cutter (USB 1-2)\" "
             "\"MFG:Summa;MDL:Test Cutter;\" \"\"\n");
 }

@@ -140,12 +140,14 @@ TEST_P(LauncherCommandLine, AnswersWithoutStartingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherCommandLine,
-    testing::Values(CommandLineCase{"Help", {"--help"}, 0, "roland.bin"},
-                    CommandLineCase{
-                        "OutputFolderUnusable", {"--output", "/dev/null/x"}, 1, "cannot make the output folder"},
-                    CommandLineCase{"UnknownOption", {"--bogus"}, 2, "unknown option --bogus"},
-                    CommandLineCase{"OutputWithoutFolder", {"--output"}, 2, "--output needs a folder"},
-                    CommandLineCase{"EmptyOutputFolder", {"--output="}, 2, "--output needs a folder"}),
+    testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, "roland.bin"},
+        CommandLineCase{"OutputFolderUnusable", {"--output", "/dev/null/x"}, 1, "cannot make the output folder"},
+        CommandLineCase{"UnknownOption", {"--bogus"}, 2, "unknown option --bogus"},
+        CommandLineCase{"OutputWithoutFolder", {"--output"}, 2, "--output needs a folder"},
+        CommandLineCase{"EmptyOutputFolder", {"--output="}, 2, "--output needs a folder"},
+        CommandLineCase{"SettingsWithoutFolder", {"--settings"}, 2, "--settings needs a folder"},
+        CommandLineCase{"SettingsFolderUnusable", {"--settings", "/dev/null/x"}, 1, "cannot make the settings folder"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -107,4 +107,40 @@ TEST_P(SendToEveryDevice, EachDeviceReceivesItsFileAndUsbAddsTheZeroFill) {
 // transfer finishes only if the launcher drains the port while it runs.
 INSTANTIATE_TEST_SUITE_P(Sizes, SendToEveryDevice, testing::Values(1, 256, 300, 65543));
 
+// The Plotfeed of a demo keeps what it chooses (a simulated cutter, the last
+// folder) in a folder of its own: the user's settings stay as they were, and
+// nothing of the demo's is left behind, unless --settings names a folder.
+TEST(DemoSettings, StayOutOfTheUsersOwnAndGoWithTheRun) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");  // this test's own, standing for the user's
+  ASSERT_NE(config, nullptr);
+  const fs::path users = fs::path(config) / "plotfeed" / "settings";
+  fs::create_directories(users.parent_path());
+  const std::string before = "baud = 230400\nserialPort = \"/dev/ttyS0\"\n";
+  std::ofstream(users) << before;
+  const fs::path job = TestDir() / "jobs" / "job.plt";
+  fs::create_directories(job.parent_path());
+  std::ofstream(job, std::ios::binary) << JobFile(300, 1);
+  LaunchOptions options;
+  options.limit = std::chrono::seconds(90);
+
+  const auto throwaway =
+      RunLauncher({"--output", (TestDir() / "first").string(), "--", PLOTFEED_DEMO_DRIVER, job.string()}, options);
+  ASSERT_TRUE(throwaway.finished) << throwaway.output;
+  EXPECT_EQ(throwaway.status, 0) << throwaway.output;
+  EXPECT_EQ(ReadWholeFile(users), before);
+  for (const auto& entry : fs::directory_iterator(TestDir()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("plotfeed-demo-settings-")) << entry.path();
+
+  const fs::path kept = TestDir() / "kept";
+  const auto run = RunLauncher({"--output", (TestDir() / "second").string(), "--settings", kept.string(), "--",
+                                PLOTFEED_DEMO_DRIVER, job.string()},
+                               options);
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadWholeFile(users), before);
+  const std::string saved = ReadWholeFile(kept / "config" / "plotfeed" / "settings").value_or("<missing>");
+  EXPECT_NE(saved.find("lastFolder = \"" + job.parent_path().string() + "\""), std::string::npos) << saved;
+  EXPECT_TRUE(fs::is_directory(kept / "state"));
+}
+
 }  // namespace

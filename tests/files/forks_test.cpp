@@ -184,7 +184,16 @@ TEST(DisplayName, IsTheFileNameAsText) {
   const Case cases[] = {
       {"logo.plt", "logo.plt"},
       {"Schild f\xC3\xBCr T\xC3\xBCr.hpgl", "Schild f\xC3\xBCr T\xC3\xBCr.hpgl"},
-      {"bad\xFFname", "bad\xEF\xBF\xBDname"},  // not UTF-8: shown with a replacement character
+      // Anyone who can write into the folder names the file: what is not
+      // UTF-8 and what steers a terminal or the text's direction is written
+      // out.
+      {"bad\xFFname", "bad\\xFFname"},
+      {"invoice\xE2\x80\xAE"
+       "fdp.plt",
+       "invoice\\u202Efdp.plt"},
+      {"job\x1B[2J\xC2\x9B"
+       "1m.plt",
+       "job\\x1B[2J\\u009B1m.plt"},
   };
   for (const Case& c : cases) {
     FSRef ref = RefFor(WriteFile(c.file, "x"));

@@ -32,11 +32,15 @@ TEST(NetDiscoveryLine, NamesTheCutterByItsAddressAndPort) {
        "\"MDL:Graphtec CE8000-60;\" \"\""},
       {Announced("2001:db8::7", 9101, "S-Class", ""),
        "network plotfeed:/socket/[2001:db8::7]:9101 \"Unknown\" \"S-Class ([2001:db8::7]:9101)\" \"\" \"\""},
-      // Quotes, backslashes and the device ID's separators from the network
-      // are dropped.
+      // Quotes and backslashes from the network are escaped as the print
+      // server reads them back; the device ID's separators are dropped.
       {Announced("192.0.2.8", 9100, "Evil\" \\name", "Make;MDL:x"),
-       "network plotfeed:/socket/192.0.2.8:9100 \"Make;MDL:x\" \"Evil name (192.0.2.8:9100)\" \"MDL:MakeMDLx;\" "
-       "\"\""},
+       "network plotfeed:/socket/192.0.2.8:9100 \"Make;MDL:x\" \"Evil\\\" \\\\name (192.0.2.8:9100)\" "
+       "\"MDL:MakeMDLx;\" \"\""},
+      // Controls in an announced name are written out, as for every name
+      // from outside.
+      {Announced("192.0.2.9", 9100, "Cut\x1B[2J\xC2\x9B", ""),
+       "network plotfeed:/socket/192.0.2.9:9100 \"Unknown\" \"Cut\\\\x1B[2J\\\\u009B (192.0.2.9:9100)\" \"\" \"\""},
   };
   for (const Row& row : rows) EXPECT_EQ(backend::DiscoveryLine(row.entry), row.line);
   // The listed URI leads back to the same cutter.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a cutter calls itself reaches the menu and the failure alert as text:
-// markup stays literal, a control character becomes a space, and a long name
-// is cut between characters.
+// markup stays literal, a control character (C0, DEL, C1, a bidirectional
+// override) is written out as \xHH or \uHHHH, and a long name is cut
+// between characters.
 #include "send_fixture.h"
 
 #include "emulated_usb.h"
@@ -60,12 +61,17 @@ TEST_P(DeviceNameTest, TheMenuAndTheAlertShowTheNameAsText) {
 INSTANTIATE_TEST_SUITE_P(Names, DeviceNameTest,
                          ::testing::Values(NameCase{"MarkupAndTab",
                                                     "<h1>Big</h1>\t<a href=\"https://example.com\">link</a> & co",
-                                                    "<h1>Big</h1> <a href=\"https://example.com\">link</a> & co"},
+                                                    "<h1>Big</h1>\\x09<a href=\"https://example.com\">link</a> & co"},
                                            NameCase{"ControlCharacters",
                                                     "Cut\x01ter\x7F"
                                                     "2\x1B"
                                                     "!",
-                                                    "Cut ter 2 !"},
+                                                    "Cut\\x01ter\\x7F2\\x1B!"},
+                                           NameCase{"C1AndBidiControls",
+                                                    "GS\xC2\x9B"
+                                                    "2J\xE2\x80\xAE"
+                                                    "42",
+                                                    "GS\\u009B2J\\u202E42"},
                                            // 300 bytes of three-byte characters: the registry name keeps 42 of
                                            // them (126 bytes), not 42 and a third.
                                            NameCase{"LongNameOfThreeByteCharacters", Repeat("\xE2\x82\xAC", 100),

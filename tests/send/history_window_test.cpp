@@ -125,6 +125,34 @@ TEST_F(HistoryWindowTest, AJobThatFailedOrWasEmptyIsRecordedAsSuch) {
   }
 }
 
+// The history file is outside input, and a hot folder's writer named its
+// files: the History window shows a name with its controls written out.
+TEST_F(HistoryWindowTest, ANameFromTheHistoryIsShownWithItsControlsWrittenOut) {
+  history::JobRecord record{};
+  record.time = "2027-01-04T09:31:42+01:00";
+  record.program = "plotfeed-send --watch";
+  record.file =
+      "invoice\xE2\x80\xAE"
+      "fdp.plt\x1B[2J";
+  record.path = "/srv/hot/sent/x.plt";
+  record.size = 10;
+  record.destination = "USB cutter Roland";
+  record.outcome = "sent";
+  record.sent = 10;
+  std::string error;
+  ASSERT_TRUE(history::AppendRecord(history::DefaultHistoryPath(), record, error)) << error;
+  StartProgram();
+  user.AnswerList(2, 0);
+  app->DoHistoryCommand();
+  ASSERT_EQ(user.listsShown().size(), 1u);
+  ASSERT_EQ(user.listsShown()[0].rows.size(), 1u);
+  const std::string& row = user.listsShown()[0].rows[0];
+  EXPECT_NE(row.find("Sent \xE2\x80\x9Cinvoice\\u202Efdp.plt\\x1B[2J\xE2\x80\x9D (10 bytes) to USB cutter Roland"),
+            std::string::npos)
+      << row;
+  EXPECT_TRUE(cutter.Bytes().empty());
+}
+
 // With no job yet the window says so, and Close sends nothing.
 TEST_F(HistoryWindowTest, AnEmptyHistoryShowsItsLineAndSendsNothing) {
   StartProgram();

@@ -27,6 +27,21 @@ TEST(SenderHistoryLine, IsOneLineOfTabSeparatedFieldsWithTheirOwnTabsEscaped) {
             "/jobs/a\\\\b\\nc.plt\tthe cutter\\tstalled");
 }
 
+// A name from the history reaches a terminal: what could steer it is
+// written out, and a name that holds a backslash keeps it doubled, so the two
+// are told apart.
+TEST(SenderHistoryLine, ControlsInANameAreWrittenOutAndABackslashStaysDoubled) {
+  history::JobRecord record{};
+  record.file =
+      "a\x1B[2J\xE2\x80\xAE"
+      "fdp.plt";
+  record.path = "/jobs/lit\\x1B.plt";
+  const std::string line = sender::HistoryLine(record);
+  EXPECT_NE(line.find("\ta\\x1B[2J\\u202Efdp.plt\t"), std::string::npos) << line;
+  EXPECT_NE(line.find("\t/jobs/lit\\\\x1B.plt\t"), std::string::npos) << line;
+  EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
+}
+
 TEST(SenderHistoryOptions, HistoryStandsAlone) {
   struct Case {
     std::vector<std::string> args;

@@ -507,6 +507,34 @@ TEST(SenderList, CuttersOfOneModelAreToldApartAsInTheWindow) {
             "usb:1-2          usb    Roland-Test Cutter (USB port 1-2)\n");
 }
 
+// A cutter's product string and serial number are the device's own: on a
+// terminal they could set its title or clear it. The list writes them out;
+// the URI of the serial number still finds that cutter and no other.
+TEST(SenderList, ACuttersOwnStringsAreWrittenOutAndItsUriStillNamesIt) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel umlaut = support::RolandCutter();
+  umlaut.productName = "GS\x1B]0;owned\x07";
+  umlaut.serialNumber = "R-\xC3\xB6-1";
+  support::EmulatedCutter& wanted = usb.Add(umlaut);
+  support::UsbDeviceModel hostile = umlaut;
+  hostile.serialNumber = "\x1B[2J\xC2\x9B\xE2\x80\xAE";
+  support::EmulatedCutter& other = usb.Add(hostile);
+
+  const support::ChildRun list = Send({"--list"});
+  ASSERT_TRUE(list.finished);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "usb:1-1          usb    Roland-GS\\x1B]0;owned\\x07 (serial number R-\xC3\xB6-1)\n"
+            "usb:1-2          usb    Roland-GS\\x1B]0;owned\\x07 (serial number \\x1B[2J\\u009B\\u202E)\n");
+
+  const Bytes job = Pattern(256);
+  const support::ChildRun sent = Send({"plotfeed:/usb/0b75:0302/serial/R-%C3%B6-1", WriteJob(job)});
+  ASSERT_TRUE(sent.finished);
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  EXPECT_TRUE(wanted.Bytes() == job);
+  EXPECT_TRUE(other.Bytes().empty());
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
@@ -538,6 +566,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "no serial port or cutter \xE2\x80\x9CttyUSB7\xE2\x80\x9D is attached"},
                     FailureCase{"UriOfAnotherCutter", {"plotfeed:/usb/0b75:0302/serial/NOPE", "JOB"}, "is attached"},
                     FailureCase{"NoSuchFile", {"usb:1-1", "/nonexistent/job.plt"}, "No such file or directory"},
+                    FailureCase{"NameThatClearsTheScreen",
+                                {"usb:1-1", "/nonexistent/a\x1B[2Jb.plt"},
+                                "File \xE2\x80\x9C/nonexistent/a\\x1B[2Jb.plt\xE2\x80\x9D"},
                     FailureCase{"Folder", {"usb:1-1", "/"}, "this is a folder"},
                     FailureCase{"Stall", {"usb:1-1", "JOB"}, "plotfeed-send: USB cutter Roland-Test Cutter: "},
                     FailureCase{"Unplugged", {"usb:1-1", "JOB"}, "plotfeed-send: USB cutter Roland-Test Cutter: "}),

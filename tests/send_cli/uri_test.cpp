@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesDeviceUri,
                                          BadUri{"plotfeed:/usb/0b75:0302/port/1", "invalid USB port"},
                                          BadUri{"plotfeed:/usb/0b75:0302/bus/1-1", "by serial/ or port/"},
                                          BadUri{"plotfeed:/usb/0b75:0302/serial/", "invalid serial number"},
+                                         BadUri{"plotfeed:/usb/0b75:0302/serial/R%00", "invalid serial number"},
+                                         BadUri{"plotfeed:/usb/0b75:0302/serial/R%4", "invalid serial number"},
+                                         BadUri{"plotfeed:/usb/0b75:0302/serial/R\xC3\xB6", "invalid serial number"},
                                          BadUri{"plotfeed:/usb/0b75:0302/serial/a/b", "plotfeed:/usb/VVVV:PPPP"},
                                          BadUri{"plotfeed:/printer/x", "starts with plotfeed:/usb/"}));
 
@@ -102,12 +105,40 @@ TEST(DeviceUri, WhatIsFormattedParsesBackToTheSameDevice) {
   EXPECT_EQ(parsed->line.baudRate, 19);
   EXPECT_EQ(parsed->line.stopBits, 2);
 
-  const std::string usb = send::UsbUri(0x0B75, 0x0302, "A/B C%", "");
-  EXPECT_EQ(usb, "plotfeed:/usb/0b75:0302/serial/A%2FB%20C%25");
-  parsed = send::ParseDeviceUri(usb, error);
-  ASSERT_FALSE(parsed) << "a serial number with a slash cannot come back";
   EXPECT_EQ(send::UsbUri(0x099F, 0x0100, "", "1-1.2"), "plotfeed:/usb/099f:0100/port/1-1.2");
 }
+
+// Whatever serial number a cutter gives, the URI discovery prints for it
+// names it again: the same bytes come back, to be compared with the device's.
+struct SerialNumberCase {
+  const char* name;
+  std::string serial;
+  std::string uri;
+  friend void PrintTo(const SerialNumberCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SerialNumberUri : public testing::TestWithParam<SerialNumberCase> {};
+
+TEST_P(SerialNumberUri, ComesBackAsTheDeviceGaveIt) {
+  const SerialNumberCase& c = GetParam();
+  const std::string uri = send::UsbUri(0x0B75, 0x0302, c.serial, "1-1");
+  EXPECT_EQ(uri, c.uri);
+  std::string error;
+  const auto parsed = send::ParseDeviceUri(uri, error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->usbSerial, c.serial);
+  EXPECT_EQ(parsed->usbPort, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, SerialNumberUri,
+    testing::Values(SerialNumberCase{"Plain", "RX-100_a.b~", "plotfeed:/usb/0b75:0302/serial/RX-100_a.b~"},
+                    SerialNumberCase{"BeyondAscii", "R-\xC3\xB6-1", "plotfeed:/usb/0b75:0302/serial/R-%C3%B6-1"},
+                    SerialNumberCase{"SlashSpacePercent", "A/B C%", "plotfeed:/usb/0b75:0302/serial/A%2FB%20C%25"},
+                    SerialNumberCase{"Controls", "\x1B]0;x\x07\x7F",
+                                     "plotfeed:/usb/0b75:0302/serial/%1B%5D0%3Bx%07%7F"},
+                    SerialNumberCase{"NotUtf8", "\x9B\xFF", "plotfeed:/usb/0b75:0302/serial/%9B%FF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceUri, PortPathFromLocation) {
   EXPECT_EQ(send::PortPathFromLocation(0x01100000), "1-1");

@@ -3,6 +3,7 @@
 // with the same one are told apart by serial number, else by USB port; and
 // which of them is the chosen one.
 #include "KnownUSBDevices.h"
+#include "ShownText.h"
 #include "USBPortPath.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,20 @@ const LabelCase kLabels[] = {
      {Roland("GS-24", "", "1-16"), Roland("GS-24", "", "1-17"), Roland("GS-24", "", "3-2.200")},
      {"Roland-GS-24 (USB port 1-16)", "Roland-GS-24 (USB port 1-17)", "Roland-GS-24 (USB port 3-2.200)"}},
     {"NothingToTellThemBy", {Roland("GS-24", "", ""), Roland("GS-24", "", "")}, {"Roland-GS-24", "Roland-GS-24"}},
+    // The device's own strings reach the menu, the status line, a terminal
+    // and a log: their controls are written out.
+    {"ControlsInTheNameAndSerialNumber",
+     {Roland("GS\x1B]0;x\x07",
+             "R\xE2\x80\xAE"
+             "1",
+             "1-2"),
+      Roland("GS\x1B]0;x\x07", "R\x1B[2J", "1-3")},
+     {"Roland-GS\\x1B]0;x\\x07 (serial number R\\u202E1)", "Roland-GS\\x1B]0;x\\x07 (serial number R\\x1B[2J)"}},
+    // Told apart by the serial numbers as the devices give them, though
+    // both are shown alike.
+    {"SerialNumbersThatLookAlike",
+     {Roland("GS-24", "R\\x01", "1-2"), Roland("GS-24", "R\x01", "1-3")},
+     {"Roland-GS-24 (serial number R\\x01)", "Roland-GS-24 (serial number R\\x01)"}},
 };
 
 TEST(DistinctUSBDeviceLabel, TellsApartOnlyWhatLooksTheSame) {
@@ -83,6 +98,23 @@ TEST(DistinctUSBDeviceLabel, ALongNameAndSerialNumberStayInTheLabel) {
   BuildDistinctUSBDeviceLabel(devices, 2, 0, label);
   EXPECT_LT(std::strlen(label), 256u);
   EXPECT_NE(std::string(label).find("(serial number sss"), std::string::npos);
+}
+
+// A name whose written-out controls fill the label: it is cut at 255 bytes
+// before a character, never inside one.
+TEST(DistinctUSBDeviceLabel, ANameWrittenOutLongIsCutBeforeACharacter) {
+  USBDeviceInfoRecord device = Roland("", "", "1-2");
+  // "Roland-" and 60 controls (\x1B each) take 247 bytes; the third euro
+  // sign would end at byte 256.
+  std::string name(60, '\x1B');
+  for (int i = 0; i < 22; ++i) name += "\xE2\x82\xAC";
+  std::memcpy(device.deviceName, name.data(), name.size());
+  char label[256];
+  BuildUSBDeviceLabel(device, label);
+  const std::string shown = label;
+  EXPECT_EQ(shown.size(), 253u);
+  EXPECT_EQ(ShownText(shown), shown) << "valid UTF-8 with nothing left to write out";
+  EXPECT_EQ(shown.substr(shown.size() - 6), "\xE2\x82\xAC\xE2\x82\xAC");
 }
 
 // A port path as the kernel names the place; the location holds only

@@ -178,7 +178,8 @@ head -c $((32 * 1024 * 1024)) /dev/urandom >"$jobs/long-job.plt" # far longer th
 # The program as a desktop starts it in a Wayland session: Qt picks its
 # platform from the session type.
 XDG_SESSION_TYPE=wayland QT_STYLE_OVERRIDE=Fusion \
-  timeout 240 "$bin/plotfeed-demo" --output "$s/received" -- "$bin/plotfeed" >"$s/launcher.log" 2>&1 &
+  timeout 240 "$bin/plotfeed-demo" --output "$s/received" --settings "$s/demo-settings" -- "$bin/plotfeed" \
+  >"$s/launcher.log" 2>&1 &
 launcher=$!
 pids+=("$launcher")
 
@@ -300,7 +301,7 @@ else
   ((status == 0)) || fail "plotfeed-demo ended with status $status"
 fi
 cat "$s/launcher.log"
-settings=$XDG_CONFIG_HOME/plotfeed/settings
+settings=$s/demo-settings/config/plotfeed/settings
 cp "$settings" "$s/settings.log" 2>/dev/null
 # What the menus chose, as Plotfeed saved it: 19200 baud, the port, and the
 # second cutter (0x099F:0x0100).
@@ -325,7 +326,7 @@ cmp -s "$s/serial-expected" "$received/serial.bin" ||
   fail "the serial port did not receive the serial job unchanged, twice ($(stat -c %s "$received/serial.bin" 2>/dev/null || echo no) bytes)"
 # The job history: the four jobs of the window, the cancelled one, the USB
 # job, the serial job and its Send Again.
-history=$HOME/.local/state/plotfeed/history.jsonl
+history=$s/demo-settings/state/plotfeed/history.jsonl
 cp "$history" "$s/history.log" 2>/dev/null
 jobs_recorded=$(grep -c '"program":"plotfeed"' "$history" 2>/dev/null)
 [[ $jobs_recorded == 4 ]] || fail "the job history holds ${jobs_recorded:-no} jobs of the window, not 4"

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "options.h"
 #include "output_folder.h"
+#include "settings_folder.h"
 #include "simulated_devices.h"
 #include "testbed.h"
 
@@ -139,6 +140,11 @@ int main(int argc, char** argv) {
     return kBadDevices;
   }
 
+  const demo::SettingsFolder settings(options.settings);
+  if (!settings.error().empty()) {
+    std::cerr << self << ": " << settings.error() << "\n";
+    return kBadDevices;
+  }
   std::error_code error;
   const fs::path folder = options.output.empty() ? demo::DefaultFolder(fs::current_path(error), std::time(nullptr))
                                                  : fs::absolute(options.output, error);

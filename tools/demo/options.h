@@ -14,6 +14,9 @@ struct Options {
   // Where to save what the devices received; empty: a new folder named after
   // the time, in the current folder.
   std::string output;
+  // Where Plotfeed keeps its settings and state for this run; empty: a
+  // folder of its own, removed at the end.
+  std::string settings;
   // The program to run and its arguments; empty: plotfeed next to the launcher.
   std::vector<std::string> command;
 };

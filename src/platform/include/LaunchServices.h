@@ -6,7 +6,8 @@
 #include "Files.h"
 #include "MacTypes.h"
 
-// The file's name as people see it (its last path component, UTF-8; bytes
-// that are no UTF-8 show as U+FFFD) as a new string that the caller
-// releases. paramErr, with *outDisplayName null, for an invalid ref.
+// The file's name as people see it (its last path component as ShownText
+// shows it: bytes that are no UTF-8 and controls written out as \xHH or
+// \uHHHH) as a new string that the caller releases. paramErr, with
+// *outDisplayName null, for an invalid ref.
 OSStatus LSCopyDisplayNameForRef(const FSRef* inRef, CFStringRef* outDisplayName);

@@ -27,25 +27,11 @@ CFTypeRef DeviceEntry::CopyProperty(std::string_view key) const {
   return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &value);
 }
 
-// The product string is the device's own words: a control character in it
-// (a TAB would move the rest of a menu item into its shortcut column)
-// becomes a space, C1 controls (U+0080 to U+009F) included.
+// The product string as the device gives it: what shows it to a person
+// writes its controls out (ShownText), and the settings keep it unchanged.
 bool DeviceEntry::Name(std::string& name) const {
   if (!productName) return false;
-  name.clear();
-  const std::string& text = *productName;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (byte < 0x20 || byte == 0x7F) {
-      name += ' ';
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      name += ' ';
-      ++i;
-    } else {
-      name += char(byte);
-    }
-  }
+  name = *productName;
   return true;
 }
 

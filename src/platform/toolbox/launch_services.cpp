@@ -2,9 +2,10 @@
 // Display names: the file name people see, taken from the chosen path.
 #include "LaunchServices.h"
 
+#include "ShownText.h"
+
 #include "corefoundation/cf_object.h"
 #include "toolbox/file_refs.h"
-#include "toolbox/toolbox.h"
 
 #include <filesystem>
 #include <new>
@@ -15,8 +16,9 @@ OSStatus LSCopyDisplayNameForRef(const FSRef* inRef, CFStringRef* outDisplayName
   const std::string* path = platform::files::PathOfRef(inRef);
   if (path == nullptr) return paramErr;
   std::string name = std::filesystem::path(*path).filename().string();
-  // File names are bytes; what is shown must be text.
-  auto* display = new (std::nothrow) platform::cf::String(platform::toolbox::ValidUtf8(name));
+  // File names are bytes, and anyone who can write into a folder chooses
+  // them: what is shown is text with its controls written out.
+  auto* display = new (std::nothrow) platform::cf::String(ShownText(name));
   if (display == nullptr) return memFullErr;
   *outDisplayName = display;
   return noErr;

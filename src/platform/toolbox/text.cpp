@@ -6,18 +6,15 @@
 #include <cstring>
 
 namespace platform::toolbox {
-namespace {
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when the bytes
-// there do not form one (overlong forms, surrogates and values above
-// U+10FFFF included).
-size_t SequenceLength(std::string_view text, size_t i) {
+size_t Utf8Sequence(std::string_view text, size_t i, char32_t* codePoint) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
   size_t length;
-  unsigned long value;
-  if (lead >= 0xC2 && lead <= 0xDF) {
+  char32_t value;
+  if (lead < 0x80) {
+    length = 1, value = lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2, value = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3, value = lead & 0x0F;
@@ -34,16 +31,15 @@ size_t SequenceLength(std::string_view text, size_t i) {
   if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000)) return 0;
   if (value >= 0xD800 && value <= 0xDFFF) return 0;
   if (value > 0x10FFFF) return 0;
+  if (codePoint) *codePoint = value;
   return length;
 }
-
-}  // namespace
 
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    if (size_t length = SequenceLength(text, i)) {
+    if (size_t length = Utf8Sequence(text, i, nullptr)) {
       out.append(text.substr(i, length));
       i += length;
     } else {

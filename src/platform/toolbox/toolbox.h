@@ -51,6 +51,11 @@ inline bool Contains(const Rect& r, Point p) {
 // Text of a Pascal string as UTF-8; bytes that are not UTF-8 become U+FFFD.
 // Null gives the empty string.
 std::string FromPascal(ConstStr255Param text);
+// Length of the valid UTF-8 sequence that starts at text[i] (i inside the
+// text), with its code point in `codePoint` when that is not null; 0 when
+// the bytes there do not form one (overlong forms, surrogates and values
+// above U+10FFFF included).
+size_t Utf8Sequence(std::string_view text, size_t i, char32_t* codePoint);
 // Replaces invalid UTF-8 sequences by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 // Writes `text` as a Pascal string, cut to 255 bytes without splitting a

@@ -9,6 +9,7 @@
 #include "JobInput.h"
 #include "LineSettings.h"
 #include "NetworkSend.h"
+#include "ShownText.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,7 +83,8 @@ std::string WhereFromAddress(const send::DeviceAddress& address) {
   char model[16];
   std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
   return "USB cutter " + std::string(model) +
-         (address.usbSerial.empty() ? " on USB port " + address.usbPort : " with serial number " + address.usbSerial);
+         (address.usbSerial.empty() ? " on USB port " + address.usbPort
+                                    : " with serial number " + ShownText(address.usbSerial));
 }
 
 // What the running job does when the cutter answers busy between two open

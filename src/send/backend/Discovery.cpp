@@ -3,26 +3,34 @@
 
 #include "KnownUSBDevices.h"
 #include "LineSettings.h"
+#include "ShownText.h"
 
 #include <cstring>
 
 namespace backend {
 namespace {
 
-// A quoted field may hold neither a quote nor a backslash nor a control
-// character; a device ID value no ':' or ';' either. Device strings come
-// from the device itself.
-std::string Clean(const std::string& text, const char* alsoDrop = "") {
+// A device ID value holds no ':' or ';', which end its keys and values.
+// Device strings come from the device itself: they are shown as ShownText
+// shows them.
+std::string IdValue(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\' || std::strchr(alsoDrop, c)) continue;
-    out += c;
-  }
+  for (char c : ShownText(text))
+    if (c != ':' && c != ';') out += c;
   return out;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + Clean(text) + "\""; }
+// A field in double quotes, as the print server reads it back: a quote or a
+// backslash in it is escaped with a backslash (so the backslash of a
+// written-out control stays), and no control can end the line.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : ShownText(text)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
 
 }  // namespace
 
@@ -30,7 +38,7 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
   if (entry.kind == send::CatalogEntry::Kind::kNetwork) {
     const std::string model = entry.makeAndModel.empty() ? "Unknown" : entry.makeAndModel;
     std::string deviceId;
-    if (!entry.makeAndModel.empty()) deviceId = "MDL:" + Clean(entry.makeAndModel, ":;") + ";";
+    if (!entry.makeAndModel.empty()) deviceId = "MDL:" + IdValue(entry.makeAndModel) + ";";
     return "network " + entry.Uri(send::kDefaultLineSettings) + " " + Quoted(model) + " " +
            Quoted(entry.label + " (" + send::NetworkHostPort(entry.host, entry.port) + ")") + " " + Quoted(deviceId) +
            " \"\"";
@@ -45,9 +53,9 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
   const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);
   const std::string make = row != nullptr ? row->make : "Unknown";
   const std::string model(record.deviceName, strnlen(record.deviceName, sizeof record.deviceName - 1));
-  std::string deviceId = "MFG:" + Clean(make, ":;") + ";";
-  if (!model.empty()) deviceId += "MDL:" + Clean(model, ":;") + ";";
-  if (!entry.serialNumber.empty()) deviceId += "SN:" + Clean(entry.serialNumber, ":;") + ";";
+  std::string deviceId = "MFG:" + IdValue(make) + ";";
+  if (!model.empty()) deviceId += "MDL:" + IdValue(model) + ";";
+  if (!entry.serialNumber.empty()) deviceId += "SN:" + IdValue(entry.serialNumber) + ";";
   const std::string where = entry.portPath.empty() ? "USB" : "USB " + entry.portPath;
   return "direct " + entry.Uri(send::kDefaultLineSettings) + " " + Quoted(model.empty() ? make : make + " " + model) +
          " " + Quoted(entry.label + " (" + where + ")") + " " + Quoted(deviceId) + " \"\"";

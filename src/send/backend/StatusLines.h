@@ -26,7 +26,10 @@ class StatusLines {
 
  private:
   // One line, flushed at once: the scheduler reads them as they come. A
-  // line break inside the text would start a line of another kind.
+  // line break inside the text would start a line of another kind: it
+  // becomes a space. The text names devices and files by their own words,
+  // which the print server shows and logs: the rest is written as
+  // ShownText writes it.
   void Line(std::string_view prefix, std::string_view text);
   std::FILE* out_;
 };

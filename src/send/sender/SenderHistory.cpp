@@ -2,6 +2,7 @@
 #include "SenderHistory.h"
 
 #include "HistoryFile.h"
+#include "ShownText.h"
 
 #include <stdlib.h>
 
@@ -25,7 +26,11 @@ std::string Field(const std::string& text) {
     else
       out += c;
   }
-  return out;
+  // Names come from outside (a folder's writer, the file itself): the rest
+  // of what could steer the terminal is written out as everywhere else.
+  // Backslashes are doubled already, so a written-out control is told from
+  // a name that holds the same characters.
+  return ShownText(out);
 }
 
 // The path as the history keeps it: absolute, so that it names the file

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WatchLog.h"
 
+#include "ShownText.h"
+
 #include <cstdio>
 #include <ctime>
 
 namespace sender {
 
-std::string PrintableName(const std::string& name) {
-  std::string shown = name;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return shown;
-}
+std::string PrintableName(const std::string& name) { return ShownText(name); }
 
 void WatchLog::Say(const std::string& text) const {
   if (quiet_) return;

@@ -12,8 +12,11 @@
 //
 // A job line is the time, the outcome (sent, failed, stopped, empty,
 // refused, interrupted, left), the bytes sent of the job's size, the time
-// it took, and the name last (control characters shown as ?). A line
-// "journal: ..." says what stood under the old journal's name.
+// it took, and the name last. The name is written as ShownText writes it
+// (controls, bytes that are not UTF-8 and bidirectional controls as \xHH
+// or \uHHHH), so that no name can break a line, steer the terminal or
+// reorder what is read. A line "journal: ..." says what stood under the old
+// journal's name.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +34,7 @@ class WatchLog {
   bool quiet_;
 };
 
-// The name as a line may show it.
+// The name as a line may show it: ShownText's rule.
 std::string PrintableName(const std::string& name);
 
 }  // namespace sender

@@ -21,6 +21,7 @@
 #include "SendLoop.h"
 #include "SenderHistory.h"
 #include "SenderOptions.h"
+#include "ShownText.h"
 #include "StandardDescriptors.h"
 #include "Watcher.h"
 
@@ -178,7 +179,7 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
 // on standard error.
 int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
   const std::string jobName = options.file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
-                                                  : LocalizedText("Sender", "File ") + Quoted(options.file);
+                                                  : LocalizedText("Sender", "File ") + Quoted(ShownText(options.file));
   int fd = STDIN_FILENO;
   if (options.file == "-" && missing.input)
     return Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
@@ -249,7 +250,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     device = send::FindByName(devices, options.device);
   }
   if (!device)
-    return Failure(LocalizedText("Sender", "no serial port or cutter ") + Quoted(options.device) +
+    return Failure(LocalizedText("Sender", "no serial port or cutter ") + Quoted(ShownText(options.device)) +
                    LocalizedText("Sender", " is attached (see ") + sSelf + " --list)");
   if (device->kind != send::CatalogEntry::Kind::kSerial && !options.line.empty())
     return UsageError("--" + options.line.front().first +
@@ -264,7 +265,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
 
   int fd = STDIN_FILENO;
   const std::string jobName = options.file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
-                                                  : LocalizedText("Sender", "File ") + Quoted(options.file);
+                                                  : LocalizedText("Sender", "File ") + Quoted(ShownText(options.file));
   if (options.file == "-" && missing.input)
     return Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
   if (options.file != "-") {
