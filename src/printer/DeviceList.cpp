@@ -6,16 +6,18 @@
 #include "DeviceUri.h"
 #include "KnownUSBDevices.h"
 #include "LineSettings.h"
+#include "ShownText.h"
 
 #include <cstring>
 
 namespace printer {
 namespace {
 
-// Text from a device for a device ID: no ':' or ';', no control characters.
+// Text from a device for a device ID: shown by the rule for text from
+// outside, and without the ID's own ':' and ';'.
 std::string Clean(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : ShownText(text)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F || c == ':' || c == ';') continue;
     out += c;

@@ -8,10 +8,12 @@
 #include "CoreFoundation.h"
 #include "IOKitLib.h"
 #include "KnownUSBDevices.h"
+#include "LineSettings.h"
 #include "USBPortPath.h"
 #include "MacMemory.h"
 #include "ShownText.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -106,6 +108,20 @@ void NameCutters(std::vector<CatalogEntry>& entries) {
   }
 }
 
+// The attached cutters that all give the serial number `address` names,
+// in discovery order; empty when the number is not shared.
+std::vector<const CatalogEntry*> CuttersSharingTheSerialNumber(const std::vector<CatalogEntry>& entries,
+                                                               const DeviceAddress& address) {
+  std::vector<const CatalogEntry*> sharing;
+  if (address.kind != DeviceAddress::Kind::kUsb || address.usbSerial.empty()) return sharing;
+  for (const CatalogEntry& entry : entries)
+    if (entry.kind == CatalogEntry::Kind::kUsb && entry.usbRecord.vendorID == address.vendor &&
+        entry.usbRecord.productID == address.product && entry.serialNumber == address.usbSerial &&
+        entry.usbRecord.serialNumberShared)
+      sharing.push_back(&entry);
+  return sharing;
+}
+
 }  // namespace
 
 std::string PortPathFromLocation(std::uint32_t location) {
@@ -123,6 +139,10 @@ std::string CatalogEntry::Where() const {
 std::string CatalogEntry::Uri(const SerialPortInfoRecord& line) const {
   if (kind == Kind::kNetwork) return NetworkUri(host, port);
   if (kind == Kind::kSerial) return SerialUri(persistentNames.empty() ? ttyName : persistentNames.front(), line);
+  // A serial number that another cutter of the model gives too names
+  // neither: the port does.
+  if (usbRecord.serialNumberShared && !portPath.empty())
+    return UsbUri(usbRecord.vendorID, usbRecord.productID, {}, portPath);
   return UsbUri(usbRecord.vendorID, usbRecord.productID, serialNumber, portPath);
 }
 
@@ -157,11 +177,29 @@ const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, cons
       if (entry.kind != CatalogEntry::Kind::kUsb || entry.usbRecord.vendorID != address.vendor ||
           entry.usbRecord.productID != address.product)
         continue;
-      if (!address.usbSerial.empty() && entry.serialNumber == address.usbSerial) return &entry;
+      // A shared number alone picks none of the cutters that give it.
+      if (!address.usbSerial.empty() && entry.serialNumber == address.usbSerial)
+        return entry.usbRecord.serialNumberShared ? nullptr : &entry;
       if (!address.usbPort.empty() && entry.portPath == address.usbPort) return &entry;
     }
   }
   return nullptr;
+}
+
+std::string SharedSerialNumberReason(const std::vector<CatalogEntry>& entries, const DeviceAddress& address) {
+  const std::vector<const CatalogEntry*> sharing = CuttersSharingTheSerialNumber(entries, address);
+  if (sharing.empty()) return {};
+  // The number came through the URI's strict parse: printable ASCII only.
+  char model[16];
+  std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
+  std::string reason = "the serial number \xE2\x80\x9C" + address.usbSerial + "\xE2\x80\x9D is given by " +
+                       std::to_string(sharing.size()) + " attached cutters of model " + model +
+                       ", so it names none of them; name one by its USB port";
+  std::vector<std::string> uris;
+  for (const CatalogEntry* entry : sharing)
+    if (!entry->portPath.empty()) uris.push_back(entry->Uri(kDefaultLineSettings));
+  for (size_t i = 0; i < uris.size(); ++i) reason += (i == 0 ? ": " : i + 1 == uris.size() ? " or " : ", ") + uris[i];
+  return reason;
 }
 
 const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const std::string& name) {

@@ -52,8 +52,14 @@ struct CatalogEntry {
 // discovery order.
 std::vector<CatalogEntry> DiscoverDevices();
 
-// The entry a device URI names; null when none is attached now.
+// The entry a device URI names; null when none is attached now, and when
+// the URI names a cutter by a serial number that another attached cutter of
+// the model gives too (then SharedSerialNumberReason says so).
 const CatalogEntry* FindByAddress(const std::vector<CatalogEntry>& entries, const DeviceAddress& address);
+// Why a URI that names a shared serial number sends to none of its cutters,
+// with the URIs that name each by its port; empty when it names no shared
+// number.
+std::string SharedSerialNumberReason(const std::vector<CatalogEntry>& entries, const DeviceAddress& address);
 // The entry a command-line name names: a name from the list, the device node
 // of a listed port or a link to it (/dev/serial/by-id/...). Null when none.
 const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const std::string& name);

@@ -14,7 +14,7 @@ SerialWriter::SerialWriter(CSerialMacOSX& connection, ByteSource& source, const 
 TransferResult SerialWriter::Run() {
   TransferResult result;
   TransferCount& count = result.count;
-  const DeviceWait wait{connection_.FileDescriptor(), {}};
+  const DeviceWait wait{connection_.FileDescriptor(), {}, false};
   bool cancelled = false;
   while (!cancelled) {
     if (hooks_.Cancelled()) {

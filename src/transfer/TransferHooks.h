@@ -25,12 +25,14 @@ struct TransferCount {
   std::uint64_t reached = 0;     // bytes known to have reached it (USB: the transfers that completed)
 };
 
-// What a wait for the device waits on. A writer for a network cutter
-// (src/net) waits on its connection's descriptor in the same way as the
-// serial writer on its port.
+// What a wait for the device waits on.
 struct DeviceWait {
   int fd = -1;                     // serial: the port, which turns writable (POLLOUT) when it has room
   std::function<bool()> inFlight;  // USB: true until the write in flight has completed
+  // Network: the connection has just waited a slice on `fd` itself (for room,
+  // or for acknowledgements, which wake no poll()); the hook does its own
+  // part of the wait and waits no longer.
+  bool waited = false;
 };
 
 class TransferHooks {

@@ -38,7 +38,7 @@ TransferResult UsbFeed::Run() {
     result.count = count_;
     return result;
   };
-  const DeviceWait wait{-1, [this] { return connection_.writePending && !moved_; }};
+  const DeviceWait wait{-1, [this] { return connection_.writePending && !moved_; }, false};
   for (;;) {
     if (hooks_.Cancelled()) return stop(TransferResult::End::kCancelled, noErr);
     if (writeError_ != noErr) return stop(TransferResult::End::kWrite, writeError_);

@@ -279,6 +279,43 @@ TEST(Backend, AnAbsentCutterIsWaitedForWithTheReason) {
   EXPECT_NE(run.err.find("STATE: -connecting-to-device\n"), std::string::npos) << run.err;
 }
 
+// Two cutters of one model that give one serial number: the device list
+// names each by its port, and a queue whose URI names the number alone
+// stops with the URIs to use rather than send to whichever is found first.
+TEST(BackendSharedSerialNumber, TheListNamesEachByItsPort) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "R-7";
+  usb.Add(model);
+  usb.Add(model);
+  model.serialNumber = "R-8";
+  usb.Add(model);
+  const support::ChildRun run = support::RunChild({PLOTFEED_BACKEND});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("direct plotfeed:/usb/0b75:0302/port/1-1 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("direct plotfeed:/usb/0b75:0302/port/1-2 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("direct plotfeed:/usb/0b75:0302/serial/R-8 "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("/serial/R-7"), std::string::npos) << run.out;
+}
+
+TEST(BackendSharedSerialNumber, AUriWithTheNumberAloneStopsTheQueueWithThePortUris) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "R-7";
+  support::EmulatedCutter* cutters[] = {&usb.Add(model), &usb.Add(model)};
+  const support::ChildRun run =
+      RunBackend("plotfeed:/usb/0b75:0302/serial/R-7", {"1", "u", "t", "1", "", WriteJob(Pattern(100))});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_NE(run.err.find("ERROR: The device URI names no single cutter: the serial number \xE2\x80\x9CR-7\xE2\x80"
+                         "\x9D is given by 2 attached cutters of model 0b75:0302, so it names none of them; name one "
+                         "by its USB port: plotfeed:/usb/0b75:0302/port/1-1 or plotfeed:/usb/0b75:0302/port/1-2\n"),
+            std::string::npos)
+      << run.err;
+  for (const support::EmulatedCutter* cutter : cutters) EXPECT_TRUE(cutter->Bytes().empty());
+}
+
 // The stages after the open, by whether some of the job may be in the
 // device: a stopped queue for those, the error policy for the others.
 struct EndingCase {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -534,6 +535,50 @@ TEST(SenderList, ACuttersOwnStringsAreWrittenOutAndItsUriStillNamesIt) {
   EXPECT_TRUE(wanted.Bytes() == job);
   EXPECT_TRUE(other.Bytes().empty());
 }
+
+// Two cutters of one model that give one serial number: the number alone
+// names neither (it would pick whichever discovery finds first); each is
+// named by its port.
+struct SharedNumberCase {
+  const char* name;
+  const char* device;
+  int status;
+  int receiver;      // the cutter (0 or 1) that gets the job; -1: neither
+  const char* says;  // in the error output; empty: nothing asked
+  friend void PrintTo(const SharedNumberCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SenderSharedSerialNumber : public testing::TestWithParam<SharedNumberCase> {};
+
+TEST_P(SenderSharedSerialNumber, OnlyThePortPicksOne) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "R-7";
+  support::EmulatedCutter* cutters[] = {&usb.Add(model), &usb.Add(model)};
+  const Bytes job = Pattern(300);
+  const support::ChildRun run = Send({"--quiet", GetParam().device, WriteJob(job)});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cutters[i]->Bytes().empty(), i != GetParam().receiver);
+    EXPECT_FALSE(cutters[i]->Claimed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SenderSharedSerialNumber,
+    testing::Values(SharedNumberCase{"SerialNumberUriIsRefused", "plotfeed:/usb/0b75:0302/serial/R-7", 1, -1,
+                                     "plotfeed-send: the serial number \xE2\x80\x9CR-7\xE2\x80\x9D is given by 2 "
+                                     "attached cutters of model 0b75:0302, so it names none of them; name one by "
+                                     "its USB port: plotfeed:/usb/0b75:0302/port/1-1 or "
+                                     "plotfeed:/usb/0b75:0302/port/1-2\n"},
+                    SharedNumberCase{"PortUriPicksThatOne", "plotfeed:/usb/0b75:0302/port/1-2", 0, 1, ""},
+                    SharedNumberCase{"PortNamePicksThatOne", "usb:1-1", 0, 0, ""},
+                    // Another number still names no attached cutter.
+                    SharedNumberCase{"AnotherNumber", "plotfeed:/usb/0b75:0302/serial/R-8", 1, -1, "is attached"}),
+    [](const testing::TestParamInfo<SharedNumberCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
   const char* name;

@@ -356,6 +356,29 @@ TEST(WatchDeviceAway, ACutterHeldByAnotherProgramIsWaitedForBeforeTheFirstByte) 
   EXPECT_EQ(Count(folder + "/failed"), 0u);
 }
 
+// Two cutters that give one serial number: a target of the number alone
+// names neither, so the job waits, and the log names the port URIs.
+TEST(WatchDeviceAway, ASerialNumberTwoCuttersGiveIsWaitedOnWithThePortUris) {
+  support::EmulatedUsb usb;
+  support::UsbDeviceModel model = support::RolandCutter();
+  model.serialNumber = "R-7";
+  support::EmulatedCutter* cutters[] = {&usb.Add(model), &usb.Add(model)};
+  const std::string folder = MakeFolder("hot");
+  Watch watch({"--watch", folder, "plotfeed:/usb/0b75:0302/serial/R-7"}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  WriteFile(folder + "/job.plt", JobBytes(kSmall, 1));
+  std::this_thread::sleep_for(2500ms);  // a few of its looks for the cutter
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(folder, "job.plt"));
+  EXPECT_EQ(Count(folder + "/failed"), 0u);
+  for (const support::EmulatedCutter* cutter : cutters) EXPECT_TRUE(cutter->Bytes().empty());
+  const auto waits = LinesWith(run.out, "waiting");
+  ASSERT_EQ(waits.size(), 1u) << run.out;
+  EXPECT_TRUE(Contains(waits[0], " waiting plotfeed:/usb/0b75:0302/serial/R-7: the serial number"));
+  EXPECT_TRUE(Contains(waits[0], "plotfeed:/usb/0b75:0302/port/1-1 or plotfeed:/usb/0b75:0302/port/1-2")) << waits[0];
+}
+
 TEST(WatchDeviceAway, AStopWhileWaitingLeavesTheJobForTheNextWatch) {
   const std::string folder = MakeFolder("hot");
   const Bytes job = JobBytes(kSmall, 1);

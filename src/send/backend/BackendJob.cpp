@@ -200,6 +200,15 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
         network ? std::vector<send::CatalogEntry>{send::NetworkEntry(*address)} : send::DiscoverDevices();
     const send::CatalogEntry* device = network ? &devices.front() : send::FindByAddress(devices, *address);
     if (!device) {
+      // A serial number that two attached cutters give names neither: the
+      // queue's URI must name one by its port, which no wait mends. The
+      // queue stops with the URIs to use; the job stays at its head.
+      if (const std::string shared = send::SharedSerialNumberReason(devices, *address); !shared.empty()) {
+        if (waiting) status.RemoveReason(kConnecting);
+        status.Error("The device URI names no single cutter: " + shared);
+        if (fd != STDIN_FILENO) close(fd);
+        return kBackendStop;
+      }
       showWaiting(where + " is not attached.");
     } else {
       where = device->Where();

@@ -161,8 +161,14 @@ class Target {
     const send::CatalogEntry* entry =
         address_ ? send::FindByAddress(devices, *address_) : send::FindByName(devices, text_);
     if (entry) found_ = *entry;
+    // A serial number that two attached cutters give picks neither: the
+    // job waits, and the log names the URIs that would.
+    whyNotFound_ = address_ && !entry ? send::SharedSerialNumberReason(devices, *address_) : std::string();
+    if (whyNotFound_.empty()) whyNotFound_ = LocalizedText("Watcher", "not attached");
     return found_ ? &*found_ : nullptr;
   }
+  // Why the last Find found nothing.
+  const std::string& WhyNotFound() const { return whyNotFound_; }
   // The device failed to open: it may have gone, or come back elsewhere.
   void Forget() { found_.reset(); }
 
@@ -176,6 +182,7 @@ class Target {
   SerialPortInfoRecord line_ = send::kDefaultLineSettings;
   bool hasLineOptions_ = false;
   std::optional<send::CatalogEntry> found_;
+  std::string whyNotFound_ = LocalizedText("Watcher", "not attached");
 };
 
 class Watcher {
@@ -340,7 +347,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   const send::CatalogEntry* device = target_.Find();
   if (!device) {
     close(fd);
-    Waiting(LocalizedText("Watcher", "not attached"));
+    Waiting(target_.WhyNotFound());
     return Step::kRetry;
   }
   if (device->kind == send::CatalogEntry::Kind::kUsb && target_.hasLineOptions()) {
@@ -395,7 +402,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     const std::string why = send::DescribeOutcome(outcome, where, JobWords(name));
     // An unplugged device fails to open before the list knows it has gone.
     target_.Forget();
-    Waiting(target_.Find() ? why : LocalizedText("Watcher", "not attached"));
+    Waiting(target_.Find() ? why : target_.WhyNotFound());
     return Step::kRetry;
   }
   if (journalFailed) {

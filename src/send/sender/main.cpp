@@ -234,6 +234,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   const send::CatalogEntry* device = nullptr;
   std::optional<send::CatalogEntry> networkCutter;
   SerialPortInfoRecord line = send::kDefaultLineSettings;
+  std::string sharedNumber;  // why a URI's serial number names no cutter
   if (send::IsDeviceUri(options.device)) {
     std::string error;
     const auto address = send::ParseDeviceUri(options.device, error);
@@ -244,11 +245,13 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     } else {
       devices = send::DiscoverDevices();
       device = send::FindByAddress(devices, *address);
+      if (!device) sharedNumber = send::SharedSerialNumberReason(devices, *address);
     }
   } else {
     devices = send::DiscoverDevices();
     device = send::FindByName(devices, options.device);
   }
+  if (!sharedNumber.empty()) return Failure(sharedNumber);
   if (!device)
     return Failure(LocalizedText("Sender", "no serial port or cutter ") + Quoted(ShownText(options.device)) +
                    LocalizedText("Sender", " is attached (see ") + sSelf + " --list)");
