@@ -4,6 +4,7 @@
 # items in the resource text and the rates in the manual page.
 #   PLOTFEED_<KIND>_MENU_ITEMS  the submenu's item lines ("  item \"9600\"")
 #   PLOTFEED_BAUD_RATE_LIST     "50, 75, ... 115200 or 230400"
+#   PLOTFEED_LINE_SETTING_WORDS the status line's words of each row, a list
 set(_rows_file ${CMAKE_CURRENT_LIST_DIR}/../src/serial/LineSettingRows.def)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_rows_file})
 file(STRINGS ${_rows_file} _rows REGEX "^LINE_SETTING\\(")
@@ -14,6 +15,7 @@ foreach(row ${_rows})
   endif()
   string(TOUPPER "${CMAKE_MATCH_1}" _kind)
   string(APPEND PLOTFEED_${_kind}_MENU_ITEMS "  item \"${CMAKE_MATCH_2}\"\n")
+  list(APPEND PLOTFEED_LINE_SETTING_WORDS "${CMAKE_MATCH_5}")
   if(_kind STREQUAL "BAUDRATE")
     list(APPEND _rates ${CMAKE_MATCH_4})
   endif()

@@ -14,6 +14,7 @@ run=(
   qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
   libqt6svg6 # draws the window's icon, an SVG
   qt6-translations-l10n # Qt's own texts (file chooser, key names) in the session's language
+  qt6-l10n-tools # lrelease, which compiles the program's catalogues (translations/), and lupdate
   libusb-1.0-0-dev libudev-dev
   libavahi-client-dev # network cutters that announce themselves over DNS-SD
   libpappl-dev libpam0g-dev # plotfeed-printer, the cutters as IPP Everywhere printers, and its logins

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "CoreFoundation.h"
+
+#include "LocalizedText.h"
 #include "JobWords.h"
 #include "MacWindows.h"
 #include "Menus.h"
@@ -35,18 +37,20 @@ void SimpleApp::ShowConnectionStatus() {
   if (currentSerialPort >= 0 && ListItemText(kSerialPortMenuID, currentSerialPort, port, sizeof(port))) {
     char line[256];
     DescribeSerialLine(serialSettings, line, sizeof line);
-    used = std::snprintf(status, sizeof(status), "Serial port: %s%s \u00b7 %s\n", port,
-                         currentSerialPort == absentSerialPort ? " (not attached)" : "", line);
+    used = std::snprintf(status, sizeof(status), LocalizedText("Status", "Serial port: %s%s \u00b7 %s\n"), port,
+                         currentSerialPort == absentSerialPort ? LocalizedText("Status", " (not attached)") : "", line);
   } else {
-    used = std::snprintf(status, sizeof(status),
-                         "No serial port found: connect the cutter's serial cable or USB serial adapter\n");
+    used = std::snprintf(
+        status, sizeof(status), "%s\n",
+        LocalizedText("Status", "No serial port found: connect the cutter's serial cable or USB serial adapter"));
   }
   if (used < 0 || size_t(used) >= sizeof(status)) used = 0;
   if (currentUSBDevice >= 0 && ListItemText(kUSBDeviceMenuID, currentUSBDevice, cutter, sizeof(cutter)))
-    std::snprintf(status + used, sizeof(status) - size_t(used), "USB cutter: %s%s", cutter,
-                  currentUSBDevice == absentUSBDevice ? " (not attached)" : "");
+    std::snprintf(status + used, sizeof(status) - size_t(used), LocalizedText("Status", "USB cutter: %s%s"), cutter,
+                  currentUSBDevice == absentUSBDevice ? LocalizedText("Status", " (not attached)") : "");
   else
-    std::snprintf(status + used, sizeof(status) - size_t(used), "No USB cutter found: switch it on and plug it in");
+    std::snprintf(status + used, sizeof(status) - size_t(used), "%s",
+                  LocalizedText("Status", "No USB cutter found: switch it on and plug it in"));
   // The last job's outcome, apart from the two lines by an empty one.
   if (lastOutcome[0] != '\0') {
     const size_t length = std::strlen(status);

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "AppleEvents.h"
+
+#include "LocalizedText.h"
 #include "Dialogs.h"
 #include "Files.h"
 #include "JobWords.h"
@@ -25,16 +27,17 @@ void TellRefusal(const char* why, const char* whatToDo) {
   Alert(kDropRefusedAlertID, nullptr);
 }
 
-constexpr char kDropOneFile[] = "Drop one file on the window to send it to the chosen port or cutter.";
+constexpr const char* kDropOneFile =
+    LocalizableText("Drop", "Drop one file on the window to send it to the chosen port or cutter.");
 
 // "“sign.plt”", from the display name, or "the file" without one.
 void QuotedName(FSRef* fileRef, char* text, size_t size) {
-  std::snprintf(text, size, "the file");
+  std::snprintf(text, size, "%s", LocalizedText("Drop", "the file"));
   CFStringRef name = nullptr;
   if (LSCopyDisplayNameForRef(fileRef, &name) != noErr || name == nullptr) return;
   char display[256];
   if (CFStringGetCString(name, display, sizeof display, kCFStringEncodingUTF8))
-    std::snprintf(text, size, "\xE2\x80\x9C%s\xE2\x80\x9D", display);
+    std::snprintf(text, size, LocalizedText("Drop", "\xE2\x80\x9C%s\xE2\x80\x9D"), display);
   CFRelease(name);
 }
 
@@ -60,12 +63,13 @@ OSErr SimpleApp::DoDropCommand(const AppleEvent* dropEvent) {
 
   if (count > 1) {
     char why[128];
-    std::snprintf(why, sizeof why, "%ld files were dropped: Plotfeed sends one file at a time.", count);
-    TellRefusal(why, kDropOneFile);
+    std::snprintf(why, sizeof why, LocalizedText("Drop", "%ld files were dropped: Plotfeed sends one file at a time."),
+                  count);
+    TellRefusal(why, LocalizedText("Drop", kDropOneFile));
     return paramErr;
   }
   if (result != noErr) {
-    TellRefusal("What was dropped is not a file.", kDropOneFile);
+    TellRefusal(LocalizedText("Drop", "What was dropped is not a file."), LocalizedText("Drop", kDropOneFile));
     return result;
   }
   // A folder is refused here, before any question about where it goes.
@@ -80,14 +84,14 @@ OSErr SimpleApp::DoDropCommand(const AppleEvent* dropEvent) {
   if (name[0] == 't') name[0] = 'T';
   if (result == noErr && isFolder) {
     char why[400];
-    std::snprintf(why, sizeof why, "%s is a folder, not a file: nothing was sent.", name);
-    TellRefusal(why, kDropOneFile);
+    std::snprintf(why, sizeof why, LocalizedText("Drop", "%s is a folder, not a file: nothing was sent."), name);
+    TellRefusal(why, LocalizedText("Drop", kDropOneFile));
     return notAFileErr;
   }
   if (result != noErr) {
     char why[400];
-    std::snprintf(why, sizeof why, "%s is not there any more: nothing was sent.", name);
-    TellRefusal(why, kDropOneFile);
+    std::snprintf(why, sizeof why, LocalizedText("Drop", "%s is not there any more: nothing was sent."), name);
+    TellRefusal(why, LocalizedText("Drop", kDropOneFile));
     return result;
   }
   return DoSendToChosenDevice(&fileRef);
@@ -97,8 +101,8 @@ OSErr SimpleApp::DoSendToChosenDevice(FSRef* fileRef) {
   const bool port = currentSerialPort >= 0;
   const bool cutter = currentUSBDevice >= 0;
   if (!port && !cutter) {
-    TellRefusal("No serial port or USB cutter is chosen: nothing was sent.",
-                "Choose one in the Serial Port or USB Device menu, then send the file again.");
+    TellRefusal(LocalizedText("Drop", "No serial port or USB cutter is chosen: nothing was sent."),
+                LocalizedText("Drop", "Choose one in the Serial Port or USB Device menu, then send the file again."));
     return paramErr;
   }
   Boolean viaSerial = port;

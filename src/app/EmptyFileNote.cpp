@@ -2,6 +2,8 @@
 // The note after a job whose file held no byte: the job did what it does with
 // an empty file, and the user learns that nothing reached the cutter.
 #include "AppleEvents.h"
+
+#include "LocalizedText.h"
 #include "Dialogs.h"
 #include "Events.h"
 #include "SimpleApp.h"
@@ -16,16 +18,21 @@ void ShowEmptyFileNote(const char* fileName) {
   while (WaitNextEvent(highLevelEventMask, &event, 0, nullptr)) AEProcessAppleEvent(&event);
   if (gDispatcher != nullptr && (gDispatcher->sessionEnding || gDispatcher->quitPending)) return;
   char line[256];
-  int length = std::snprintf(line, sizeof line, "%s is empty: nothing was sent.", fileName);
+  const char* format = LocalizedText("EmptyFile", "%s is empty: nothing was sent.");
+  int length = std::snprintf(line, sizeof line, format, fileName);
   if (length < 0) return;
   // The name is cut, never the reason.
   if (size_t(length) >= sizeof line) {
-    const char kTail[] = "\xE2\x80\xA6 is empty: nothing was sent.";
-    size_t keep = sizeof line - sizeof kTail;
+    // The sentence after the name, behind an ellipsis.
+    const char* after = std::strstr(format, "%s");
+    char tail[200];
+    std::snprintf(tail, sizeof tail, "\xE2\x80\xA6%s", after != nullptr ? after + 2 : "");
+    const size_t tailSize = std::strlen(tail) + 1;
+    size_t keep = sizeof line - tailSize;
     while (keep > 0 && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
     std::memcpy(line, fileName, keep);
-    std::memcpy(line + keep, kTail, sizeof kTail);
-    length = int(keep + sizeof kTail - 1);
+    std::memcpy(line + keep, tail, tailSize);
+    length = int(keep + tailSize - 1);
   }
   Str255 text;
   text[0] = static_cast<unsigned char>(length);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Files.h"
+
+#include "LocalizedText.h"
 #include "HistoryFile.h"
 #include "ListDialogs.h"
 #include "ProgressFormat.h"
@@ -30,21 +32,30 @@ std::string Bytes(std::uint64_t count) {
 std::string Row(const history::JobRecord& job) {
   std::string when = job.time.substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
-  const std::string name = "\xE2\x80\x9C" + (job.file.empty() ? job.path : job.file) + "\xE2\x80\x9D";
-  const std::string where = job.destination.empty() ? "the device" : job.destination;
+  char quoted[600];
+  std::snprintf(quoted, sizeof quoted, LocalizedText("History", "\xE2\x80\x9C%s\xE2\x80\x9D"),
+                (job.file.empty() ? job.path : job.file).c_str());
+  const std::string name = quoted;
+  const std::string where =
+      job.destination.empty() ? std::string(LocalizedText("History", "the device")) : job.destination;
   std::string what;
   if (job.outcome == "sent") {
     char took[kByteCountTextSize];
     FormatDuration(took, job.seconds);
-    what = "Sent " + name + " (" + Bytes(job.size) + ") to " + where + " in " + took;
+    what = LocalizedText("History", "Sent ") + name + " (" + Bytes(job.size) + LocalizedText("History", ") to ") +
+           where + LocalizedText("History", " in ") + took;
   } else if (job.outcome == "stopped") {
-    what = "Stopped " + name + " after " + Bytes(job.sent) + " of " + Bytes(job.size) + " to " + where;
+    what = LocalizedText("History", "Stopped ") + name + LocalizedText("History", " after ") + Bytes(job.sent) +
+           LocalizedText("History", " of ") + Bytes(job.size) + LocalizedText("History", " to ") + where;
   } else if (job.outcome == "empty") {
-    what = "Nothing sent: " + name + " is empty";
+    what = LocalizedText("History", "Nothing sent: ") + name + LocalizedText("History", " is empty");
   } else if (job.sent > 0) {
-    what = "Not sent whole: " + Bytes(job.sent) + " of " + Bytes(job.size) + " of " + name + " went to " + where;
+    what = LocalizedText("History", "Not sent whole: ") + Bytes(job.sent) + LocalizedText("History", " of ") +
+           Bytes(job.size) + LocalizedText("History", " of the file ") + name + LocalizedText("History", " went to ") +
+           where;
   } else {
-    what = "Not sent: " + name + " (" + Bytes(job.size) + ") to " + where;
+    what = LocalizedText("History", "Not sent: ") + name + " (" + Bytes(job.size) + LocalizedText("History", ") to ") +
+           where;
   }
   if (!job.program.empty() && job.program != "plotfeed") what += " \xE2\x80\x94 " + job.program;
   // The history file is outside input, and its names were a folder's or a
@@ -63,11 +74,13 @@ void SimpleApp::DoHistoryCommand() {
   std::vector<const char*> rowTexts;
   for (const std::string& row : rows) rowTexts.push_back(row.c_str());
 
-  const char* const buttons[] = {"Send Again", "Close"};
+  const char* const buttons[] = {LocalizedText("History", "Send Again"), LocalizedText("History", "Close")};
   SInt16 chosen = 0;
-  const DialogItemIndex pressed =
-      RunListDialog("History", "The last jobs sent from this window and with plotfeed-send, newest first.",
-                    rowTexts.data(), SInt16(rowTexts.size()), "No job has been sent yet.", buttons, 2, &chosen);
+  const DialogItemIndex pressed = RunListDialog(
+      LocalizedText("History", "History"),
+      LocalizedText("History", "The last jobs sent from this window and with plotfeed-send, newest first."),
+      rowTexts.data(), SInt16(rowTexts.size()), LocalizedText("History", "No job has been sent yet."), buttons, 2,
+      &chosen);
   if (pressed != kSendAgainButton || chosen < 1 || size_t(chosen) > shown.size()) return;
 
   const history::JobRecord& job = *shown[size_t(chosen - 1)];
@@ -78,8 +91,10 @@ void SimpleApp::DoHistoryCommand() {
                      : OSErr(FSPathMakeRef(reinterpret_cast<const UInt8*>(job.path.c_str()), &fileRef, &isFolder));
   if (result == noErr && isFolder) result = notAFileErr;
   if (result != noErr) {
-    const std::string where = "File \xE2\x80\x9C" + (job.file.empty() ? job.path : job.file) + "\xE2\x80\x9D";
-    ShowSendFailure(result, where.c_str(), kSendFailureFile);
+    char where[600];
+    std::snprintf(where, sizeof where, LocalizedText("JobWords", "File \xE2\x80\x9C%s\xE2\x80\x9D"),
+                  (job.file.empty() ? job.path : job.file).c_str());
+    ShowSendFailure(result, where, kSendFailureFile);
     return;
   }
   DoSendToChosenDevice(&fileRef);

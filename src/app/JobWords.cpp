@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JobWords.h"
 
+#include "LocalizedText.h"
+
 #include "MacMemory.h"
 #include "Menus.h"
 #include "SimpleApp.h"
@@ -23,19 +25,21 @@ void NameSerialPort(const SimpleApp& app, char* where, size_t size, const char* 
 
 // The chosen device with its label in menu 131.
 void NameUSBDevice(const SimpleApp& app, char* where, size_t size) {
-  std::snprintf(where, size, "USB cutter");
+  std::snprintf(where, size, "%s", LocalizedText("JobWords", "USB cutter"));
   MenuRef menu = GetMenuHandle(kUSBDeviceMenuID);
   if (menu == nullptr || app.currentUSBDevice < 0 || app.currentUSBDevice >= CountMenuItems(menu)) return;
   Str255 label;
   GetMenuItemText(menu, MenuItemIndex(app.currentUSBDevice + 1), label);
-  std::snprintf(where, size, "USB cutter %.*s", int(label[0]), reinterpret_cast<const char*>(label + 1));
+  std::snprintf(where, size, LocalizedText("JobWords", "USB cutter %.*s"), int(label[0]),
+                reinterpret_cast<const char*>(label + 1));
 }
 
 }  // namespace
 
 void NameJobDevice(const SimpleApp& app, Boolean viaSerial, char* where, size_t size, bool inSentence) {
   if (viaSerial)
-    NameSerialPort(app, where, size, inSentence ? "serial port" : "Serial port");
+    NameSerialPort(app, where, size,
+                   inSentence ? LocalizedText("JobWords", "serial port") : LocalizedText("JobWords", "Serial port"));
   else
     NameUSBDevice(app, where, size);
 }

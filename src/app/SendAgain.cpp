@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Files.h"
+
+#include "LocalizedText.h"
 #include "IOReturn.h"
 #include "KnownUSBDevices.h"
 #include "MacMemory.h"
@@ -32,7 +34,7 @@ void SendAgainText(const char* name, Str255 text) {
     std::snprintf(shown, sizeof shown, "%.*s\xE2\x80\xA6%s", int(head), name, name + tail);
   }
   char line[256];
-  std::snprintf(line, sizeof line, "Send \xE2\x80\x9C%s\xE2\x80\x9D Again", shown);
+  std::snprintf(line, sizeof line, LocalizedText("SendAgain", "Send \xE2\x80\x9C%s\xE2\x80\x9D Again"), shown);
   CopyCStringToPascal(line, text);
 }
 
@@ -80,7 +82,7 @@ void SimpleApp::AdjustSendAgainItem() {
     return;
   }
   Str255 text;
-  SendAgainText(lastJobName[0] != '\0' ? lastJobName : "the file", text);
+  SendAgainText(lastJobName[0] != '\0' ? lastJobName : LocalizedText("SendAgain", "the file"), text);
   SetMenuItemText(sendMenu, kSendAgainItem, text);
   EnableMenuItem(sendMenu, kSendAgainItem);
 }
@@ -96,7 +98,7 @@ OSErr SimpleApp::DoSendAgainCommand() {
   if (result == noErr) result = OSErr(FSPathMakeRef(reinterpret_cast<const UInt8*>(path), &fileRef, &isFolder));
   if (result == noErr && isFolder) result = notAFileErr;
   if (result != noErr) {
-    std::snprintf(where, sizeof where, "File \xE2\x80\x9C%s\xE2\x80\x9D", lastJobName);
+    std::snprintf(where, sizeof where, LocalizedText("JobWords", "File \xE2\x80\x9C%s\xE2\x80\x9D"), lastJobName);
     ShowSendFailure(result, where, kSendFailureFile);
     return result;
   }
@@ -107,12 +109,12 @@ OSErr SimpleApp::DoSendAgainCommand() {
     // Named as it was: the port's name, the cutter's label.
     if (lastJobViaSerial) {
       const int length = lastJobPort.ttyName[0] > 63 ? 63 : lastJobPort.ttyName[0];
-      std::snprintf(where, sizeof where, "Serial port %.*s", length,
+      std::snprintf(where, sizeof where, LocalizedText("JobWords", "Serial port %.*s"), length,
                     reinterpret_cast<const char*>(lastJobPort.ttyName + 1));
     } else {
       char label[256];
       BuildUSBDeviceLabel(lastJobCutter, label);
-      std::snprintf(where, sizeof where, "USB cutter %s", label);
+      std::snprintf(where, sizeof where, LocalizedText("JobWords", "USB cutter %s"), label);
     }
     ShowSendFailure(kIOReturnNotAttached, where);
     return OSErr(kIOReturnNotAttached & 0xFFFF);

@@ -2,6 +2,8 @@
 // The Send command: choose a file, read it whole, send it, and tell the user
 // when it could not be sent.
 #include "CoreFoundation.h"
+
+#include "LocalizedText.h"
 #include "Files.h"
 #include "Events.h"
 #include "IOReturn.h"
@@ -24,12 +26,12 @@ namespace {
 
 // "File “name”", from the file's display name when it can be had.
 void NameFile(FSRef* fileRef, char* where, size_t size) {
-  std::snprintf(where, size, "The file");
+  std::snprintf(where, size, "%s", LocalizedText("JobWords", "The file"));
   CFStringRef name = nullptr;
   if (LSCopyDisplayNameForRef(fileRef, &name) != noErr || name == nullptr) return;
   char text[256];
   if (CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8))
-    std::snprintf(where, size, "File \xE2\x80\x9C%s\xE2\x80\x9D", text);
+    std::snprintf(where, size, LocalizedText("JobWords", "File \xE2\x80\x9C%s\xE2\x80\x9D"), text);
   CFRelease(name);
 }
 
@@ -82,7 +84,8 @@ OSErr SimpleApp::DoSendCommand(Boolean viaSerial) {
   FSRef fileRef;
   OSErr result = DoChooseFile(&fileRef);
   if (result != noErr) {
-    if (result != userCanceledErr) ShowSendFailure(result, "The open-file dialog", kSendFailureFile);
+    if (result != userCanceledErr)
+      ShowSendFailure(result, LocalizedText("JobWords", "The open-file dialog"), kSendFailureFile);
     return result;
   }
   return DoSendFile(viaSerial, &fileRef);

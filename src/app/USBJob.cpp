@@ -5,6 +5,8 @@
 // next multiple of 32), behind the progress dialog. The progress counts the
 // file's bytes only.
 #include "ByteSource.h"
+
+#include "LocalizedText.h"
 #include "CUSBMacOSX.h"
 #include "USBTransferRule.h"
 #include "UsbFeed.h"
@@ -91,11 +93,11 @@ void ShowBusyNote(ProgressDialog& progress) {
   ++sOpenWaits;
   char note[400];
   if (sOpenWaits < kUSBOpenAttempts)
-    std::snprintf(note, sizeof note, "%s is in use by another program: trying again, %d of %d", sOpeningCutter,
-                  sOpenWaits + 1, kUSBOpenAttempts);
+    std::snprintf(note, sizeof note, LocalizedText("USBJob", "%s is in use by another program: trying again, %d of %d"),
+                  sOpeningCutter, sOpenWaits + 1, kUSBOpenAttempts);
   else
-    std::snprintf(note, sizeof note, "%s is in use by another program: tried %d times", sOpeningCutter,
-                  kUSBOpenAttempts);
+    std::snprintf(note, sizeof note, LocalizedText("USBJob", "%s is in use by another program: tried %d times"),
+                  sOpeningCutter, kUSBOpenAttempts);
   progress.ShowNote(note);
 }
 

@@ -10,20 +10,23 @@
 #include <new>
 
 #include "MacWindows.h"
+
+#include "LocalizedText.h"
 #include "SimpleApp.h"
 
 namespace {
 
-const char kUsage[] =
-    "Usage: plotfeed [--help | --version]\n"
-    "Sends a prepared job file, unchanged, to a cutting plotter over a serial\n"
-    "port or USB. Plotfeed is a window program: start it in a graphical session,\n"
-    "choose the port or the cutter in its menus and the file from its Send menu.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "More in \"man plotfeed\".\n";
+constexpr const char* kUsage =
+    LocalizableText("Window",
+                    "Usage: plotfeed [--help | --version]\n"
+                    "Sends a prepared job file, unchanged, to a cutting plotter over a serial\n"
+                    "port or USB. Plotfeed is a window program: start it in a graphical session,\n"
+                    "choose the port or the cutter in its menus and the file from its Send menu.\n"
+                    "\n"
+                    "  --help     show this help and exit\n"
+                    "  --version  show the version and exit\n"
+                    "\n"
+                    "More in \"man plotfeed\".\n");
 
 // --help and --version are answered here, before anything of a window
 // system is touched, so that they work without a display. Returns true when
@@ -36,7 +39,7 @@ bool AnswerInfoOption(int argc, char* argv[], int* status) {
       return true;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      *status = std::fputs(kUsage, stdout) < 0 ? EXIT_FAILURE : EXIT_SUCCESS;
+      *status = std::fputs(LocalizedText("Window", kUsage), stdout) < 0 ? EXIT_FAILURE : EXIT_SUCCESS;
       return true;
     }
   }
@@ -60,7 +63,8 @@ int main(int argc, char* argv[]) {
   // Without a window system the screen could not be made, and Qt would abort
   // the process with a message about plugins: say what is missing instead.
   if (!CanShowWindows(argc, argv)) {
-    std::fputs("plotfeed: Plotfeed needs a graphical session (no X11 or Wayland display is set).\n", stderr);
+    std::fprintf(stderr, "plotfeed: %s\n",
+                 LocalizedText("Window", "Plotfeed needs a graphical session (no X11 or Wayland display is set)."));
     return EXIT_FAILURE;
   }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NetFailure.h"
 
+#include "LocalizedText.h"
+
 #include <netdb.h>
 
 #include <cerrno>
@@ -14,26 +16,33 @@ std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count =
 std::string WhatWentWrong(const Failure& failure) {
   switch (failure.problem) {
     case Problem::kCancelled:
-      return "stopped on request";
+      return LocalizedText("Network", "stopped on request");
     case Problem::kUnknownName:
-      return "the name " + failure.peer + " does not exist";
+      return LocalizedText("Network", "the name ") + failure.peer + LocalizedText("Network", " does not exist");
     case Problem::kLookup:
-      return "the name " + failure.peer + " could not be looked up (" + gai_strerror(failure.code) + ")";
+      return LocalizedText("Network", "the name ") + failure.peer +
+             LocalizedText("Network", " could not be looked up (") + gai_strerror(failure.code) + ")";
     case Problem::kRefused:
-      return "connection refused by " + failure.peer + " (is the cutter on, and is that its port?)";
+      return LocalizedText("Network", "connection refused by ") + failure.peer +
+             LocalizedText("Network", " (is the cutter on, and is that its port?)");
     case Problem::kUnreachable:
-      return failure.peer + " cannot be reached (" + std::strerror(failure.code) + ")";
+      return failure.peer + LocalizedText("Network", " cannot be reached (") + std::strerror(failure.code) + ")";
     case Problem::kReset:
-      return "the connection to " + failure.peer + " was broken off by the cutter";
+      return LocalizedText("Network", "the connection to ") + failure.peer +
+             LocalizedText("Network", " was broken off by the cutter");
     case Problem::kSilent:
-      return failure.step == Step::kConnect ? "no answer from " + failure.peer + " within the time-out"
-                                            : failure.peer + " took nothing more within the time-out";
+      return failure.step == Step::kConnect
+                 ? LocalizedText("Network", "no answer from ") + failure.peer +
+                       LocalizedText("Network", " within the time-out")
+                 : failure.peer + LocalizedText("Network", " took nothing more within the time-out");
     case Problem::kOther:
       break;
   }
   if (failure.step == Step::kLookup)
-    return "the name " + failure.peer + " could not be looked up (" + gai_strerror(failure.code) + ")";
-  return "the connection to " + failure.peer + " failed (" + std::strerror(failure.code) + ")";
+    return LocalizedText("Network", "the name ") + failure.peer +
+           LocalizedText("Network", " could not be looked up (") + gai_strerror(failure.code) + ")";
+  return LocalizedText("Network", "the connection to ") + failure.peer + LocalizedText("Network", " failed (") +
+         std::strerror(failure.code) + ")";
 }
 
 }  // namespace
@@ -120,7 +129,8 @@ Failure Cancelled(Step step) {
 std::string Describe(const Failure& failure) {
   std::string text = WhatWentWrong(failure);
   if (failure.step == Step::kSend || failure.step == Step::kFinish)
-    text += "; the cutter acknowledged " + Bytes(failure.acknowledged) + " of the job";
+    text += LocalizedText("Network", "; the cutter acknowledged ") + Bytes(failure.acknowledged) +
+            LocalizedText("Network", " of the job");
   return text;
 }
 

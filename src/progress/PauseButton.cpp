@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PauseButton.h"
 
+#include "LocalizedText.h"
+
 #include "Controls.h"
 #include "OneItemList.h"
 
@@ -17,7 +19,8 @@ constexpr SInt16 kButtonRect[4] = {158, 246, 178, 320};  // top, left, bottom, r
 DialogItemIndex AddPauseButton(DialogRef dialog) {
   if (dialog == nullptr) return 0;
   const DialogItemIndex before = CountDITL(dialog);
-  if (!AppendOneItem(dialog, kButtonRect, kButtonDialogItem, kPauseButtonTitle, overlayDITL)) return 0;
+  if (!AppendOneItem(dialog, kButtonRect, kButtonDialogItem, LocalizedText("Progress", kPauseButtonTitle), overlayDITL))
+    return 0;
   return CountDITL(dialog) > before ? CountDITL(dialog) : DialogItemIndex(0);
 }
 
@@ -25,7 +28,7 @@ void ShowPauseTitle(DialogRef dialog, DialogItemIndex item, bool paused) {
   if (dialog == nullptr || item == 0) return;
   ControlRef button = nullptr;
   GetDialogItemAsControl(dialog, item, &button);
-  const char* title = paused ? kResumeButtonTitle : kPauseButtonTitle;
+  const char* title = LocalizedText("Progress", paused ? kResumeButtonTitle : kPauseButtonTitle);
   Str255 text;
   text[0] = static_cast<unsigned char>(std::strlen(title));
   std::memcpy(text + 1, title, text[0]);

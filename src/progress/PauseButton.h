@@ -6,10 +6,12 @@
 #pragma once
 
 #include "Dialogs.h"
+
+#include "LocalizedText.h"
 #include "Events.h"
 
-inline constexpr char kPauseButtonTitle[] = "Pause";
-inline constexpr char kResumeButtonTitle[] = "Resume";
+inline constexpr const char* kPauseButtonTitle = LocalizableText("Progress", "Pause");
+inline constexpr const char* kResumeButtonTitle = LocalizableText("Progress", "Resume");
 
 // Adds the button; its item number, or 0 when it could not be added (no
 // dialog, no memory): the job then runs without it.

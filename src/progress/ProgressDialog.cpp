@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgressDialog.h"
 
+#include "LocalizedText.h"
+
 #include "AppleEvents.h"
 #include "Controls.h"
 #include "Events.h"
@@ -98,9 +100,10 @@ void ProgressDialog::ShowDestination(CFStringRef fileName, const char* where) {
   ShortenFileName(name, shown, sizeof shown);
   char text[640];
   if (shown[0] != '\0')
-    std::snprintf(text, sizeof text, "\u201c%s\u201d to %s", shown, where != nullptr ? where : "");
+    std::snprintf(text, sizeof text, LocalizedText("Progress", "\u201c%s\u201d to %s"), shown,
+                  where != nullptr ? where : "");
   else
-    std::snprintf(text, sizeof text, "To %s", where != nullptr ? where : "");
+    std::snprintf(text, sizeof text, LocalizedText("Progress", "To %s"), where != nullptr ? where : "");
   SetTextItem(kProgressDestinationItem, text);
 }
 
@@ -117,11 +120,11 @@ void ProgressDialog::ShowNote(const char* text) {
 void ProgressDialog::RefreshStateLine() {
   if (dialog == nullptr) return;
   if (stopping_) {
-    SetTextItem(kProgressStateItem, kProgressStoppingText);
+    SetTextItem(kProgressStateItem, LocalizedText("Progress", kProgressStoppingText));
     return;
   }
   if (paused_) {
-    SetTextItem(kProgressStateItem, kProgressPausedText);
+    SetTextItem(kProgressStateItem, LocalizedText("Progress", kProgressPausedText));
     return;
   }
   if (note_[0] != '\0') {
@@ -130,7 +133,7 @@ void ProgressDialog::RefreshStateLine() {
   }
   const UInt32 now = TickCount();
   if (started_ && now - lastMoveTick_ >= kStillTicks) {
-    SetTextItem(kProgressStateItem, kProgressWaitText);
+    SetTextItem(kProgressStateItem, LocalizedText("Progress", kProgressWaitText));
     return;
   }
   const long done = started_ ? lastDone_ : 0;
@@ -221,7 +224,8 @@ Boolean ProgressDialog::UpdateProgressIndicator(long done, long total, long slee
       FormatByteCount(totalText, total);
 
       Str255 text;
-      int length = std::snprintf(reinterpret_cast<char*>(text + 1), sizeof text - 1, "%s of %s", doneText, totalText);
+      int length = std::snprintf(reinterpret_cast<char*>(text + 1), sizeof text - 1,
+                                 LocalizedText("Progress", "%s of %s"), doneText, totalText);
       text[0] = static_cast<unsigned char>(length < 0 ? 0 : (length > 255 ? 255 : length));
       SetDialogItemText(textItem, text);
 

@@ -12,6 +12,8 @@
 #pragma once
 
 #include "CoreFoundation.h"
+
+#include "LocalizedText.h"
 #include "Dialogs.h"
 #include "MacTypes.h"
 
@@ -113,7 +115,8 @@ enum : SInt16 {
 
 // Item 5's words for a cutter that has taken nothing for 2 s, and after a
 // cancel, until the job has closed the connection.
-inline constexpr char kProgressWaitText[] = "The cutter asked to wait: it takes more when it has cut what it holds";
-inline constexpr char kProgressStoppingText[] = "Stopping\u2026";
+inline constexpr const char* kProgressWaitText =
+    LocalizableText("Progress", "The cutter asked to wait: it takes more when it has cut what it holds");
+inline constexpr const char* kProgressStoppingText = LocalizableText("Progress", "Stopping\u2026");
 // Item 5 while the user holds the job.
-inline constexpr char kProgressPausedText[] = "Paused";
+inline constexpr const char* kProgressPausedText = LocalizableText("Progress", "Paused");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgressFormat.h"
 
+#include "LocalizedText.h"
+
 #include "Controls.h"
 
 #include <clocale>
@@ -27,7 +29,7 @@ void FormatInCLocale(char text[kByteCountTextSize], const char* format, double v
 // megabytes, in the forms given. The unit is chosen on the unscaled value.
 void FormatScaledCount(char text[kByteCountTextSize], long byteCount, const char* kbFormat, const char* mbFormat) {
   if (byteCount <= 1024) {
-    std::snprintf(text, kByteCountTextSize, "%ld bytes", byteCount);
+    std::snprintf(text, kByteCountTextSize, LocalizedText("Progress", "%ld bytes"), byteCount);
     return;
   }
   double kb = double(byteCount) * kPerKilobyte;
@@ -49,7 +51,7 @@ void FormatShortByteCount(char text[kByteCountTextSize], long byteCount) {
 
 void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond) {
   if (bytesPerSecond < 1024.0) {
-    FormatInCLocale(text, "%.0f bytes/s", bytesPerSecond);
+    FormatInCLocale(text, LocalizedText("Progress", "%.0f bytes/s"), bytesPerSecond);
     return;
   }
   double kb = bytesPerSecond * kPerKilobyte;
@@ -61,7 +63,7 @@ void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond) {
 
 void FormatDuration(char text[kByteCountTextSize], double seconds) {
   if (!(seconds >= 0.5)) {
-    std::snprintf(text, kByteCountTextSize, "less than a second");
+    std::snprintf(text, kByteCountTextSize, "%s", LocalizedText("Progress", "less than a second"));
     return;
   }
   // Whole seconds, rounded up: an estimate that says 0 s while bytes are
@@ -86,12 +88,12 @@ void FormatEstimate(char text[kByteCountTextSize], double bytesPerSecond, double
   }
   const double seconds = bytesLeft / bytesPerSecond;
   if (seconds < 0.5) {
-    std::snprintf(text, kByteCountTextSize, "%.40s \u00b7 less than a second left", rate);
+    std::snprintf(text, kByteCountTextSize, LocalizedText("Progress", "%.40s \u00b7 less than a second left"), rate);
     return;
   }
   char left[kByteCountTextSize];
   FormatDuration(left, seconds);
-  std::snprintf(text, kByteCountTextSize, "%.40s \u00b7 about %.40s left", rate, left);
+  std::snprintf(text, kByteCountTextSize, LocalizedText("Progress", "%.40s \u00b7 about %.40s left"), rate, left);
 }
 
 SInt16 ScaleProgressValue(long done, long total) {

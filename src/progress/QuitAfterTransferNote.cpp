@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuitAfterTransferNote.h"
 
+#include "LocalizedText.h"
+
 #include "OneItemList.h"
 
 #include <cstring>
@@ -20,12 +22,14 @@ Boolean ShowsNote(DialogRef dialog) {
   if ((kind & ~itemDisable) != kStaticTextDialogItem || text == nullptr) return false;
   Str255 shown;
   GetDialogItemText(text, shown);
-  return shown[0] == sizeof kQuitAfterTransferText - 1 && std::memcmp(shown + 1, kQuitAfterTransferText, shown[0]) == 0;
+  const char* note = LocalizedText("Progress", kQuitAfterTransferText);
+  return shown[0] == std::strlen(note) && std::memcmp(shown + 1, note, shown[0]) == 0;
 }
 
 }  // namespace
 
 void ShowQuitAfterTransferNote(DialogRef dialog) {
   if (dialog == nullptr || ShowsNote(dialog)) return;
-  AppendOneItem(dialog, kNoteRect, kStaticTextDialogItem | itemDisable, kQuitAfterTransferText, appendDITLBottom);
+  AppendOneItem(dialog, kNoteRect, kStaticTextDialogItem | itemDisable,
+                LocalizedText("Progress", kQuitAfterTransferText), appendDITLBottom);
 }

@@ -5,8 +5,11 @@
 
 #include "Dialogs.h"
 
+#include "LocalizedText.h"
+
 // The line's text, as the dialog shows it.
-inline constexpr char kQuitAfterTransferText[] = "Plotfeed quits when this job has been sent";
+inline constexpr const char* kQuitAfterTransferText =
+    LocalizableText("Progress", "Plotfeed quits when this job has been sent");
 
 // Adds the line under the dialog's items, once: a dialog that already shows
 // it, or none (null), is left as it is.

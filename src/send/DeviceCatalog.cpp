@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceCatalog.h"
 
+#include "LocalizedText.h"
+
 #include "CSerialMacOSX.h"
 #include "CUSBMacOSX.h"
 #include "CoreFoundation.h"
@@ -129,8 +131,9 @@ std::string PortPathFromLocation(std::uint32_t location) {
 }
 
 std::string CatalogEntry::Where() const {
-  if (kind == Kind::kNetwork) return "Network cutter " + NetworkHostPort(host, port);
-  return kind == Kind::kSerial ? "Serial port " + label : "USB cutter " + label;
+  if (kind == Kind::kNetwork) return LocalizedText("JobWords", "Network cutter ") + NetworkHostPort(host, port);
+  return kind == Kind::kSerial ? LocalizedText("JobWords", "Serial port ") + label
+                               : LocalizedText("JobWords", "USB cutter ") + label;
 }
 
 std::string CatalogEntry::Uri(const SerialPortInfoRecord& line) const {

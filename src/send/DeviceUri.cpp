@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceUri.h"
 
+#include "LocalizedText.h"
+
 #include "LineSettings.h"
 
 #include <cstdio>
@@ -122,14 +124,14 @@ bool ParseQuery(std::string_view query, DeviceAddress& address, std::string& err
   for (std::string_view pair : Split(query, '&')) {
     const size_t equals = pair.find('=');
     if (equals == std::string_view::npos) {
-      error = "a line setting without a value: \"" + std::string(pair) + "\"";
+      error = LocalizedText("Options", "a line setting without a value: \"") + std::string(pair) + "\"";
       return false;
     }
     const std::string name(pair.substr(0, equals));
     const std::string_view value = pair.substr(equals + 1);
     for (const std::string& earlier : seen) {
       if (earlier == name) {
-        error = "the line setting \"" + name + "\" is given twice";
+        error = LocalizedText("Options", "the line setting \"") + name + LocalizedText("Options", "\" is given twice");
         return false;
       }
     }
@@ -171,21 +173,21 @@ std::string UsbUri(std::uint16_t vendor, std::uint16_t product, std::string_view
 std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& error) {
   const std::string prefix = std::string(kUriScheme) + ":";
   if (uri.size() > 1024) {
-    error = "the device URI is too long";
+    error = LocalizedText("Options", "the device URI is too long");
     return std::nullopt;
   }
   if (uri.substr(0, kSocketScheme.size() + 1) == std::string(kSocketScheme) + ":") return ParseSocketUri(uri, error);
   if (uri.substr(0, prefix.size()) != prefix) {
-    error = "not a plotfeed: device URI";
+    error = LocalizedText("Options", "not a plotfeed: device URI");
     return std::nullopt;
   }
   std::string_view rest = uri.substr(prefix.size());
   if (rest.find('#') != std::string_view::npos) {
-    error = "a device URI has no fragment (#)";
+    error = LocalizedText("Options", "a device URI has no fragment (#)");
     return std::nullopt;
   }
   if (rest.substr(0, 2) == "//") {
-    error = "a device URI names no host: write plotfeed:/usb/... or plotfeed:/serial/...";
+    error = LocalizedText("Options", "a device URI names no host: write plotfeed:/usb/... or plotfeed:/serial/...");
     return std::nullopt;
   }
   std::string_view query;
@@ -198,13 +200,13 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
   const std::vector<std::string_view> segments = Split(rest, '/');
   // segments[0] is empty: the path starts with '/'.
   if (segments.size() < 2 || !segments[0].empty()) {
-    error = "a device URI starts with plotfeed:/usb/ or plotfeed:/serial/";
+    error = LocalizedText("Options", "a device URI starts with plotfeed:/usb/ or plotfeed:/serial/");
     return std::nullopt;
   }
 
   if (segments[1] == "socket") {
     if (segments.size() != 3) {
-      error = "a network URI names one cutter: plotfeed:/socket/HOST:PORT";
+      error = LocalizedText("Options", "a network URI names one cutter: plotfeed:/socket/HOST:PORT");
       return std::nullopt;
     }
     return ParseNetworkTarget(segments[2], hasQuery, query, error);
@@ -213,7 +215,7 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
   if (segments[1] == "serial") {
     address.kind = DeviceAddress::Kind::kSerial;
     if (segments.size() != 3) {
-      error = "a serial URI names one port: plotfeed:/serial/NAME";
+      error = LocalizedText("Options", "a serial URI names one port: plotfeed:/serial/NAME");
       return std::nullopt;
     }
     auto name = DecodeSegment(segments[2]);
@@ -221,7 +223,7 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     if (valid)
       for (char c : *name) valid = valid && IsPortNameCharacter(c);
     if (!valid) {
-      error = "invalid serial port name in the device URI";
+      error = LocalizedText("Options", "invalid serial port name in the device URI");
       return std::nullopt;
     }
     address.serialPort = *name;
@@ -232,18 +234,19 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
   if (segments[1] == "usb") {
     address.kind = DeviceAddress::Kind::kUsb;
     if (hasQuery) {
-      error = "line settings apply to serial ports only, not to a USB cutter";
+      error = LocalizedText("Options", "line settings apply to serial ports only, not to a USB cutter");
       return std::nullopt;
     }
     if (segments.size() != 5) {
-      error = "a USB URI is plotfeed:/usb/VVVV:PPPP/serial/NUMBER or plotfeed:/usb/VVVV:PPPP/port/BUS-PORT";
+      error = LocalizedText(
+          "Options", "a USB URI is plotfeed:/usb/VVVV:PPPP/serial/NUMBER or plotfeed:/usb/VVVV:PPPP/port/BUS-PORT");
       return std::nullopt;
     }
     const size_t colon = segments[2].find(':');
     auto vendor = colon == std::string_view::npos ? std::nullopt : ParseHexId(segments[2].substr(0, colon));
     auto product = colon == std::string_view::npos ? std::nullopt : ParseHexId(segments[2].substr(colon + 1));
     if (!vendor || !product) {
-      error = "invalid vendor:product in the device URI (four hex digits each)";
+      error = LocalizedText("Options", "invalid vendor:product in the device URI (four hex digits each)");
       return std::nullopt;
     }
     address.vendor = *vendor;
@@ -251,7 +254,7 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     if (segments[3] == "serial") {
       auto serial = DecodeSerialNumber(segments[4]);
       if (!serial || serial->empty() || serial->size() > 126) {
-        error = "invalid serial number in the device URI";
+        error = LocalizedText("Options", "invalid serial number in the device URI");
         return std::nullopt;
       }
       address.usbSerial = *serial;
@@ -259,16 +262,16 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     }
     if (segments[3] == "port") {
       if (!IsPortPath(segments[4])) {
-        error = "invalid USB port in the device URI (for example 1-1.2)";
+        error = LocalizedText("Options", "invalid USB port in the device URI (for example 1-1.2)");
         return std::nullopt;
       }
       address.usbPort = std::string(segments[4]);
       return address;
     }
-    error = "a USB URI names the cutter by serial/ or port/";
+    error = LocalizedText("Options", "a USB URI names the cutter by serial/ or port/");
     return std::nullopt;
   }
-  error = "a device URI starts with plotfeed:/usb/ or plotfeed:/serial/";
+  error = LocalizedText("Options", "a device URI starts with plotfeed:/usb/ or plotfeed:/serial/");
   return std::nullopt;
 }
 

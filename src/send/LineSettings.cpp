@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineSettings.h"
 
+#include "LocalizedText.h"
+
 #include "LineSettingTable.h"
 
 namespace send {
@@ -27,14 +29,15 @@ bool IsLineOption(std::string_view name) { return FindKind(name) != nullptr; }
 bool SetLineOption(SerialPortInfoRecord& settings, std::string_view name, std::string_view value, std::string& error) {
   const LineSettingKindInfo* kind = FindKind(name);
   if (!kind) {
-    error = "unknown line setting \"" + std::string(name) + "\"";
+    error = LocalizedText("Options", "unknown line setting \"") + std::string(name) + "\"";
     return false;
   }
   if (const LineSettingRow* row = FindLineSettingByName(kind->kind, value)) {
     settings.*kind->field = row->item;
     return true;
   }
-  error = "invalid " + std::string(name) + " \"" + std::string(value) + "\" (one of:";
+  error = LocalizedText("Options", "invalid ") + std::string(name) + " \"" + std::string(value) +
+          LocalizedText("Options", "\" (one of:");
   for (const std::string& offered : LineOptionValues(name)) error += " " + offered;
   error += ")";
   return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineWords.h"
 
+#include "LocalizedText.h"
+
 #include "LineSettingTable.h"
 
 #include <cstdio>
@@ -12,7 +14,8 @@ namespace {
 // connection takes it.
 const char* LineWords(LineSettingKind kind, SInt8 item) {
   const LineSettingRow* row = LineSettingInEffect(kind, item);
-  return row != nullptr ? row->words : "handshake as the port has it";
+  return row != nullptr ? LocalizedText("LineWords", row->words)
+                        : LocalizedText("LineWords", "handshake as the port has it");
 }
 
 long LineValue(LineSettingKind kind, SInt8 item, long fallback) {

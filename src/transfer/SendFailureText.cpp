@@ -3,6 +3,8 @@
 // reasons alike.
 #include "SendFailure.h"
 
+#include "LocalizedText.h"
+
 #include "AppleEvents.h"
 #include "Files.h"
 #include "GetErrorMsg.h"
@@ -21,30 +23,31 @@ struct MacErrorText {
 };
 
 const MacErrorText kMacErrorTexts[] = {
-    {notOpenErr, "the connection is not open"},
-    {ioErr, "input/output error while reading the file"},
-    {bdNamErr, "the file's path is too long"},
-    {fnOpnErr, "the connection is not open"},
-    {eofErr, "the file became shorter while it was read"},
-    {posErr, "the start of the file could not be found"},
-    {tmfoErr, "too many files are open"},
-    {fnfErr, "the file no longer exists"},
-    {paramErr, "Plotfeed passed an invalid value (a fault in Plotfeed)"},
-    {rfNumErr, "the file is not open (a fault in Plotfeed)"},
-    {permErr, "permission denied"},
-    {memFullErr, "there is not enough memory to hold the whole file"},
-    {nilHandleErr, "the file's memory block is missing (a fault in Plotfeed)"},
-    {notAFileErr, "this is a folder or a device, not a file"},
-    {fsDataTooBigErr, "the file is 2 GB or larger, more than Plotfeed can send"},
-    {errAECoercionFail, "the open-file dialog gave no file"},
-    {errAEDescNotFound, "the open-file dialog gave no file"},
-    {kSerialDrainTimedOutErr, "the last bytes did not leave the port within 30 seconds"},
-    {resNotFound, "the progress dialog could not be made (a fault in Plotfeed)"},
+    {notOpenErr, LocalizableText("SendFailure", "the connection is not open")},
+    {ioErr, LocalizableText("SendFailure", "input/output error while reading the file")},
+    {bdNamErr, LocalizableText("SendFailure", "the file's path is too long")},
+    {fnOpnErr, LocalizableText("SendFailure", "the connection is not open")},
+    {eofErr, LocalizableText("SendFailure", "the file became shorter while it was read")},
+    {posErr, LocalizableText("SendFailure", "the start of the file could not be found")},
+    {tmfoErr, LocalizableText("SendFailure", "too many files are open")},
+    {fnfErr, LocalizableText("SendFailure", "the file no longer exists")},
+    {paramErr, LocalizableText("SendFailure", "Plotfeed passed an invalid value (a fault in Plotfeed)")},
+    {rfNumErr, LocalizableText("SendFailure", "the file is not open (a fault in Plotfeed)")},
+    {permErr, LocalizableText("SendFailure", "permission denied")},
+    {memFullErr, LocalizableText("SendFailure", "there is not enough memory to hold the whole file")},
+    {nilHandleErr, LocalizableText("SendFailure", "the file's memory block is missing (a fault in Plotfeed)")},
+    {notAFileErr, LocalizableText("SendFailure", "this is a folder or a device, not a file")},
+    {fsDataTooBigErr, LocalizableText("SendFailure", "the file is 2 GB or larger, more than Plotfeed can send")},
+    {errAECoercionFail, LocalizableText("SendFailure", "the open-file dialog gave no file")},
+    {errAEDescNotFound, LocalizableText("SendFailure", "the open-file dialog gave no file")},
+    {kSerialDrainTimedOutErr,
+     LocalizableText("SendFailure", "the last bytes did not leave the port within 30 seconds")},
+    {resNotFound, LocalizableText("SendFailure", "the progress dialog could not be made (a fault in Plotfeed)")},
 };
 
 // The same codes where they stopped a job on its way to a port or cutter.
 const MacErrorText kDeviceJobTexts[] = {
-    {memFullErr, "there is not enough memory to send the file"},
+    {memFullErr, LocalizableText("SendFailure", "there is not enough memory to send the file")},
 };
 
 // Codes of a port or cutter that another program holds or that the user may
@@ -59,19 +62,19 @@ struct DeviceReasonText {
 };
 
 const DeviceReasonText kDeviceReasonTexts[] = {
-    {kIOReturnExclusiveAccess, "is in use by another program", true},
-    {kIOReturnNotPrivileged, "permission denied", false},
-    {kIOReturnNotPermitted, "permission denied", false},
+    {kIOReturnExclusiveAccess, LocalizableText("SendFailure", "is in use by another program"), true},
+    {kIOReturnNotPrivileged, LocalizableText("SendFailure", "permission denied"), false},
+    {kIOReturnNotPermitted, LocalizableText("SendFailure", "permission denied"), false},
     // A serial port that another program holds (see OpenSerialComm).
-    {EBUSY, "is in use by another program", true},
+    {EBUSY, LocalizableText("SendFailure", "is in use by another program"), true},
     // The chosen port or cutter, remembered while it is unplugged.
-    {kIOReturnNotAttached, "is not attached", true},
+    {kIOReturnNotAttached, LocalizableText("SendFailure", "is not attached"), true},
 };
 
 // Both places are on every installed system: the man page and the README
 // that the package puts in its doc folder.
-const char kPermissionHint[] =
-    " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.";
+constexpr const char* kPermissionHint = LocalizableText(
+    "SendFailure", " See PERMISSIONS in \xE2\x80\x9Cman plotfeed\xE2\x80\x9D or /usr/share/doc/plotfeed/README.md.");
 
 // IOReturn codes carry the IOKit system number (0x38) in their top 6 bits.
 bool IsIOReturn(SInt32 code) { return (UInt32(code) >> 26) == 0x38; }
@@ -88,14 +91,14 @@ void ReasonForCode(SInt32 code, SendFailureSubject subject, char* reason, size_t
   if (subject == kSendFailureDevice) {
     for (const MacErrorText& row : kDeviceJobTexts) {
       if (row.code == code) {
-        std::snprintf(reason, size, "%s", row.text);
+        std::snprintf(reason, size, "%s", LocalizedText("SendFailure", row.text));
         return;
       }
     }
   }
   for (const DeviceReasonText& row : kDeviceReasonTexts) {
     if (row.code == code) {
-      std::snprintf(reason, size, "%s", row.text);
+      std::snprintf(reason, size, "%s", LocalizedText("SendFailure", row.text));
       *predicate = row.predicate;
       return;
     }
@@ -112,11 +115,11 @@ void ReasonForCode(SInt32 code, SendFailureSubject subject, char* reason, size_t
   }
   for (const MacErrorText& row : kMacErrorTexts) {
     if (row.code == code) {
-      std::snprintf(reason, size, "%s", row.text);
+      std::snprintf(reason, size, "%s", LocalizedText("SendFailure", row.text));
       return;
     }
   }
-  std::snprintf(reason, size, "error %d", int(code));
+  std::snprintf(reason, size, LocalizedText("SendFailure", "error %d"), int(code));
 }
 
 // A Pascal string's 255 bytes.
@@ -169,7 +172,8 @@ void DescribeSendFailure(SInt32 code, const char* where, Str255 text, SendFailur
   size_t reasonLength = std::strlen(reason);
   const char* period = reasonLength > 0 && std::strchr(".!?", reason[reasonLength - 1]) ? "" : ".";
   // The hint is about the permissions of ports and cutters.
-  const char* hint = subject == kSendFailureDevice && IsPermissionDenied(code) ? kPermissionHint : "";
+  const char* hint =
+      subject == kSendFailureDevice && IsPermissionDenied(code) ? LocalizedText("SendFailure", kPermissionHint) : "";
 
   char tail[256];
   int tailLength = std::snprintf(tail, sizeof tail, "%s%s%s", reason, period, hint);
@@ -185,7 +189,7 @@ void DescribeSendFailure(SInt32 code, const char* where, Str255 text, SendFailur
     ShortenInTheMiddle(where, room, name, sizeof name);
     length = std::snprintf(line, sizeof line, predicate ? "%s %s" : "%s: %s", name, tail);
   } else {
-    length = std::snprintf(line, sizeof line, predicate ? "The device %s" : "%s", tail);
+    length = std::snprintf(line, sizeof line, predicate ? LocalizedText("SendFailure", "The device %s") : "%s", tail);
   }
   if (length < 0) length = 0;
   if (size_t(length) >= sizeof line) length = int(sizeof line - 1);

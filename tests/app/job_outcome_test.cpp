@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <ostream>
 #include <string>
 
@@ -127,10 +129,12 @@ TEST(JobOutcomeText, ALongNameIsShortenedInItsMiddle) {
                 ".plt\u201d (300 bytes) to USB cutter Roland-GS-24 in less than a second, at 09:05.");
 }
 
-// The figures keep their decimal point in a German session: the line is
-// English.
+// The figures keep their decimal point in a German locale.
 TEST(JobOutcomeText, KeepsItsDecimalPointInAGermanSession) {
   if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  // German figures, English words: the texts are the table's (tests/lang
+  // has the German ones).
+  setenv("LANGUAGE", "en", 1);
   for (const OutcomeCase& c : kOutcomes) {
     char text[1024];
     FormatJobOutcome(c.outcome, text, sizeof text);

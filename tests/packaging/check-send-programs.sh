@@ -3,7 +3,7 @@
 # The command-line sender and the CUPS backend in the Debian package: where
 # they are, the backend's permission (CUPS runs a backend as root only when
 # others may not execute it), the man page, CUPS suggested, not needed, and
-# neither program linking a screen or Qt.
+# neither program linking a screen or Qt beyond QtCore (its translations).
 # Usage: check-send-programs.sh <build dir>
 source "$(dirname "$0")/common.sh"
 build=$1
@@ -35,11 +35,12 @@ grep -qE '\./usr/share/man/man1/plotfeed-send\.1(\.gz)?$' <<<"$listing" || fail 
 grep -qw cups <<<"$(dpkg-deb -f "$deb" Depends)" && fail "the package depends on CUPS; it should only suggest it"
 grep -q 'cups' <<<"$(dpkg-deb -f "$deb" Suggests)" || fail "the package does not suggest CUPS"
 
-# Neither program has a window system: no Qt library, and of the screens'
-# code only the null screen.
+# Neither program has a window system: of Qt only QtCore (the program's
+# texts in the user's language), and of the screens' code only the null
+# screen.
 dpkg-deb -x "$deb" "$scratch/files"
 for program in usr/bin/plotfeed-send usr/lib/cups/backend/plotfeed; do
-  objdump -p "$scratch/files/$program" | grep -E 'NEEDED +libQt' && fail "/$program needs Qt"
+  objdump -p "$scratch/files/$program" | grep -E 'NEEDED +libQt' | grep -v 'libQt6Core' && fail "/$program needs a window system's Qt library"
 done
 for program in "$build/bin/plotfeed-send" "$build/bin/cups/plotfeed"; do
   nm -C "$program" | grep -E 'HeadlessScreen|QtScreen|platform::screen::qt::' && fail "$program holds a window system's screen"

@@ -211,6 +211,9 @@ TEST(ProgressDialogLines, CountSpeedAndTimeLeftInEnglish) {
 
 TEST(ProgressDialogLines, CountSpeedAndTimeLeftInAGermanSession) {
   if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  // German figures, English words: the texts are the table's (tests/lang
+  // has the German ones).
+  setenv("LANGUAGE", "en", 1);
   ScriptedUser user;
   ExpectProgressLines(user);
   setlocale(LC_ALL, "C");

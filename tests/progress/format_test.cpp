@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 namespace {
@@ -34,6 +36,9 @@ TEST(FormatByteCount, ChoosesUnitAndDigits) {
 // counts keep their decimal point, as the English words around them do.
 TEST(FormatByteCount, KeepsTheDecimalPointInAGermanSession) {
   if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  // German figures, English words: the texts are the table's (tests/lang
+  // has the German ones).
+  setenv("LANGUAGE", "en", 1);
   for (const CountCase& c : kCounts) {
     char text[kByteCountTextSize];
     FormatByteCount(text, c.bytes);
@@ -123,6 +128,9 @@ TEST(FormatFigures, SpeedTimeAndSize) { ExpectFigures(); }
 
 TEST(FormatFigures, KeepTheDecimalPointInAGermanSession) {
   if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  // German figures, English words: the texts are the table's (tests/lang
+  // has the German ones).
+  setenv("LANGUAGE", "en", 1);
   ExpectFigures();
   setlocale(LC_ALL, "C");
 }

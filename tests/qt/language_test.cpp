@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A German session: Qt's own texts (the file chooser's, the key names of the
-// menus) in German where Qt has them; the program's own texts stay English.
+// menus) in German where Qt has them, and the screen's own Quit item in the
+// program's German; a test's own menus stay as the test wrote them.
 #include "german_locale.h"
 #include "screen_fixture.h"
 
@@ -29,7 +30,7 @@ class GermanSession : public ScreenTest {
   bool german_ = false;
 };
 
-TEST_F(GermanSession, QtsOwnTextsAreGermanAndTheProgramsStayEnglish) {
+TEST_F(GermanSession, QtsOwnTextsAndTheQuitItemAreGerman) {
   if (!german_) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
   if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
     GTEST_SKIP() << "Qt's German translation is not installed (qt6-translations-l10n)";
@@ -39,7 +40,7 @@ TEST_F(GermanSession, QtsOwnTextsAreGermanAndTheProgramsStayEnglish) {
   ASSERT_NE(ItemNamed(send, QStringLiteral("Via Serial")), nullptr);
   EXPECT_EQ(ItemNamed(send, QStringLiteral("Via Serial"))->text(), QStringLiteral("Via Serial\tStrg+S"));
   QMenu& first = *bar().actions().at(0)->menu();
-  EXPECT_EQ(first.actions().back()->text(), QStringLiteral("Quit\tStrg+Q"));
+  EXPECT_EQ(first.actions().back()->text(), QStringLiteral("Beenden\tStrg+Q"));
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ const T* FindIn(const std::vector<T>& list, short id) {
 struct Sets {
   std::optional<ResourceSet> installed;
   std::optional<ResourceSet> application;
+  // Translated at the first load rather than at registration, which runs
+  // before main (and before anything may ask Qt for a catalogue).
+  bool applicationTranslated = false;
   ResourceSet empty;
 };
 
@@ -39,13 +42,20 @@ bool RegisterApplicationResources(std::string_view text) {
   // Text that does not parse leaves the application without resources; the
   // resource tests parse the real text, so this is caught at build time.
   TheSets().application = Parse(text).resources;
+  TheSets().applicationTranslated = false;
   return true;
 }
 
 const ResourceSet& Current() {
-  const auto& sets = TheSets();
+  auto& sets = TheSets();
   if (sets.installed) return *sets.installed;
-  if (sets.application) return *sets.application;
+  if (sets.application) {
+    if (!sets.applicationTranslated) {
+      TranslateResources(*sets.application);
+      sets.applicationTranslated = true;
+    }
+    return *sets.application;
+  }
   return sets.empty;
 }
 

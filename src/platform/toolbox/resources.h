@@ -44,8 +44,14 @@ struct ResourceSet {
 // library at start-up. Returns true so that it can initialise a constant.
 bool RegisterApplicationResources(std::string_view text);
 
+// Puts every text of `set` (titles, items, lines, buttons) into the user's
+// language (LocalizedText, context "Resources"); texts without a translation
+// stay as they are.
+void TranslateResources(ResourceSet& set);
+
 // The set the Toolbox loads from: a test's (platform::testing::
-// InstallResources), else the application's, else an empty set (when the
+// InstallResources) as installed, else the application's in the user's
+// language, else an empty set (when the
 // application's text does not parse, too).
 const ResourceSet& Current();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InfoOptions.h"
 
+#include "LocalizedText.h"
+
 #include "Language.h"
 
 #include <charconv>
@@ -33,7 +35,8 @@ bool TakeInfoOption(const std::vector<std::string>& args, size_t& i, SenderOptio
   options.infoTuned = true;
   if (name == kSpeedOption) {
     if (ParsePositive(value, 10000, options.speed)) return true;
-    error = "invalid speed \"" + value + "\" (millimetres a second, above 0 and at most 10000)";
+    error = LocalizedText("Options", "invalid speed \"") + value +
+            LocalizedText("Options", "\" (millimetres a second, above 0 and at most 10000)");
     return false;
   }
   if (value == "graphtec") {
@@ -41,7 +44,8 @@ bool TakeInfoOption(const std::vector<std::string>& args, size_t& i, SenderOptio
   } else if (value == "silhouette") {
     options.gpglStepMm = plotlang::kSilhouetteStepMm;
   } else if (!ParsePositive(value, 10, options.gpglStepMm)) {
-    error = "invalid GP-GL step \"" + value + "\" (graphtec, silhouette, or millimetres above 0 and at most 10)";
+    error = LocalizedText("Options", "invalid GP-GL step \"") + value +
+            LocalizedText("Options", "\" (graphtec, silhouette, or millimetres above 0 and at most 10)");
     return false;
   }
   return true;
@@ -50,11 +54,13 @@ bool TakeInfoOption(const std::vector<std::string>& args, size_t& i, SenderOptio
 ParsedOptions CheckInfoOperands(ParsedOptions parsed, SenderOptions options, const std::vector<std::string>& operands) {
   if (options.watch || !options.watchConfig.empty() || options.afterFailureContinue || options.list || options.force ||
       !options.line.empty()) {
-    parsed.error = "--info takes a file and sends nothing: no device, line, watch or --force option goes with it";
+    parsed.error = LocalizedText(
+        "Options", "--info takes a file and sends nothing: no device, line, watch or --force option goes with it");
     return parsed;
   }
   if (operands.size() != 1) {
-    parsed.error = operands.empty() ? "--info needs a file (or -)" : "--info takes one file";
+    parsed.error = operands.empty() ? LocalizedText("Options", "--info needs a file (or -)")
+                                    : LocalizedText("Options", "--info takes one file");
     return parsed;
   }
   options.file = operands[0];

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgressBar.h"
 
+#include "LocalizedText.h"
+
 namespace sender {
 namespace {
 
@@ -32,13 +34,14 @@ std::string ProgressBar::Line(std::uint64_t sent, std::optional<std::uint64_t> t
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3d%%", int(share * 100));
     line += percent;
-    line += " " + FormatBytes(sent) + " of " + FormatBytes(*total);
+    line += " " + FormatBytes(sent) + LocalizedText("Sender", " of ") + FormatBytes(*total);
   } else {
-    line = FormatBytes(sent) + " sent";
+    line = FormatBytes(sent) + LocalizedText("Sender", " sent");
   }
   if (rate > 0) {
     line += "  " + FormatBytes(std::uint64_t(rate)) + "/s";
-    if (total && *total > sent) line += "  " + FormatDuration(double(*total - sent) / rate) + " left";
+    if (total && *total > sent)
+      line += "  " + FormatDuration(double(*total - sent) / rate) + LocalizedText("Sender", " left");
   }
   return line;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SenderOptions.h"
 
+#include "LocalizedText.h"
+
 #include "InfoOptions.h"
 #include "LineSettings.h"
 #include "WatchOptions.h"
@@ -17,7 +19,7 @@ bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::strin
   } else if (i + 1 < args.size()) {
     value = args[++i];
   } else {
-    error = "option '" + name + "' needs a value";
+    error = LocalizedText("Options", "option '") + name + LocalizedText("Options", "' needs a value");
     return false;
   }
   return true;
@@ -66,12 +68,12 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
         hasValue = true;
       }
       if (!send::IsLineOption(name)) {
-        parsed.error = "unknown option '" + arg + "'";
+        parsed.error = LocalizedText("Options", "unknown option '") + arg + "'";
         return parsed;
       }
       if (!hasValue) {
         if (i + 1 >= args.size()) {
-          parsed.error = "option '--" + name + "' needs a value";
+          parsed.error = LocalizedText("Options", "option '--") + name + LocalizedText("Options", "' needs a value");
           return parsed;
         }
         value = args[++i];
@@ -80,7 +82,7 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
       if (!send::SetLineOption(check, name, value, parsed.error)) return parsed;
       options.line.emplace_back(name, value);
     } else {
-      parsed.error = "unknown option '" + arg + "'";
+      parsed.error = LocalizedText("Options", "unknown option '") + arg + "'";
       return parsed;
     }
   }
@@ -90,31 +92,33 @@ ParsedOptions ParseSenderOptions(const std::vector<std::string>& args) {
   }
   if (options.info) return CheckInfoOperands(std::move(parsed), std::move(options), operands);
   if (options.infoTuned) {
-    parsed.error = "--speed and --gpgl-step go with --info";
+    parsed.error = LocalizedText("Options", "--speed and --gpgl-step go with --info");
     return parsed;
   }
   if (!options.watchConfig.empty() || options.watch || options.afterFailureContinue || options.settle)
     return CheckWatchOperands(std::move(parsed), std::move(options), operands);
   if (options.list || options.history) {
     if (options.list && options.history) {
-      parsed.error = "--list and --history go one at a time";
+      parsed.error = LocalizedText("Options", "--list and --history go one at a time");
       return parsed;
     }
     if (!operands.empty() || !options.line.empty()) {
-      parsed.error = std::string(options.list ? "--list" : "--history") + " takes no device, file or line option";
+      parsed.error = std::string(options.list ? "--list" : "--history") +
+                     LocalizedText("Options", " takes no device, file or line option");
       return parsed;
     }
     parsed.options = options;
     return parsed;
   }
   if (operands.size() != 2) {
-    parsed.error = operands.size() < 2 ? "a device and a file (or -) are needed" : "too many arguments";
+    parsed.error = operands.size() < 2 ? LocalizedText("Options", "a device and a file (or -) are needed")
+                                       : LocalizedText("Options", "too many arguments");
     return parsed;
   }
   options.device = operands[0];
   options.file = operands[1];
   if (options.device.empty()) {
-    parsed.error = "the device name is empty";
+    parsed.error = LocalizedText("Options", "the device name is empty");
     return parsed;
   }
   parsed.options = options;

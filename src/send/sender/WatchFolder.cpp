@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WatchFolder.h"
 
+#include "LocalizedText.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +23,12 @@
 namespace sender {
 namespace {
 
-std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
+// "“name”", with the language's quotation marks.
+std::string Quoted(const std::string& name) {
+  std::string text = LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D");
+  const size_t at = text.find("%s");
+  return at == std::string::npos ? text + name : text.replace(at, 2, name);
+}
 
 // The shortest wait before a name that changed, or that a writer has open,
 // is looked at again, also with a settle time of 0.
@@ -86,14 +93,14 @@ Writers WritersOf(int folder, const std::string& name, const FileState& state) {
 // sent/ or failed/ inside the folder: made when missing, a real folder (not
 // a link), and one a file can be made in.
 int OpenRecordFolder(int folder, const std::string& path, const char* name, std::string& error) {
-  const std::string where = "the folder " + Quoted(path + "/" + name);
+  const std::string where = LocalizedText("Watcher", "the folder ") + Quoted(path + "/" + name);
   if (mkdirat(folder, name, 0777) != 0 && errno != EEXIST) {
-    error = "cannot make " + where + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot make ") + where + ": " + std::strerror(errno);
     return -1;
   }
   const int fd = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    error = (errno == ENOTDIR || errno == ELOOP ? where + " is not a folder"
+    error = (errno == ENOTDIR || errno == ELOOP ? where + LocalizedText("Watcher", " is not a folder")
                                                 : "cannot open " + where + ": " + std::strerror(errno));
     return -1;
   }
@@ -109,7 +116,7 @@ int OpenRecordFolder(int folder, const std::string& path, const char* name, std:
     if (file < 0 && errno != EEXIST) break;
   }
   if (file < 0) {
-    error = "cannot put files into " + where + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot put files into ") + where + ": " + std::strerror(errno);
     close(fd);
     return -1;
   }
@@ -145,17 +152,18 @@ std::optional<HotFolder> HotFolder::Open(const std::string& path, std::chrono::m
   HotFolder folder;
   folder.path_ = path;
   folder.settle_ = settle;
-  const std::string where = "the folder " + Quoted(path);
+  const std::string where = LocalizedText("Watcher", "the folder ") + Quoted(path);
   folder.folder_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder.folder_ < 0) {
-    error = errno == ENOTDIR ? Quoted(path) + " is not a folder" : "cannot open " + where + ": " + std::strerror(errno);
+    error = errno == ENOTDIR ? Quoted(path) + LocalizedText("Watcher", " is not a folder")
+                             : LocalizedText("Watcher", "cannot open ") + where + ": " + std::strerror(errno);
     return std::nullopt;
   }
   // Reading it is what the watch needs; opening alone does not show that.
   const int probe = dup(folder.folder_);
   DIR* listing = probe >= 0 ? fdopendir(probe) : nullptr;
   if (!listing) {
-    error = "cannot read " + where + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot read ") + where + ": " + std::strerror(errno);
     if (probe >= 0) close(probe);
     return std::nullopt;
   }
@@ -165,17 +173,17 @@ std::optional<HotFolder> HotFolder::Open(const std::string& path, std::chrono::m
   const int readError = errno;
   closedir(listing);
   if (readError != 0 || faccessat(folder.folder_, ".", R_OK | X_OK, AT_EACCESS) != 0) {
-    error = "cannot read " + where + ": " + std::strerror(readError ? readError : errno);
+    error = LocalizedText("Watcher", "cannot read ") + where + ": " + std::strerror(readError ? readError : errno);
     return std::nullopt;
   }
   // A job that was sent must be moved out, or it would go again.
   if (faccessat(folder.folder_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-    error = "cannot move jobs out of " + where + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot move jobs out of ") + where + ": " + std::strerror(errno);
     return std::nullopt;
   }
   // Two watchers on one folder would send each job twice.
   if (flock(folder.folder_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    error = where + " is watched by another plotfeed-send already";
+    error = where + LocalizedText("Watcher", " is watched by another plotfeed-send already");
     return std::nullopt;
   }
   folder.sent_ = OpenRecordFolder(folder.folder_, path, "sent", error);
@@ -187,7 +195,7 @@ std::optional<HotFolder> HotFolder::Open(const std::string& path, std::chrono::m
   if (folder.inotify_ < 0 ||
       inotify_add_watch(folder.inotify_, path.c_str(),
                         IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
-    error = "cannot watch " + where + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot watch ") + where + ": " + std::strerror(errno);
     return std::nullopt;
   }
   // A folder removed while it is open here is reported only once the last
@@ -261,7 +269,8 @@ bool HotFolder::TakeEvents(std::string& error) {
   // once the last descriptor to it is closed: its link count tells at once.
   struct stat self {};
   if (fstat(folder_, &self) != 0 || self.st_nlink == 0) {
-    error = "the folder " + Quoted(path_) + " was removed or moved away while it was watched";
+    error = LocalizedText("Watcher", "the folder ") + Quoted(path_) +
+            LocalizedText("Watcher", " was removed or moved away while it was watched");
     return false;
   }
   alignas(inotify_event) char buffer[16384];
@@ -280,13 +289,15 @@ bool HotFolder::TakeEvents(std::string& error) {
         // Something was removed up there; the folder's own link count says
         // whether it was the folder.
         if (fstat(folder_, &self) != 0 || self.st_nlink == 0) {
-          error = "the folder " + Quoted(path_) + " was removed or moved away while it was watched";
+          error = LocalizedText("Watcher", "the folder ") + Quoted(path_) +
+                  LocalizedText("Watcher", " was removed or moved away while it was watched");
           return false;
         }
         continue;
       }
       if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
-        error = "the folder " + Quoted(path_) + " was removed or moved away while it was watched";
+        error = LocalizedText("Watcher", "the folder ") + Quoted(path_) +
+                LocalizedText("Watcher", " was removed or moved away while it was watched");
         return false;
       }
       if (event->mask & IN_Q_OVERFLOW) {

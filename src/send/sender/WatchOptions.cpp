@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WatchOptions.h"
 
+#include "LocalizedText.h"
+
 #include "LineSettings.h"
 
 #include <cctype>
@@ -26,7 +28,8 @@ bool SetAfterFailure(SenderOptions& options, const std::string& value, std::stri
   } else if (value == "continue") {
     options.afterFailureContinue = true;
   } else {
-    error = "invalid after-failure \"" + value + "\" (stop or continue)";
+    error = LocalizedText("Options", "invalid after-failure \"") + value +
+            LocalizedText("Options", "\" (stop or continue)");
     return false;
   }
   return true;
@@ -39,7 +42,8 @@ bool SetSettle(SenderOptions& options, const std::string& value, std::string& er
   const auto [stop, failure] = std::from_chars(value.data(), end, seconds, std::chars_format::fixed);
   if (value.empty() || failure != std::errc() || stop != end || !std::isfinite(seconds) || seconds < 0 ||
       seconds > kLongestSettleSeconds) {
-    error = "invalid settle time \"" + value + "\" (seconds, 0 to 3600)";
+    error = LocalizedText("Options", "invalid settle time \"") + value +
+            LocalizedText("Options", "\" (seconds, 0 to 3600)");
     return false;
   }
   options.settle = std::chrono::milliseconds(std::llround(seconds * 1000));
@@ -80,7 +84,7 @@ bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOpti
   if (name == kAfterFailureOption) return SetAfterFailure(options, value, error);
   if (name == kSettleOption) return SetSettle(options, value, error);
   if (value.empty()) {
-    error = "option '" + name + "' needs a file";
+    error = LocalizedText("Options", "option '") + name + LocalizedText("Options", "' needs a file");
     return false;
   }
   options.watchConfig = value;
@@ -90,29 +94,33 @@ bool TakeWatchOption(const std::vector<std::string>& args, size_t& i, SenderOpti
 ParsedOptions CheckWatchOperands(ParsedOptions parsed, SenderOptions options,
                                  const std::vector<std::string>& operands) {
   if (options.list) {
-    parsed.error = "--list cannot be given with a watch";
+    parsed.error = LocalizedText("Options", "--list cannot be given with a watch");
     return parsed;
   }
   if (!options.watchConfig.empty()) {
     if (options.watch || !operands.empty() || !options.line.empty()) {
-      parsed.error = "--watch-config takes no folder, device or line option: the file names them";
+      parsed.error =
+          LocalizedText("Options", "--watch-config takes no folder, device or line option: the file names them");
       return parsed;
     }
     parsed.options = options;
     return parsed;
   }
   if (!options.watch) {
-    parsed.error = std::string(options.settle ? kSettleOption : kAfterFailureOption) + " applies to --watch only";
+    parsed.error = std::string(options.settle ? kSettleOption : kAfterFailureOption) +
+                   LocalizedText("Options", " applies to --watch only");
     return parsed;
   }
   if (operands.size() != 2) {
-    parsed.error = operands.size() < 2 ? "--watch needs a folder and a device" : "too many arguments";
+    parsed.error = operands.size() < 2 ? LocalizedText("Options", "--watch needs a folder and a device")
+                                       : LocalizedText("Options", "too many arguments");
     return parsed;
   }
   options.folder = operands[0];
   options.device = operands[1];
   if (options.folder.empty() || options.device.empty()) {
-    parsed.error = options.folder.empty() ? "the folder name is empty" : "the device name is empty";
+    parsed.error = options.folder.empty() ? LocalizedText("Options", "the folder name is empty")
+                                          : LocalizedText("Options", "the device name is empty");
     return parsed;
   }
   parsed.options = options;
@@ -134,7 +142,7 @@ bool ReadWatchConfig(const std::string& path, SenderOptions& options, std::strin
     if (line.empty() || line[0] == '#') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      error = where + "not KEY=VALUE";
+      error = where + LocalizedText("Options", "not KEY=VALUE");
       return false;
     }
     const std::string key = Trimmed(line.substr(0, equals));
@@ -146,7 +154,7 @@ bool ReadWatchConfig(const std::string& path, SenderOptions& options, std::strin
       if (value.rfind("~/", 0) == 0) {
         const char* home = std::getenv("HOME");
         if (!home || !*home) {
-          error = where + "~/ stands for the home folder, and HOME is not set";
+          error = where + LocalizedText("Options", "~/ stands for the home folder, and HOME is not set");
           return false;
         }
         value = std::string(home) + value.substr(1);
@@ -166,7 +174,7 @@ bool ReadWatchConfig(const std::string& path, SenderOptions& options, std::strin
       }
     } else if (key == "QUIET") {
       if (value != "yes" && value != "no") {
-        error = where + "QUIET is yes or no";
+        error = where + LocalizedText("Options", "QUIET is yes or no");
         return false;
       }
       options.quiet = options.quiet || value == "yes";
@@ -178,12 +186,12 @@ bool ReadWatchConfig(const std::string& path, SenderOptions& options, std::strin
       }
       options.line.emplace_back(name, value);
     } else {
-      error = where + "unknown key \"" + key + "\"";
+      error = where + LocalizedText("Options", "unknown key \"") + key + "\"";
       return false;
     }
   }
   if (options.folder.empty() || options.device.empty()) {
-    error = path + ": " + (options.folder.empty() ? "FOLDER" : "TARGET") + " is not given";
+    error = path + ": " + (options.folder.empty() ? "FOLDER" : "TARGET") + LocalizedText("Options", " is not given");
     return false;
   }
   return true;

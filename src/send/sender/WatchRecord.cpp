@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WatchRecord.h"
 
+#include "LocalizedText.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
@@ -152,7 +154,7 @@ std::optional<std::string> StateHome(std::string& error) {
     home = user->pw_dir;
   }
   if (home.empty()) {
-    error = "no folder for the journal: neither XDG_STATE_HOME nor HOME names one";
+    error = LocalizedText("Watcher", "no folder for the journal: neither XDG_STATE_HOME nor HOME names one");
     return std::nullopt;
   }
   return home + "/.local/state";
@@ -216,19 +218,21 @@ std::optional<Journal> Journal::Open(const std::string& hotFolder, std::string& 
   journal.name_ = JournalName(hotFolder);
   const std::string where = "the state folder " + Quoted(journal.folderPath_);
   if (!MakeFolders(journal.folderPath_)) {
-    error = "cannot make " + where + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot make ") + where + ": " + std::strerror(errno);
     return std::nullopt;
   }
   journal.folder_ = open(journal.folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (journal.folder_ < 0 || fstat(journal.folder_, &info) != 0) {
-    error = (errno == ENOTDIR || errno == ELOOP ? where + " is not a folder"
+    error = (errno == ENOTDIR || errno == ELOOP ? where + LocalizedText("Watcher", " is not a folder")
                                                 : "cannot open " + where + ": " + std::strerror(errno));
     return std::nullopt;
   }
   // Another user, or anyone at all, could otherwise plant the journal.
   if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    error = where + (info.st_uid != geteuid() ? " belongs to another user" : " can be written by other users") +
+    error = where +
+            (info.st_uid != geteuid() ? LocalizedText("Watcher", " belongs to another user")
+                                      : LocalizedText("Watcher", " can be written by other users")) +
             ": the watcher keeps its journal only in a folder of its own";
     return std::nullopt;
   }
@@ -239,7 +243,7 @@ bool Journal::Write(const JournalEntry& entry, std::string& error) const {
   const std::string fresh = name_ + ".new";
   if (!WriteNewFile(folder_, fresh.c_str(), JournalText(entry), true) ||
       renameat(folder_, fresh.c_str(), folder_, name_.c_str()) != 0 || fsync(folder_) != 0) {
-    error = "cannot write the journal " + Quoted(path()) + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot write the journal ") + Quoted(path()) + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -257,7 +261,7 @@ std::optional<JournalEntry> Journal::Read() const {
 
 bool Journal::Clear(std::string& error) const {
   if ((unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) || fsync(folder_) != 0) {
-    error = "cannot clear the journal " + Quoted(path()) + ": " + std::strerror(errno);
+    error = LocalizedText("Watcher", "cannot clear the journal ") + Quoted(path()) + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -323,7 +327,7 @@ std::optional<std::string> MoveJob(int from, const std::string& name, int to, co
       if (Exists(to, target)) continue;
       if (!WriteNewFile(to, reasonName.c_str(), *reason, false)) {
         if (errno == EEXIST) continue;
-        error = "cannot write " + reasonName + ": " + std::strerror(errno);
+        error = LocalizedText("Watcher", "cannot write ") + reasonName + ": " + std::strerror(errno);
         return std::nullopt;
       }
     }
@@ -331,10 +335,10 @@ std::optional<std::string> MoveJob(int from, const std::string& name, int to, co
     const int saved = errno;
     if (reason) unlinkat(to, reasonName.c_str(), 0);
     if (saved == EEXIST) continue;
-    error = std::string("cannot move it: ") + std::strerror(saved);
+    error = std::string(LocalizedText("Watcher", "cannot move it: ")) + std::strerror(saved);
     return std::nullopt;
   }
-  error = "no free name to move it to";
+  error = LocalizedText("Watcher", "no free name to move it to");
   return std::nullopt;
 }
 

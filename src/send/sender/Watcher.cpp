@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Watcher.h"
 
+#include "LocalizedText.h"
+
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
@@ -46,8 +48,15 @@ constexpr std::chrono::milliseconds kDefaultSettle{2000};
 
 const char* const kSelf = "plotfeed-send";
 
-std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
-std::string JobWords(const std::string& name) { return "File " + Quoted(PrintableName(name)); }
+// "“name”", with the language's quotation marks.
+std::string Quoted(const std::string& name) {
+  std::string text = LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D");
+  const size_t at = text.find("%s");
+  return at == std::string::npos ? text + name : text.replace(at, 2, name);
+}
+std::string JobWords(const std::string& name) {
+  return LocalizedText("Watcher", "File ") + Quoted(PrintableName(name));
+}
 
 const char* SignalName(int signalNumber) {
   switch (signalNumber) {
@@ -66,11 +75,11 @@ int Fail(const std::string& text, int status = kExitFailed) {
 }
 
 std::string WhatItIs(mode_t mode) {
-  if (S_ISLNK(mode)) return "is a symbolic link, which is not followed";
-  if (S_ISFIFO(mode)) return "is a FIFO (a named pipe), not a file: it was not read";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file: it was not read";
-  if (S_ISSOCK(mode)) return "is a socket, not a file: it was not read";
-  return "is not a regular file: it was not read";
+  if (S_ISLNK(mode)) return LocalizedText("Watcher", "is a symbolic link, which is not followed");
+  if (S_ISFIFO(mode)) return LocalizedText("Watcher", "is a FIFO (a named pipe), not a file: it was not read");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return LocalizedText("Watcher", "is a device, not a file: it was not read");
+  if (S_ISSOCK(mode)) return LocalizedText("Watcher", "is a socket, not a file: it was not read");
+  return LocalizedText("Watcher", "is not a regular file: it was not read");
 }
 
 // Waits for an inotify event or a stop request, until `until` when given.
@@ -133,8 +142,10 @@ class Target {
     const bool network = address_ && address_->kind == send::DeviceAddress::Kind::kNetwork;
     if (hasLineOptions_ && ((address_ && address_->kind == send::DeviceAddress::Kind::kUsb) ||
                             (!address_ && text_.rfind("usb:", 0) == 0) || network)) {
-      error = "--" + options.line.front().first + ": line settings apply to serial ports only, and " + text_ +
-              (network ? " is a network cutter" : " is a USB cutter");
+      error =
+          "--" + options.line.front().first +
+          LocalizedText("Watcher", ": line settings apply to serial ports only, and ") + text_ +
+          (network ? LocalizedText("Watcher", " is a network cutter") : LocalizedText("Watcher", " is a USB cutter"));
       return false;
     }
     return true;
@@ -153,7 +164,7 @@ class Target {
     // A serial number that two attached cutters give picks neither: the
     // job waits, and the log names the URIs that would.
     whyNotFound_ = address_ && !entry ? send::SharedSerialNumberReason(devices, *address_) : std::string();
-    if (whyNotFound_.empty()) whyNotFound_ = "not attached";
+    if (whyNotFound_.empty()) whyNotFound_ = LocalizedText("Watcher", "not attached");
     return found_ ? &*found_ : nullptr;
   }
   // Why the last Find found nothing.
@@ -171,7 +182,7 @@ class Target {
   SerialPortInfoRecord line_ = send::kDefaultLineSettings;
   bool hasLineOptions_ = false;
   std::optional<send::CatalogEntry> found_;
-  std::string whyNotFound_ = "not attached";
+  std::string whyNotFound_ = LocalizedText("Watcher", "not attached");
 };
 
 class Watcher {
@@ -203,7 +214,7 @@ class Watcher {
 void Watcher::Waiting(const std::string& why) {
   if (waiting_) return;
   waiting_ = true;
-  log_.Say("waiting " + target_.text() + ": " + why);
+  log_.Say(LocalizedText("Watcher", "waiting ") + target_.text() + ": " + why);
 }
 
 // Moves the job out of the folder: into sent/, or into failed/ beside its
@@ -226,8 +237,9 @@ bool Watcher::Record(const JobIdentity& job, bool whole, const std::string& reas
     // Left in the folder, it must not go again at the next start.
     std::string ignored;
     if (whole) journal_.Write({JournalEntry::State::kSent, job}, ignored);
-    Fail("cannot move " + JobWords(job.name) + " into " + (whole ? "sent/" : "failed/") + ": " + error +
-         "; it stays in the folder and is not sent again");
+    Fail(LocalizedText("Watcher", "cannot move ") + JobWords(job.name) + LocalizedText("Watcher", " into ") +
+         (whole ? "sent/" : "failed/") + ": " + error +
+         LocalizedText("Watcher", "; it stays in the folder and is not sent again"));
     return false;
   }
   if (!journal_.Clear(error)) {
@@ -246,9 +258,12 @@ bool Watcher::RecoverEntry(const JournalEntry& entry) {
       !SameFile(IdentityOf(info, entry.job.name), entry.job))
     return true;  // moved before the stop, or a new job of that name
   const bool whole = entry.state == JournalEntry::State::kSent;
-  const std::string reason = JobWords(entry.job.name) +
-                             ": the watcher stopped while it was being sent; the cutter may hold part of it, so it "
-                             "was not sent again.\n";
+  const std::string reason =
+      JobWords(entry.job.name) +
+      LocalizedText("Watcher",
+                    ": the watcher stopped while it was being sent; the cutter may hold part of it, so it "
+                    "was not sent again.") +
+      "\n";
   if (!Record(entry.job, whole, reason)) return false;
   log_.Job(whole ? "sent" : "interrupted", whole ? entry.job.size : 0, entry.job.size, 0, entry.job.name);
   return true;
@@ -277,7 +292,8 @@ Watcher::Step Watcher::Refuse(const std::string& name, const char* outcome, cons
   std::string error;
   std::cerr << kSelf << ": " << reason << "\n";
   if (!MoveJob(folder_.folder(), name, folder_.failed(), reason + "\n", error)) {
-    Fail("cannot move " + JobWords(name) + " into failed/: " + error + "; it stays in the folder");
+    Fail(LocalizedText("Watcher", "cannot move ") + JobWords(name) + LocalizedText("Watcher", " into failed/: ") +
+         error + LocalizedText("Watcher", "; it stays in the folder"));
     log_.Job("left", 0, size, 0, name);
     return Step::kNext;
   }
@@ -301,7 +317,8 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     return Step::kNext;
   }
   if (!S_ISREG(info.st_mode)) return Refuse(name, "refused", JobWords(name) + " " + WhatItIs(info.st_mode) + ".", 0);
-  if (info.st_size == 0) return Refuse(name, "empty", JobWords(name) + " is empty: nothing was sent.", 0);
+  if (info.st_size == 0)
+    return Refuse(name, "empty", JobWords(name) + LocalizedText("Watcher", " is empty: nothing was sent."), 0);
 
   // Opened without following a link and without waiting on a FIFO; then it
   // must be the file that became complete.
@@ -335,7 +352,9 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   }
   if (device->kind == send::CatalogEntry::Kind::kUsb && target_.hasLineOptions()) {
     close(fd);
-    status_ = Fail(target_.text() + " is a USB cutter: line settings apply to serial ports only", kExitUsage);
+    status_ =
+        Fail(target_.text() + LocalizedText("Watcher", " is a USB cutter: line settings apply to serial ports only"),
+             kExitUsage);
     return Step::kEnd;
   }
 
@@ -355,7 +374,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     journalFailed = !journal_.Write({JournalEntry::State::kSending, job}, error);
     if (waiting_ && !journalFailed) {
       waiting_ = false;
-      log_.Say("ready " + target_.text());
+      log_.Say(LocalizedText("Watcher", "ready ") + target_.text());
     }
   };
   // A busy cutter is tried again after a wait that a stop ends; the log
@@ -388,7 +407,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   }
   if (journalFailed) {
     close(fd);
-    status_ = Fail(error + "; nothing was sent");
+    status_ = Fail(error + LocalizedText("Watcher", "; nothing was sent"));
     return Step::kEnd;
   }
   // The input stops at a change it sees while it reads; the last look, once
@@ -408,18 +427,21 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     return Step::kSettleAgain;
   }
 
-  const std::string count = std::to_string(outcome.sent) + " of " + std::to_string(job.size) + " bytes";
+  const std::string count = std::to_string(outcome.sent) + LocalizedText("Watcher", " of ") + std::to_string(job.size) +
+                            LocalizedText("Watcher", " bytes");
   std::string reason;
   const char* word = "sent";
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
     word = "stopped";
-    reason = JobWords(name) + ": stopped by " + SignalName(send::CancelSignal()) + " after " + count + ".";
+    reason = JobWords(name) + LocalizedText("Watcher", ": stopped by ") + SignalName(send::CancelSignal()) +
+             LocalizedText("Watcher", " after ") + count + ".";
   } else if (outcome.stage != send::SendOutcome::Stage::kDone) {
     word = "failed";
     reason = send::DescribeOutcome(outcome, where, JobWords(name));
   }
   const bool whole = reason.empty();
-  if (!whole && outcome.stage != send::SendOutcome::Stage::kCancelled) reason += "\n" + count + " had been sent.";
+  if (!whole && outcome.stage != send::SendOutcome::Stage::kCancelled)
+    reason += "\n" + count + LocalizedText("Watcher", " had been sent.");
   if (!Record(job, whole, reason + "\n")) {
     status_ = kExitFailed;
     return Step::kEnd;
@@ -429,7 +451,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   if (!RecordInHistory({"plotfeed-send --watch", name, folder_.path() + (whole ? "/sent/" : "/failed/") + name,
                         job.size, device->Where(), word, outcome.sent, seconds, reason},
                        unrecorded))
-    log_.Say("the job history was not written: " + unrecorded);
+    log_.Say(LocalizedText("Watcher", "the job history was not written: ") + unrecorded);
   if (outcome.stage == send::SendOutcome::Stage::kCancelled) {
     // A hang-up ends it as SIGTERM does, as it ends a single job.
     status_ = 128 + (send::CancelSignal() == SIGINT ? SIGINT : SIGTERM);
@@ -452,7 +474,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
 int Watcher::Run() {
   if (!Recover()) return kExitFailed;
   folder_.Scan();
-  log_.Say("watching " + folder_.path() + " for " + target_.text());
+  log_.Say(LocalizedText("Watcher", "watching ") + folder_.path() + LocalizedText("Watcher", " for ") + target_.text());
   std::string error;
   for (;;) {
     if (send::CancelRequested()) break;
@@ -482,7 +504,7 @@ int Watcher::Run() {
       }
     }
   }
-  log_.Say(std::string("stopped watching: ") + SignalName(send::CancelSignal()));
+  log_.Say(std::string(LocalizedText("Watcher", "stopped watching: ")) + SignalName(send::CancelSignal()));
   return kExitStopped;
 }
 

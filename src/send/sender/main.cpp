@@ -2,6 +2,8 @@
 // plotfeed-send: sends a job file unchanged to a cutter from the command
 // line, on the same serial and USB code as the window.
 #include "CUSBMacOSX.h"
+
+#include "LocalizedText.h"
 #include "CancelSignals.h"
 #include "CoreFoundation.h"
 #include "DeviceCatalog.h"
@@ -24,6 +26,7 @@
 #include "Watcher.h"
 
 #include <fcntl.h>
+#include <clocale>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +59,12 @@ int Failure(const std::string& text) {
   return kExitNotSent;
 }
 
-std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
+// "“name”", with the language's quotation marks.
+std::string Quoted(const std::string& name) {
+  std::string text = LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D");
+  const size_t at = text.find("%s");
+  return at == std::string::npos ? text + name : text.replace(at, 2, name);
+}
 
 const char* KindWord(send::CatalogEntry::Kind kind) {
   switch (kind) {
@@ -86,30 +94,31 @@ int ListDevices() {
 int StoppedBySignal(const std::string& after) {
   const int signalNumber = send::CancelSignal();
   const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-  std::cerr << sSelf << ": stopped by " << name << after << "\n";
+  std::cerr << sSelf << LocalizedText("Sender", ": stopped by ") << name << after << "\n";
   return 128 + (signalNumber == SIGINT ? SIGINT : SIGTERM);
 }
 
 int Cancelled(std::uint64_t sent, const char* atMost = "") {
-  return StoppedBySignal("; " + std::string(atMost) + sender::FormatBytes(sent) + " of the job had been sent");
+  return StoppedBySignal("; " + std::string(atMost) + sender::FormatBytes(sent) +
+                         LocalizedText("Sender", " of the job had been sent"));
 }
 
 // The window's note for a file with no byte in it, with the window's name
 // for the file: its display name.
 void NoteEmptyJob(const std::string& path) {
-  std::string name = "The file";
+  std::string name = LocalizedText("Sender", "The file");
   FSRef ref;
   CFStringRef display = nullptr;
   if (path == "-") {
-    name = "Standard input";
+    name = LocalizedText("Sender", "Standard input");
   } else if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr &&
              LSCopyDisplayNameForRef(&ref, &display) == noErr && display != nullptr) {
     std::vector<char> text(path.size() * 3 + 16);
     if (CFStringGetCString(display, text.data(), CFIndex(text.size()), kCFStringEncodingUTF8))
-      name = "File " + Quoted(text.data());
+      name = LocalizedText("Sender", "File ") + Quoted(text.data());
   }
   if (display != nullptr) CFRelease(display);
-  std::cerr << sSelf << ": " << name << " is empty: nothing was sent.\n";
+  std::cerr << sSelf << ": " << name << LocalizedText("Sender", " is empty: nothing was sent.") << "\n";
 }
 
 // Opens the job's file. A FIFO's plain open would wait for a writer where
@@ -163,15 +172,17 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
   }
   std::string error;
   if (!sender::RecordInHistory(record, error))
-    std::cerr << sSelf << ": the job history was not written: " << error << "\n";
+    std::cerr << sSelf << LocalizedText("Sender", ": the job history was not written: ") << error << "\n";
 }
 
 // --info: what the job holds, on standard output; why it is not understood
 // on standard error.
 int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
-  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(ShownText(options.file));
+  const std::string jobName = options.file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
+                                                  : LocalizedText("Sender", "File ") + Quoted(ShownText(options.file));
   int fd = STDIN_FILENO;
-  if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
+  if (options.file == "-" && missing.input)
+    return Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
   if (options.file != "-") {
     fd = OpenJobFile(options.file);
     if (send::CancelRequested()) {
@@ -242,20 +253,24 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   }
   if (!sharedNumber.empty()) return Failure(sharedNumber);
   if (!device)
-    return Failure("no serial port or cutter " + Quoted(ShownText(options.device)) + " is attached (see " + sSelf +
-                   " --list)");
+    return Failure(LocalizedText("Sender", "no serial port or cutter ") + Quoted(ShownText(options.device)) +
+                   LocalizedText("Sender", " is attached (see ") + sSelf + " --list)");
   if (device->kind != send::CatalogEntry::Kind::kSerial && !options.line.empty())
-    return UsageError("--" + options.line.front().first + ": line settings apply to serial ports only, and " +
-                      device->name +
-                      (device->kind == send::CatalogEntry::Kind::kUsb ? " is a USB cutter" : " is a network cutter"));
+    return UsageError("--" + options.line.front().first +
+                      LocalizedText("Sender", ": line settings apply to serial ports only, and ") + device->name +
+                      (device->kind == send::CatalogEntry::Kind::kUsb
+                           ? LocalizedText("Sender", " is a USB cutter")
+                           : LocalizedText("Sender", " is a network cutter")));
   for (const auto& [name, value] : options.line) {
     std::string error;
     send::SetLineOption(line, name, value, error);  // checked while parsing
   }
 
   int fd = STDIN_FILENO;
-  const std::string jobName = options.file == "-" ? "Standard input" : "File " + Quoted(ShownText(options.file));
-  if (options.file == "-" && missing.input) return Failure("standard input is closed: there is no job to read");
+  const std::string jobName = options.file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
+                                                  : LocalizedText("Sender", "File ") + Quoted(ShownText(options.file));
+  if (options.file == "-" && missing.input)
+    return Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
   if (options.file != "-") {
     fd = OpenJobFile(options.file);
     if (send::CancelRequested()) {
@@ -270,7 +285,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
       close(fd);
-      return Failure(jobName + ": this is a folder, not a file.");
+      return Failure(jobName + LocalizedText("Sender", ": this is a folder, not a file."));
     }
   }
   send::JobInput job(fd);
@@ -283,7 +298,7 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     }
     if (refusal) {
       if (fd != STDIN_FILENO) close(fd);
-      return Failure(*refusal + " Nothing was sent; --force sends it all the same.");
+      return Failure(*refusal + LocalizedText("Sender", " Nothing was sent; --force sends it all the same."));
     }
   }
 
@@ -329,7 +344,7 @@ int CloseStandardOutput(int status) {
     error = errno;
   }
   if (!failed) return status;
-  std::cerr << sSelf << ": write error";
+  std::cerr << sSelf << LocalizedText("Sender", ": write error");
   if (error != 0) std::cerr << ": " << std::strerror(error);
   std::cerr << "\n";
   return kExitNotSent;
@@ -341,6 +356,10 @@ int main(int argc, char** argv) {
   // Before anything is opened: a device or a job file must not become
   // standard input, output or error.
   const send::MissingDescriptors missing = send::OpenStandardDescriptors();
+  // The C library's own texts (strerror) in the user's language too, in
+  // the locale's characters; numbers keep the C locale's form.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
   const int status = Send(argc, argv, missing);
   return CloseStandardOutput(status);
 }

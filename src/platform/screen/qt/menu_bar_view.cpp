@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menu_bar_view.h"
 
+#include "LocalizedText.h"
 #include "geometry.h"
 #include "plain_text.h"
 #include "signal_watch.h"
@@ -147,7 +148,8 @@ void MenuBarView::Build(const MenuBarModel& model) {
     if (i == 0) {
       // The screen's own Quit, where the system puts it on the original desktop.
       menu->addSeparator();
-      QAction* quit = menu->addAction(QStringLiteral("Quit\t") + KeyEquivalentText('Q'));
+      QAction* quit =
+          menu->addAction(QString::fromUtf8(LocalizedText("Screen", "Quit")) + u'\t' + KeyEquivalentText('Q'));
       quit->setData(kQuitItem);
     }
   }

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "german_texts.h"
+
+namespace lang_test {
+
+const std::set<std::string>& EnglishOnlyWordsOfGerman() {
+  static const std::set<std::string> words =
+      EnglishOnlyWords(ReadCatalogue(PLOTFEED_TRANSLATIONS_DIR "/plotfeed_de.ts"));
+  return words;
+}
+
+void ExpectNoEnglish(const std::string& what, const std::vector<std::string>& texts,
+                     const std::set<std::string>& allowed) {
+  EXPECT_FALSE(texts.empty()) << what << ": nothing was shown";
+  for (const std::string& text : std::set<std::string>(texts.begin(), texts.end())) {
+    const auto english = EnglishWordsIn(text, EnglishOnlyWordsOfGerman(), allowed);
+    if (english.empty()) continue;
+    std::string list;
+    for (const auto& w : english) list += (list.empty() ? "" : ", ") + w;
+    ADD_FAILURE() << what << " shows English (" << list << "): " << text;
+  }
+}
+
+}  // namespace lang_test

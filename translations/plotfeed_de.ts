@@ -1,0 +1,1556 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>Drop</name>
+    <message>
+        <source>Drop one file on the window to send it to the chosen port or cutter.</source>
+        <translation>Legen Sie eine Datei auf dem Fenster ab, um sie an die gewählte Schnittstelle oder den gewählten Schneideplotter zu senden.</translation>
+    </message>
+    <message>
+        <source>the file</source>
+        <translation>die Datei</translation>
+    </message>
+    <message>
+        <source>%ld files were dropped: Plotfeed sends one file at a time.</source>
+        <translation>%ld Dateien wurden abgelegt: Plotfeed sendet eine Datei nach der anderen.</translation>
+    </message>
+    <message>
+        <source>What was dropped is not a file.</source>
+        <translation>Was abgelegt wurde, ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>%s is a folder, not a file: nothing was sent.</source>
+        <translation>%s ist ein Ordner, keine Datei: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>%s is not there any more: nothing was sent.</source>
+        <translation>%s ist nicht mehr da: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>No serial port or USB cutter is chosen: nothing was sent.</source>
+        <translation>Keine serielle Schnittstelle und kein USB-Schneideplotter gewählt: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>Choose one in the Serial Port or USB Device menu, then send the file again.</source>
+        <translation>Wählen Sie eines im Menü „Serielle Schnittstelle“ oder „USB-Gerät“, und senden Sie die Datei dann noch einmal.</translation>
+    </message>
+    <message>
+        <source>“%s”</source>
+        <translation>„%s“</translation>
+    </message>
+</context>
+<context>
+    <name>EmptyFile</name>
+    <message>
+        <source>%s is empty: nothing was sent.</source>
+        <translation>%s ist leer: Es wurde nichts gesendet.</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>the device</source>
+        <translation>das Gerät</translation>
+    </message>
+    <message>
+        <source>Sent </source>
+        <translation>Gesendet: </translation>
+    </message>
+    <message>
+        <source>) to </source>
+        <translation>) an </translation>
+    </message>
+    <message>
+        <source> in </source>
+        <translation> in </translation>
+    </message>
+    <message>
+        <source>Stopped </source>
+        <translation>Angehalten: </translation>
+    </message>
+    <message>
+        <source> after </source>
+        <translation> nach </translation>
+    </message>
+    <message>
+        <source> of </source>
+        <translation> von </translation>
+    </message>
+    <message>
+        <source> to </source>
+        <translation> an </translation>
+    </message>
+    <message>
+        <source>Nothing sent: </source>
+        <translation>Nichts gesendet: </translation>
+    </message>
+    <message>
+        <source> is empty</source>
+        <translation> ist leer</translation>
+    </message>
+    <message>
+        <source>Not sent whole: </source>
+        <translation>Nicht vollständig gesendet: </translation>
+    </message>
+    <message>
+        <source> of the file </source>
+        <translation> der Datei </translation>
+    </message>
+    <message>
+        <source> went to </source>
+        <translation> gingen an </translation>
+    </message>
+    <message>
+        <source>Not sent: </source>
+        <translation>Nicht gesendet: </translation>
+    </message>
+    <message>
+        <source>Send Again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>The last jobs sent from this window and with plotfeed-send, newest first.</source>
+        <translation>Die letzten Aufträge aus diesem Fenster und mit plotfeed-send, die neuesten zuerst.</translation>
+    </message>
+    <message>
+        <source>No job has been sent yet.</source>
+        <translation>Es wurde noch kein Auftrag gesendet.</translation>
+    </message>
+    <message>
+        <source>“%s”</source>
+        <translation>„%s“</translation>
+    </message>
+</context>
+<context>
+    <name>IOStatus</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>should never be seen</source>
+        <translation>sollte nie zu sehen sein</translation>
+    </message>
+    <message>
+        <source>general error</source>
+        <translation>allgemeiner Fehler</translation>
+    </message>
+    <message>
+        <source>can&apos;t allocate memory</source>
+        <translation>Speicher kann nicht belegt werden</translation>
+    </message>
+    <message>
+        <source>resource shortage</source>
+        <translation>Mangel an Ressourcen</translation>
+    </message>
+    <message>
+        <source>error during IPC</source>
+        <translation>Fehler bei der Interprozesskommunikation</translation>
+    </message>
+    <message>
+        <source>no such device</source>
+        <translation>Gerät nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>privilege violation</source>
+        <translation>Verletzung der Zugriffsrechte</translation>
+    </message>
+    <message>
+        <source>invalid argument</source>
+        <translation>ungültiges Argument</translation>
+    </message>
+    <message>
+        <source>device read locked</source>
+        <translation>Gerät für das Lesen gesperrt</translation>
+    </message>
+    <message>
+        <source>device write locked</source>
+        <translation>Gerät für das Schreiben gesperrt</translation>
+    </message>
+    <message>
+        <source>exclusive access and device already open</source>
+        <translation>exklusiver Zugriff und Gerät bereits geöffnet</translation>
+    </message>
+    <message>
+        <source>sent-received messages had different msg_id</source>
+        <translation>gesendete und empfangene Nachrichten hatten verschiedene msg_id</translation>
+    </message>
+    <message>
+        <source>unsupported function</source>
+        <translation>nicht unterstützte Funktion</translation>
+    </message>
+    <message>
+        <source>misc. VM failure</source>
+        <translation>sonstiger Fehler des virtuellen Speichers</translation>
+    </message>
+    <message>
+        <source>internal error</source>
+        <translation>interner Fehler</translation>
+    </message>
+    <message>
+        <source>General I-O error</source>
+        <translation>Allgemeiner Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>can&apos;t acquire lock</source>
+        <translation>Sperre kann nicht erlangt werden</translation>
+    </message>
+    <message>
+        <source>device not open</source>
+        <translation>Gerät nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>read not supported</source>
+        <translation>Lesen nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>write not supported</source>
+        <translation>Schreiben nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>alignment error</source>
+        <translation>Ausrichtungsfehler</translation>
+    </message>
+    <message>
+        <source>Media Error</source>
+        <translation>Datenträgerfehler</translation>
+    </message>
+    <message>
+        <source>device still open</source>
+        <translation>Gerät noch geöffnet</translation>
+    </message>
+    <message>
+        <source>rld failure</source>
+        <translation>rld-Fehler</translation>
+    </message>
+    <message>
+        <source>DMA failure</source>
+        <translation>DMA-Fehler</translation>
+    </message>
+    <message>
+        <source>Device Busy</source>
+        <translation>Gerät belegt</translation>
+    </message>
+    <message>
+        <source>I-O Timeout</source>
+        <translation>Zeitüberschreitung bei der Ein-/Ausgabe</translation>
+    </message>
+    <message>
+        <source>device offline</source>
+        <translation>Gerät nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>not ready</source>
+        <translation>nicht bereit</translation>
+    </message>
+    <message>
+        <source>device not attached</source>
+        <translation>Gerät nicht angeschlossen</translation>
+    </message>
+    <message>
+        <source>no DMA channels left</source>
+        <translation>keine DMA-Kanäle mehr frei</translation>
+    </message>
+    <message>
+        <source>no space for data</source>
+        <translation>kein Platz für Daten</translation>
+    </message>
+    <message>
+        <source>port already exists</source>
+        <translation>Anschluss besteht bereits</translation>
+    </message>
+    <message>
+        <source>can&apos;t wire down physical memory</source>
+        <translation>physischer Speicher kann nicht festgelegt werden</translation>
+    </message>
+    <message>
+        <source>no interrupt attached</source>
+        <translation>kein Interrupt verbunden</translation>
+    </message>
+    <message>
+        <source>no DMA frames enqueued</source>
+        <translation>keine DMA-Rahmen eingereiht</translation>
+    </message>
+    <message>
+        <source>oversized msg received on interrupt port</source>
+        <translation>zu große Nachricht am Interrupt-Anschluss empfangen</translation>
+    </message>
+    <message>
+        <source>not permitted</source>
+        <translation>nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>no power to device</source>
+        <translation>Gerät ohne Strom</translation>
+    </message>
+    <message>
+        <source>media not present</source>
+        <translation>kein Datenträger vorhanden</translation>
+    </message>
+    <message>
+        <source>media not formatted</source>
+        <translation>Datenträger nicht formatiert</translation>
+    </message>
+    <message>
+        <source>no such mode</source>
+        <translation>Modus nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>data underrun</source>
+        <translation>Datenunterlauf</translation>
+    </message>
+    <message>
+        <source>data overrun</source>
+        <translation>Datenüberlauf</translation>
+    </message>
+    <message>
+        <source>the device is not working properly!</source>
+        <translation>das Gerät arbeitet nicht richtig!</translation>
+    </message>
+    <message>
+        <source>a completion routine is required</source>
+        <translation>eine Abschlussroutine ist nötig</translation>
+    </message>
+    <message>
+        <source>operation aborted</source>
+        <translation>Vorgang abgebrochen</translation>
+    </message>
+    <message>
+        <source>bus bandwidth would be exceeded</source>
+        <translation>die Bandbreite des Busses würde überschritten</translation>
+    </message>
+    <message>
+        <source>device not responding</source>
+        <translation>Gerät antwortet nicht</translation>
+    </message>
+    <message>
+        <source>isochronous I-O request for distant past!</source>
+        <translation>isochrone Ein-/Ausgabeanforderung für die ferne Vergangenheit!</translation>
+    </message>
+    <message>
+        <source>isochronous I-O request for distant future</source>
+        <translation>isochrone Ein-/Ausgabeanforderung für die ferne Zukunft</translation>
+    </message>
+    <message>
+        <source>data was not found</source>
+        <translation>Daten wurden nicht gefunden</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>JobOutcome</name>
+    <message>
+        <source>The cutter holds the start of this job: clear its buffer before the next job.</source>
+        <translation>Der Schneideplotter hält den Anfang dieses Auftrags: Leeren Sie seinen Puffer vor dem nächsten Auftrag.</translation>
+    </message>
+    <message>
+        <source>the file</source>
+        <translation>die Datei</translation>
+    </message>
+    <message>
+        <source>the device</source>
+        <translation>das Gerät</translation>
+    </message>
+    <message>
+        <source>at most </source>
+        <translation>höchstens </translation>
+    </message>
+    <message>
+        <source>Nothing sent: %s is empty, at %s.</source>
+        <translation>Nichts gesendet: %s ist leer, um %s.</translation>
+    </message>
+    <message>
+        <source>the reason is not known</source>
+        <translation>der Grund ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>Not sent, at %s.
+%s</source>
+        <translation>Nicht gesendet, um %s.
+%s</translation>
+    </message>
+    <message>
+        <source>“%s”</source>
+        <translation>„%s“</translation>
+    </message>
+    <message>
+        <source>, paused for %s</source>
+        <translation>, pausiert für %s</translation>
+    </message>
+    <message>
+        <source>Sent %s (%s) to %s in %s%s, at %s.</source>
+        <translation>Gesendet: %s (%s) an %s in %s%s, um %s.</translation>
+    </message>
+    <message>
+        <source>Stopped %s after %s%s of %s to %s%s, at %s.
+%s</source>
+        <translation>Angehalten: %s nach %s%s von %s an %s%s, um %s.
+%s</translation>
+    </message>
+    <message>
+        <source>Stopped %s before any of it went to %s%s, at %s.</source>
+        <translation>Angehalten: %s, bevor etwas davon an %s ging%s, um %s.</translation>
+    </message>
+    <message>
+        <source>Not sent whole: %s (%s) to %s%s, at %s.
+%s
+%s</source>
+        <translation>Nicht vollständig gesendet: %s (%s) an %s%s, um %s.
+%s
+%s</translation>
+    </message>
+    <message>
+        <source>Not sent whole: %s%s of %s of %s went to %s%s, at %s.
+%s
+%s</source>
+        <translation>Nicht vollständig gesendet: %s%s von %s von %s gingen an %s%s, um %s.
+%s
+%s</translation>
+    </message>
+    <message>
+        <source>Not sent: %s (%s)%s, at %s.
+%s</source>
+        <translation>Nicht gesendet: %s (%s)%s, um %s.
+%s</translation>
+    </message>
+</context>
+<context>
+    <name>JobWords</name>
+    <message>
+        <source>File “%s”</source>
+        <translation>Datei „%s“</translation>
+    </message>
+    <message>
+        <source>USB cutter</source>
+        <translation>USB-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>USB cutter %.*s</source>
+        <translation>USB-Schneideplotter %.*s</translation>
+    </message>
+    <message>
+        <source>serial port</source>
+        <translation>serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Serial port %.*s</source>
+        <translation>Serielle Schnittstelle %.*s</translation>
+    </message>
+    <message>
+        <source>USB cutter %s</source>
+        <translation>USB-Schneideplotter %s</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>Die Datei</translation>
+    </message>
+    <message>
+        <source>The open-file dialog</source>
+        <translation>Der Öffnen-Dialog</translation>
+    </message>
+    <message>
+        <source>Network cutter </source>
+        <translation>Netzwerk-Schneideplotter </translation>
+    </message>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>USB cutter </source>
+        <translation>USB-Schneideplotter </translation>
+    </message>
+</context>
+<context>
+    <name>LineWords</name>
+    <message>
+        <source>RTS/CTS</source>
+        <translation>RTS/CTS</translation>
+    </message>
+    <message>
+        <source>XON/XOFF</source>
+        <translation>XON/XOFF</translation>
+    </message>
+    <message>
+        <source>no handshake</source>
+        <translation>ohne Handshake</translation>
+    </message>
+    <message>
+        <source>50 baud</source>
+        <translation>50 Baud</translation>
+    </message>
+    <message>
+        <source>75 baud</source>
+        <translation>75 Baud</translation>
+    </message>
+    <message>
+        <source>110 baud</source>
+        <translation>110 Baud</translation>
+    </message>
+    <message>
+        <source>134 baud</source>
+        <translation>134 Baud</translation>
+    </message>
+    <message>
+        <source>150 baud</source>
+        <translation>150 Baud</translation>
+    </message>
+    <message>
+        <source>200 baud</source>
+        <translation>200 Baud</translation>
+    </message>
+    <message>
+        <source>300 baud</source>
+        <translation>300 Baud</translation>
+    </message>
+    <message>
+        <source>600 baud</source>
+        <translation>600 Baud</translation>
+    </message>
+    <message>
+        <source>1200 baud</source>
+        <translation>1200 Baud</translation>
+    </message>
+    <message>
+        <source>1800 baud</source>
+        <translation>1800 Baud</translation>
+    </message>
+    <message>
+        <source>2400 baud</source>
+        <translation>2400 Baud</translation>
+    </message>
+    <message>
+        <source>4800 baud</source>
+        <translation>4800 Baud</translation>
+    </message>
+    <message>
+        <source>9600 baud</source>
+        <translation>9600 Baud</translation>
+    </message>
+    <message>
+        <source>14400 baud</source>
+        <translation>14400 Baud</translation>
+    </message>
+    <message>
+        <source>19200 baud</source>
+        <translation>19200 Baud</translation>
+    </message>
+    <message>
+        <source>28800 baud</source>
+        <translation>28800 Baud</translation>
+    </message>
+    <message>
+        <source>38400 baud</source>
+        <translation>38400 Baud</translation>
+    </message>
+    <message>
+        <source>57600 baud</source>
+        <translation>57600 Baud</translation>
+    </message>
+    <message>
+        <source>76800 baud</source>
+        <translation>76800 Baud</translation>
+    </message>
+    <message>
+        <source>115200 baud</source>
+        <translation>115200 Baud</translation>
+    </message>
+    <message>
+        <source>230400 baud</source>
+        <translation>230400 Baud</translation>
+    </message>
+    <message>
+        <source>no parity</source>
+        <translation>keine Parität</translation>
+    </message>
+    <message>
+        <source>odd parity</source>
+        <translation>ungerade Parität</translation>
+    </message>
+    <message>
+        <source>even parity</source>
+        <translation>gerade Parität</translation>
+    </message>
+    <message>
+        <source>5 data bits</source>
+        <translation>5 Datenbits</translation>
+    </message>
+    <message>
+        <source>6 data bits</source>
+        <translation>6 Datenbits</translation>
+    </message>
+    <message>
+        <source>7 data bits</source>
+        <translation>7 Datenbits</translation>
+    </message>
+    <message>
+        <source>8 data bits</source>
+        <translation>8 Datenbits</translation>
+    </message>
+    <message>
+        <source>1 stop bit</source>
+        <translation>1 Stoppbit</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2 Stoppbits</translation>
+    </message>
+    <message>
+        <source>handshake as the port has it</source>
+        <translation>Handshake, wie ihn die Schnittstelle hat</translation>
+    </message>
+</context>
+<context>
+    <name>Network</name>
+    <message>
+        <source>stopped on request</source>
+        <translation>auf Wunsch angehalten</translation>
+    </message>
+    <message>
+        <source>the name </source>
+        <translation>der Name </translation>
+    </message>
+    <message>
+        <source> does not exist</source>
+        <translation> existiert nicht</translation>
+    </message>
+    <message>
+        <source> could not be looked up (</source>
+        <translation> konnte nicht aufgelöst werden (</translation>
+    </message>
+    <message>
+        <source>connection refused by </source>
+        <translation>Verbindung abgelehnt von </translation>
+    </message>
+    <message>
+        <source> (is the cutter on, and is that its port?)</source>
+        <translation> (ist der Schneideplotter eingeschaltet, und ist das sein Port?)</translation>
+    </message>
+    <message>
+        <source> cannot be reached (</source>
+        <translation> ist nicht erreichbar (</translation>
+    </message>
+    <message>
+        <source>the connection to </source>
+        <translation>die Verbindung zu </translation>
+    </message>
+    <message>
+        <source> was broken off by the cutter</source>
+        <translation> wurde vom Schneideplotter abgebrochen</translation>
+    </message>
+    <message>
+        <source>no answer from </source>
+        <translation>keine Antwort von </translation>
+    </message>
+    <message>
+        <source> within the time-out</source>
+        <translation> innerhalb der Wartezeit</translation>
+    </message>
+    <message>
+        <source> took nothing more within the time-out</source>
+        <translation> hat innerhalb der Wartezeit nichts mehr angenommen</translation>
+    </message>
+    <message>
+        <source> failed (</source>
+        <translation> ist fehlgeschlagen (</translation>
+    </message>
+    <message>
+        <source>; the cutter acknowledged </source>
+        <translation>; der Schneideplotter hat </translation>
+    </message>
+    <message>
+        <source> of the job</source>
+        <translation> des Auftrags bestätigt</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>a line setting without a value: &quot;</source>
+        <translation>eine Leitungseinstellung ohne Wert: &quot;</translation>
+    </message>
+    <message>
+        <source>the line setting &quot;</source>
+        <translation>die Leitungseinstellung &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; is given twice</source>
+        <translation>&quot; ist doppelt angegeben</translation>
+    </message>
+    <message>
+        <source>the device URI is too long</source>
+        <translation>die Geräte-URI ist zu lang</translation>
+    </message>
+    <message>
+        <source>not a plotfeed: device URI</source>
+        <translation>keine plotfeed:-Geräte-URI</translation>
+    </message>
+    <message>
+        <source>a device URI has no fragment (#)</source>
+        <translation>eine Geräte-URI hat kein Fragment (#)</translation>
+    </message>
+    <message>
+        <source>a device URI names no host: write plotfeed:/usb/... or plotfeed:/serial/...</source>
+        <translation>eine Geräte-URI nennt keinen Host: Schreiben Sie plotfeed:/usb/... oder plotfeed:/serial/...</translation>
+    </message>
+    <message>
+        <source>a device URI starts with plotfeed:/usb/ or plotfeed:/serial/</source>
+        <translation>eine Geräte-URI beginnt mit plotfeed:/usb/ oder plotfeed:/serial/</translation>
+    </message>
+    <message>
+        <source>a network URI names one cutter: plotfeed:/socket/HOST:PORT</source>
+        <translation>eine Netzwerk-URI nennt einen Schneideplotter: plotfeed:/socket/HOST:PORT</translation>
+    </message>
+    <message>
+        <source>a serial URI names one port: plotfeed:/serial/NAME</source>
+        <translation>eine serielle URI nennt eine Schnittstelle: plotfeed:/serial/NAME</translation>
+    </message>
+    <message>
+        <source>invalid serial port name in the device URI</source>
+        <translation>ungültiger Name der seriellen Schnittstelle in der Geräte-URI</translation>
+    </message>
+    <message>
+        <source>line settings apply to serial ports only, not to a USB cutter</source>
+        <translation>Leitungseinstellungen gelten nur für serielle Schnittstellen, nicht für einen USB-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>a USB URI is plotfeed:/usb/VVVV:PPPP/serial/NUMBER or plotfeed:/usb/VVVV:PPPP/port/BUS-PORT</source>
+        <translation>eine USB-URI ist plotfeed:/usb/VVVV:PPPP/serial/NUMMER oder plotfeed:/usb/VVVV:PPPP/port/BUS-PORT</translation>
+    </message>
+    <message>
+        <source>invalid vendor:product in the device URI (four hex digits each)</source>
+        <translation>ungültiges Hersteller:Produkt in der Geräte-URI (je vier Hexadezimalziffern)</translation>
+    </message>
+    <message>
+        <source>invalid serial number in the device URI</source>
+        <translation>ungültige Seriennummer in der Geräte-URI</translation>
+    </message>
+    <message>
+        <source>invalid USB port in the device URI (for example 1-1.2)</source>
+        <translation>ungültiger USB-Anschluss in der Geräte-URI (zum Beispiel 1-1.2)</translation>
+    </message>
+    <message>
+        <source>a USB URI names the cutter by serial/ or port/</source>
+        <translation>eine USB-URI nennt den Schneideplotter mit serial/ oder port/</translation>
+    </message>
+    <message>
+        <source>unknown line setting &quot;</source>
+        <translation>unbekannte Leitungseinstellung &quot;</translation>
+    </message>
+    <message>
+        <source>invalid </source>
+        <translation>ungültig: </translation>
+    </message>
+    <message>
+        <source>&quot; (one of:</source>
+        <translation>&quot; (eines von:</translation>
+    </message>
+    <message>
+        <source>invalid speed &quot;</source>
+        <translation>ungültige Geschwindigkeit &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; (millimetres a second, above 0 and at most 10000)</source>
+        <translation>&quot; (Millimeter pro Sekunde, über 0 und höchstens 10000)</translation>
+    </message>
+    <message>
+        <source>invalid GP-GL step &quot;</source>
+        <translation>ungültige GP-GL-Schrittweite &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; (graphtec, silhouette, or millimetres above 0 and at most 10)</source>
+        <translation>&quot; (graphtec, silhouette oder Millimeter über 0 und höchstens 10)</translation>
+    </message>
+    <message>
+        <source>--info takes a file and sends nothing: no device, line, watch or --force option goes with it</source>
+        <translation>--info nimmt eine Datei und sendet nichts: keine Geräte-, Leitungs-, Überwachungs- oder --force-Option dazu</translation>
+    </message>
+    <message>
+        <source>--info needs a file (or -)</source>
+        <translation>--info braucht eine Datei (oder -)</translation>
+    </message>
+    <message>
+        <source>--info takes one file</source>
+        <translation>--info nimmt eine Datei</translation>
+    </message>
+    <message>
+        <source>option &apos;</source>
+        <translation>Option &apos;</translation>
+    </message>
+    <message>
+        <source>&apos; needs a value</source>
+        <translation>&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;</source>
+        <translation>unbekannte Option &apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;--</source>
+        <translation>Option &apos;--</translation>
+    </message>
+    <message>
+        <source>--speed and --gpgl-step go with --info</source>
+        <translation>--speed und --gpgl-step gehören zu --info</translation>
+    </message>
+    <message>
+        <source>--list and --history go one at a time</source>
+        <translation>--list und --history gehen nur einzeln</translation>
+    </message>
+    <message>
+        <source> takes no device, file or line option</source>
+        <translation> nimmt kein Gerät, keine Datei und keine Leitungsoption</translation>
+    </message>
+    <message>
+        <source>a device and a file (or -) are needed</source>
+        <translation>ein Gerät und eine Datei (oder -) werden gebraucht</translation>
+    </message>
+    <message>
+        <source>too many arguments</source>
+        <translation>zu viele Argumente</translation>
+    </message>
+    <message>
+        <source>the device name is empty</source>
+        <translation>der Gerätename ist leer</translation>
+    </message>
+    <message>
+        <source>invalid after-failure &quot;</source>
+        <translation>ungültiges after-failure &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; (stop or continue)</source>
+        <translation>&quot; (stop oder continue)</translation>
+    </message>
+    <message>
+        <source>invalid settle time &quot;</source>
+        <translation>ungültige Ruhezeit &quot;</translation>
+    </message>
+    <message>
+        <source>&quot; (seconds, 0 to 3600)</source>
+        <translation>&quot; (Sekunden, 0 bis 3600)</translation>
+    </message>
+    <message>
+        <source>&apos; needs a file</source>
+        <translation>&apos; braucht eine Datei</translation>
+    </message>
+    <message>
+        <source>--list cannot be given with a watch</source>
+        <translation>--list geht nicht zusammen mit einer Überwachung</translation>
+    </message>
+    <message>
+        <source>--watch-config takes no folder, device or line option: the file names them</source>
+        <translation>--watch-config nimmt keinen Ordner, kein Gerät und keine Leitungsoption: Die Datei nennt sie</translation>
+    </message>
+    <message>
+        <source> applies to --watch only</source>
+        <translation> gilt nur für --watch</translation>
+    </message>
+    <message>
+        <source>--watch needs a folder and a device</source>
+        <translation>--watch braucht einen Ordner und ein Gerät</translation>
+    </message>
+    <message>
+        <source>the folder name is empty</source>
+        <translation>der Ordnername ist leer</translation>
+    </message>
+    <message>
+        <source>not KEY=VALUE</source>
+        <translation>nicht SCHLÜSSEL=WERT</translation>
+    </message>
+    <message>
+        <source>~/ stands for the home folder, and HOME is not set</source>
+        <translation>~/ steht für den persönlichen Ordner, und HOME ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>QUIET is yes or no</source>
+        <translation>QUIET ist yes oder no</translation>
+    </message>
+    <message>
+        <source>unknown key &quot;</source>
+        <translation>unbekannter Schlüssel &quot;</translation>
+    </message>
+    <message>
+        <source> is not given</source>
+        <translation> ist nicht angegeben</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>“%s” to %s</source>
+        <translation>„%s“ an %s</translation>
+    </message>
+    <message>
+        <source>To %s</source>
+        <translation>An %s</translation>
+    </message>
+    <message>
+        <source>%s of %s</source>
+        <translation>%s von %s</translation>
+    </message>
+    <message>
+        <source>The cutter asked to wait: it takes more when it has cut what it holds</source>
+        <translation>Der Schneideplotter bittet zu warten: Er nimmt mehr an, wenn er geschnitten hat, was er hält</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Wird angehalten …</translation>
+    </message>
+    <message>
+        <source>%ld bytes</source>
+        <translation>%ld Bytes</translation>
+    </message>
+    <message>
+        <source>%.0f bytes/s</source>
+        <translation>%.0f Bytes/s</translation>
+    </message>
+    <message>
+        <source>less than a second</source>
+        <translation>weniger als eine Sekunde</translation>
+    </message>
+    <message>
+        <source>%.40s · less than a second left</source>
+        <translation>%.40s · noch weniger als eine Sekunde</translation>
+    </message>
+    <message>
+        <source>%.40s · about %.40s left</source>
+        <translation>%.40s · noch etwa %.40s</translation>
+    </message>
+    <message>
+        <source>Plotfeed quits when this job has been sent</source>
+        <translation>Plotfeed wird beendet, wenn dieser Auftrag gesendet ist</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Pausiert</translation>
+    </message>
+</context>
+<context>
+    <name>Resources</name>
+    <message>
+        <source>Plotfeed</source>
+        <translation>Plotfeed</translation>
+    </message>
+    <message>
+        <source>About Plotfeed…</source>
+        <translation>Über Plotfeed …</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Send File via Serial Port…</source>
+        <translation>Datei über serielle Schnittstelle senden …</translation>
+    </message>
+    <message>
+        <source>Send File via USB…</source>
+        <translation>Datei über USB senden …</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Handshake</source>
+        <translation>Handshake</translation>
+    </message>
+    <message>
+        <source>Baud Rate</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>Parität</translation>
+    </message>
+    <message>
+        <source>Data Bits</source>
+        <translation>Datenbits</translation>
+    </message>
+    <message>
+        <source>Stop Bits</source>
+        <translation>Stoppbits</translation>
+    </message>
+    <message>
+        <source>Serial Port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>No serial port found</source>
+        <translation>Keine serielle Schnittstelle gefunden</translation>
+    </message>
+    <message>
+        <source>USB Device</source>
+        <translation>USB-Gerät</translation>
+    </message>
+    <message>
+        <source>No cutter found</source>
+        <translation>Kein Schneideplotter gefunden</translation>
+    </message>
+    <message>
+        <source>Hardware (RTS/CTS)</source>
+        <translation>Hardware (RTS/CTS)</translation>
+    </message>
+    <message>
+        <source>Software (XON/XOFF)</source>
+        <translation>Software (XON/XOFF)</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ohne</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Ungerade</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Gerade</translation>
+    </message>
+    <message>
+        <source>Sending</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>About Plotfeed</source>
+        <translation>Über Plotfeed</translation>
+    </message>
+    <message>
+        <source>Sends a prepared cutter job file, unchanged and byte for byte, to a cutting plotter over a serial port or USB.</source>
+        <translation>Sendet eine vorbereitete Auftragsdatei unverändert und Byte für Byte über eine serielle Schnittstelle oder USB an einen Schneideplotter.</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Plotfeed developers</source>
+        <translation>Copyright © 2026 die Entwickler von Plotfeed</translation>
+    </message>
+    <message>
+        <source>GPL-3.0-or-later: no warranty</source>
+        <translation>GPL-3.0-or-later: keine Gewährleistung</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The file could not be sent.</source>
+        <translation>Die Datei konnte nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>Verlauf …</translation>
+    </message>
+    <message>
+        <source>Send Again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>Send ^0 to which device?</source>
+        <translation>^0 an welches Gerät senden?</translation>
+    </message>
+</context>
+<context>
+    <name>Screen</name>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>SendAgain</name>
+    <message>
+        <source>Send “%s” Again</source>
+        <translation>„%s“ erneut senden</translation>
+    </message>
+    <message>
+        <source>the file</source>
+        <translation>die Datei</translation>
+    </message>
+</context>
+<context>
+    <name>SendFailure</name>
+    <message>
+        <source>the connection is not open</source>
+        <translation>die Verbindung ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>input/output error while reading the file</source>
+        <translation>Ein-/Ausgabefehler beim Lesen der Datei</translation>
+    </message>
+    <message>
+        <source>the file&apos;s path is too long</source>
+        <translation>der Pfad der Datei ist zu lang</translation>
+    </message>
+    <message>
+        <source>the file became shorter while it was read</source>
+        <translation>die Datei wurde beim Lesen kürzer</translation>
+    </message>
+    <message>
+        <source>the start of the file could not be found</source>
+        <translation>der Anfang der Datei wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>zu viele Dateien sind geöffnet</translation>
+    </message>
+    <message>
+        <source>the file no longer exists</source>
+        <translation>die Datei existiert nicht mehr</translation>
+    </message>
+    <message>
+        <source>Plotfeed passed an invalid value (a fault in Plotfeed)</source>
+        <translation>Plotfeed hat einen ungültigen Wert übergeben (ein Fehler in Plotfeed)</translation>
+    </message>
+    <message>
+        <source>the file is not open (a fault in Plotfeed)</source>
+        <translation>die Datei ist nicht geöffnet (ein Fehler in Plotfeed)</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to hold the whole file</source>
+        <translation>es ist nicht genug Speicher für die ganze Datei frei</translation>
+    </message>
+    <message>
+        <source>the file&apos;s memory block is missing (a fault in Plotfeed)</source>
+        <translation>der Speicherblock der Datei fehlt (ein Fehler in Plotfeed)</translation>
+    </message>
+    <message>
+        <source>this is a folder or a device, not a file</source>
+        <translation>das ist ein Ordner oder ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>the file is 2 GB or larger, more than Plotfeed can send</source>
+        <translation>die Datei ist 2 GB groß oder größer, mehr als Plotfeed senden kann</translation>
+    </message>
+    <message>
+        <source>the open-file dialog gave no file</source>
+        <translation>der Öffnen-Dialog hat keine Datei geliefert</translation>
+    </message>
+    <message>
+        <source>the last bytes did not leave the port within 30 seconds</source>
+        <translation>die letzten Bytes haben die Schnittstelle nicht binnen 30 Sekunden verlassen</translation>
+    </message>
+    <message>
+        <source>the progress dialog could not be made (a fault in Plotfeed)</source>
+        <translation>der Fortschrittsdialog konnte nicht erstellt werden (ein Fehler in Plotfeed)</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to send the file</source>
+        <translation>es ist nicht genug Speicher frei, um die Datei zu senden</translation>
+    </message>
+    <message>
+        <source>is in use by another program</source>
+        <translation>wird von einem anderen Programm benutzt</translation>
+    </message>
+    <message>
+        <source>is not attached</source>
+        <translation>ist nicht angeschlossen</translation>
+    </message>
+    <message>
+        <source> See PERMISSIONS in “man plotfeed” or /usr/share/doc/plotfeed/README.md.</source>
+        <translation> Siehe PERMISSIONS in „man plotfeed“ oder /usr/share/doc/plotfeed/README.md.</translation>
+    </message>
+    <message>
+        <source>error %d</source>
+        <translation>Fehler %d</translation>
+    </message>
+    <message>
+        <source>The device %s</source>
+        <translation>Das Gerät %s</translation>
+    </message>
+</context>
+<context>
+    <name>Sender</name>
+    <message>
+        <source>%llu bytes</source>
+        <translation>%llu Bytes</translation>
+    </message>
+    <message>
+        <source>: cannot be read: </source>
+        <translation>: kann nicht gelesen werden: </translation>
+    </message>
+    <message>
+        <source> changed while it was being sent: the cutter has </source>
+        <translation> hat sich beim Senden geändert: Der Schneideplotter hat </translation>
+    </message>
+    <message>
+        <source> of it.</source>
+        <translation> davon.</translation>
+    </message>
+    <message>
+        <source>at most </source>
+        <translation>höchstens </translation>
+    </message>
+    <message>
+        <source>: stopped by </source>
+        <translation>: angehalten durch </translation>
+    </message>
+    <message>
+        <source> of the job had been sent</source>
+        <translation> des Auftrags waren gesendet</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>Die Datei</translation>
+    </message>
+    <message>
+        <source>Standard input</source>
+        <translation>Die Standardeingabe</translation>
+    </message>
+    <message>
+        <source>File </source>
+        <translation>Datei </translation>
+    </message>
+    <message>
+        <source> is empty: nothing was sent.</source>
+        <translation> ist leer: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>: the job history was not written: </source>
+        <translation>: der Auftragsverlauf wurde nicht geschrieben: </translation>
+    </message>
+    <message>
+        <source>standard input is closed: there is no job to read</source>
+        <translation>die Standardeingabe ist geschlossen: Es gibt keinen Auftrag zu lesen</translation>
+    </message>
+    <message>
+        <source>no serial port or cutter </source>
+        <translation>keine serielle Schnittstelle und kein Schneideplotter </translation>
+    </message>
+    <message>
+        <source> is attached (see </source>
+        <translation> ist angeschlossen (siehe </translation>
+    </message>
+    <message>
+        <source>: line settings apply to serial ports only, and </source>
+        <translation>: Leitungseinstellungen gelten nur für serielle Schnittstellen, und </translation>
+    </message>
+    <message>
+        <source> is a USB cutter</source>
+        <translation> ist ein USB-Schneideplotter</translation>
+    </message>
+    <message>
+        <source> is a network cutter</source>
+        <translation> ist ein Netzwerk-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>: this is a folder, not a file.</source>
+        <translation>: das ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source> Nothing was sent; --force sends it all the same.</source>
+        <translation> Es wurde nichts gesendet; --force sendet sie trotzdem.</translation>
+    </message>
+    <message>
+        <source>: write error</source>
+        <translation>: Schreibfehler</translation>
+    </message>
+    <message>
+        <source> of </source>
+        <translation> von </translation>
+    </message>
+    <message>
+        <source> sent</source>
+        <translation> gesendet</translation>
+    </message>
+    <message>
+        <source> left</source>
+        <translation> übrig</translation>
+    </message>
+    <message>
+        <source>“%s”</source>
+        <translation>„%s“</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>Serial port: %s%s · %s
+</source>
+        <translation>Serielle Schnittstelle: %s%s · %s
+</translation>
+    </message>
+    <message>
+        <source> (not attached)</source>
+        <translation> (nicht angeschlossen)</translation>
+    </message>
+    <message>
+        <source>No serial port found: connect the cutter&apos;s serial cable or USB serial adapter</source>
+        <translation>Keine serielle Schnittstelle gefunden: Schließen Sie das serielle Kabel oder den USB-Seriell-Adapter des Schneideplotters an</translation>
+    </message>
+    <message>
+        <source>USB cutter: %s%s</source>
+        <translation>USB-Schneideplotter: %s%s</translation>
+    </message>
+    <message>
+        <source>No USB cutter found: switch it on and plug it in</source>
+        <translation>Kein USB-Schneideplotter gefunden: Schalten Sie ihn ein und schließen Sie ihn an</translation>
+    </message>
+</context>
+<context>
+    <name>USBJob</name>
+    <message>
+        <source>%s is in use by another program: trying again, %d of %d</source>
+        <translation>%s wird von einem anderen Programm benutzt: neuer Versuch, %d von %d</translation>
+    </message>
+    <message>
+        <source>%s is in use by another program: tried %d times</source>
+        <translation>%s wird von einem anderen Programm benutzt: %d-mal versucht</translation>
+    </message>
+</context>
+<context>
+    <name>Watcher</name>
+    <message>
+        <source>File </source>
+        <translation>Datei </translation>
+    </message>
+    <message>
+        <source>is a symbolic link, which is not followed</source>
+        <translation>ist ein symbolischer Link, dem nicht gefolgt wird</translation>
+    </message>
+    <message>
+        <source>is a FIFO (a named pipe), not a file: it was not read</source>
+        <translation>ist ein FIFO (eine benannte Pipe), keine Datei: Sie wurde nicht gelesen</translation>
+    </message>
+    <message>
+        <source>is a device, not a file: it was not read</source>
+        <translation>ist ein Gerät, keine Datei: Es wurde nicht gelesen</translation>
+    </message>
+    <message>
+        <source>is a socket, not a file: it was not read</source>
+        <translation>ist ein Socket, keine Datei: Er wurde nicht gelesen</translation>
+    </message>
+    <message>
+        <source>is not a regular file: it was not read</source>
+        <translation>ist keine reguläre Datei: Sie wurde nicht gelesen</translation>
+    </message>
+    <message>
+        <source>: line settings apply to serial ports only, and </source>
+        <translation>: Leitungseinstellungen gelten nur für serielle Schnittstellen, und </translation>
+    </message>
+    <message>
+        <source> is a network cutter</source>
+        <translation> ist ein Netzwerk-Schneideplotter</translation>
+    </message>
+    <message>
+        <source> is a USB cutter</source>
+        <translation> ist ein USB-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>waiting </source>
+        <translation>wartet auf </translation>
+    </message>
+    <message>
+        <source>cannot move </source>
+        <translation>kann nicht verschieben: </translation>
+    </message>
+    <message>
+        <source> into </source>
+        <translation> nach </translation>
+    </message>
+    <message>
+        <source>; it stays in the folder and is not sent again</source>
+        <translation>; sie bleibt im Ordner und wird nicht noch einmal gesendet</translation>
+    </message>
+    <message>
+        <source>: the watcher stopped while it was being sent; the cutter may hold part of it, so it was not sent again.</source>
+        <translation>: Die Überwachung endete, während sie gesendet wurde; der Schneideplotter hält womöglich einen Teil davon, daher wurde sie nicht noch einmal gesendet.</translation>
+    </message>
+    <message>
+        <source> into failed/: </source>
+        <translation> nach failed/: </translation>
+    </message>
+    <message>
+        <source>; it stays in the folder</source>
+        <translation>; sie bleibt im Ordner</translation>
+    </message>
+    <message>
+        <source> is empty: nothing was sent.</source>
+        <translation> ist leer: Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>not attached</source>
+        <translation>nicht angeschlossen</translation>
+    </message>
+    <message>
+        <source> is a USB cutter: line settings apply to serial ports only</source>
+        <translation> ist ein USB-Schneideplotter: Leitungseinstellungen gelten nur für serielle Schnittstellen</translation>
+    </message>
+    <message>
+        <source>ready </source>
+        <translation>bereit: </translation>
+    </message>
+    <message>
+        <source>; nothing was sent</source>
+        <translation>; es wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source> of </source>
+        <translation> von </translation>
+    </message>
+    <message>
+        <source> bytes</source>
+        <translation> Bytes</translation>
+    </message>
+    <message>
+        <source>: stopped by </source>
+        <translation>: angehalten durch </translation>
+    </message>
+    <message>
+        <source> after </source>
+        <translation> nach </translation>
+    </message>
+    <message>
+        <source> had been sent.</source>
+        <translation> waren gesendet.</translation>
+    </message>
+    <message>
+        <source>the job history was not written: </source>
+        <translation>der Auftragsverlauf wurde nicht geschrieben: </translation>
+    </message>
+    <message>
+        <source>watching </source>
+        <translation>überwacht </translation>
+    </message>
+    <message>
+        <source> for </source>
+        <translation> für </translation>
+    </message>
+    <message>
+        <source>stopped watching: </source>
+        <translation>Überwachung beendet: </translation>
+    </message>
+    <message>
+        <source>the folder </source>
+        <translation>den Ordner </translation>
+    </message>
+    <message>
+        <source>cannot make </source>
+        <translation>kann nicht anlegen: </translation>
+    </message>
+    <message>
+        <source> is not a folder</source>
+        <translation> ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>cannot put files into </source>
+        <translation>kann keine Dateien ablegen in </translation>
+    </message>
+    <message>
+        <source>cannot open </source>
+        <translation>kann nicht öffnen: </translation>
+    </message>
+    <message>
+        <source>cannot read </source>
+        <translation>kann nicht lesen: </translation>
+    </message>
+    <message>
+        <source>cannot move jobs out of </source>
+        <translation>kann keine Aufträge herausverschieben aus </translation>
+    </message>
+    <message>
+        <source> is watched by another plotfeed-send already</source>
+        <translation> wird schon von einem anderen plotfeed-send überwacht</translation>
+    </message>
+    <message>
+        <source>cannot watch </source>
+        <translation>kann nicht überwachen: </translation>
+    </message>
+    <message>
+        <source> was removed or moved away while it was watched</source>
+        <translation> wurde während der Überwachung entfernt oder verschoben</translation>
+    </message>
+    <message>
+        <source>no folder for the journal: neither XDG_STATE_HOME nor HOME names one</source>
+        <translation>kein Ordner für das Journal: Weder XDG_STATE_HOME noch HOME nennt einen</translation>
+    </message>
+    <message>
+        <source> belongs to another user</source>
+        <translation> gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source> can be written by other users</source>
+        <translation> ist für andere Benutzer beschreibbar</translation>
+    </message>
+    <message>
+        <source>cannot write the journal </source>
+        <translation>kann das Journal nicht schreiben: </translation>
+    </message>
+    <message>
+        <source>cannot clear the journal </source>
+        <translation>kann das Journal nicht leeren: </translation>
+    </message>
+    <message>
+        <source>cannot write </source>
+        <translation>kann nicht schreiben: </translation>
+    </message>
+    <message>
+        <source>cannot move it: </source>
+        <translation>kann sie nicht verschieben: </translation>
+    </message>
+    <message>
+        <source>no free name to move it to</source>
+        <translation>kein freier Name zum Verschieben</translation>
+    </message>
+</context>
+<context>
+    <name>Window</name>
+    <message>
+        <source>Usage: plotfeed [--help | --version]
+Sends a prepared job file, unchanged, to a cutting plotter over a serial
+port or USB. Plotfeed is a window program: start it in a graphical session,
+choose the port or the cutter in its menus and the file from its Send menu.
+
+  --help     show this help and exit
+  --version  show the version and exit
+
+More in &quot;man plotfeed&quot;.
+</source>
+        <translation>Aufruf: plotfeed [--help | --version]
+Sendet eine vorbereitete Auftragsdatei unverändert über eine serielle
+Schnittstelle oder USB an einen Schneideplotter. Plotfeed ist ein Fensterprogramm:
+Starten Sie es in einer grafischen Sitzung, wählen Sie die Schnittstelle oder den
+Schneideplotter in seinen Menüs und die Datei in seinem Menü „Senden“.
+
+  --help     diese Hilfe zeigen und beenden
+  --version  die Version zeigen und beenden
+
+Mehr in &quot;man plotfeed&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Plotfeed needs a graphical session (no X11 or Wayland display is set).</source>
+        <translation>Plotfeed braucht eine grafische Sitzung (kein X11- oder Wayland-Display ist gesetzt).</translation>
+    </message>
+</context>
+</TS>
