@@ -1075,6 +1075,10 @@
         <source>Send ^0 to which device?</source>
         <translation>^0 an welches Gerät senden?</translation>
     </message>
+    <message>
+        <source>Send Anyway</source>
+        <translation>Trotzdem senden</translation>
+    </message>
 </context>
 <context>
     <name>Screen</name>

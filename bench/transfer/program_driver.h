@@ -29,6 +29,12 @@ class ProgramDriver {
   // Sends `file` with item `sendItem` of the Send menu and returns when the
   // command has ended.
   virtual SendTimes Send(short sendItem, const std::string& file) = 0;
+  // Whether the job's progress dialog draws the job (the reader's look at
+  // the file before it goes); false when this driver cannot turn it off.
+  virtual bool SetDrawing(bool /*on*/) { return false; }
+  // The time the last Send took to read the job for its drawing, before
+  // the job started (not part of SendTimes).
+  virtual double LookSeconds() const { return 0; }
 };
 
 // Starts the program (the application object and InitializeApp) on this

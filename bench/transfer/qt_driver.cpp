@@ -6,6 +6,7 @@
 // command's own file dialog is Qt's, which takes no selection made from
 // code under umockdev's preload; the file is read here instead.)
 #include "Events.h"
+#include "JobLook.h"
 #include "MacMemory.h"
 #include "program_driver.h"
 #include "SimpleApp.h"
@@ -32,6 +33,12 @@ class QtDriver final : public ProgramDriver {
     const auto bytes = ReadWhole(file);
     Handle data = NewHandle(Size(bytes.size()));
     std::memcpy(*data, bytes.data(), bytes.size());
+    // As the Send command does with drawing on: the look at the job, from
+    // the handle, before the job starts.
+    const auto lookStart = Clock::now();
+    const JobLook look = drawing_ ? LookAtJob(*data, bytes.size(), kJobLookBounds) : JobLook{};
+    lookSeconds_ = Seconds(Clock::now() - lookStart);
+    program_.app().jobLook = drawing_ ? &look : nullptr;
     SendTimes times;
     const double cpu = ThreadCpuSeconds();
     times.start = Clock::now();
@@ -41,12 +48,20 @@ class QtDriver final : public ProgramDriver {
       program_.app().DoSendUSBData(data, nullptr);
     times.ended = Clock::now();
     times.cpuSeconds = ThreadCpuSeconds() - cpu;
+    program_.app().jobLook = nullptr;
     DisposeHandle(data);
     return times;
   }
+  bool SetDrawing(bool on) override {
+    drawing_ = on;
+    return true;
+  }
+  double LookSeconds() const override { return lookSeconds_; }
 
  private:
   plotfeed::testing::RunningProgram program_;
+  bool drawing_ = false;
+  double lookSeconds_ = 0;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 //   USB:    the emulated printer-class cutter answering each transfer after
 //           1 ms, beside a plain libusb writer with one transfer in flight,
 //           256 and 4096 bytes a transfer.
-// Options: --runs N (default 5), --only serial|usb, --quick (smaller files),
+// Options: --runs N (default 5), --only serial|usb|drawing, --quick (smaller files),
 // --latency-us N (the cutter's time per transfer, default 1000), --sweep (the
 // USB transfers again at each cutter time from 0 to 50 ms), --baud N (one
 // serial rate only), --usb-kib N (the USB job's size, default 256 KiB).
@@ -45,7 +45,7 @@ struct Options {
   bool quick = false;
   bool sweep = false;
   int latencyUs = 1000;
-  int usbKiB = 0;  // the USB job's size; 0: 256 KiB (64 with --quick)
+  int usbKiB = 0;     // the USB job's size; 0: 256 KiB (64 with --quick)
   unsigned baud = 0;  // one serial rate only; 0 for all
 };
 
@@ -202,7 +202,7 @@ double DeviceSeconds(const support::EmulatedCutter& cutter, std::size_t first) {
 }
 
 bench::UsbRun PlainUsb(libusb_context* context, const support::EmulatedCutter& cutter,
-                            const std::vector<unsigned char>& data, std::size_t chunk, bool fromCallback = true) {
+                       const std::vector<unsigned char>& data, std::size_t chunk, bool fromCallback = true) {
   const std::size_t before = cutter.Bytes().size();
   const std::size_t logged = cutter.TransferTimes().size();
   bench::UsbRun run = bench::WritePlainUsb(context, data, chunk, fromCallback);
@@ -296,11 +296,64 @@ void BenchUsb(const Options& options, const std::string& dir, ProgramDriver& pro
               Summary(afterChunk, 0).c_str(), Summary(afterRatio, 3).c_str());
   std::printf("  main-thread CPU per MiB (s): program %s, plain 256 %s, plain 256 after the event call %s\n",
               Summary(programCpu, 3).c_str(), Summary(plainCpu, 3).c_str(), Summary(afterCpu, 3).c_str());
-  std::printf("  on the cutter's log (first submission to last completion): program / plain 256 %s, "
-              "program / plain after the event call %s\n",
-              Summary(logRatio, 3).c_str(), Summary(logAfterRatio, 3).c_str());
+  std::printf(
+      "  on the cutter's log (first submission to last completion): program / plain 256 %s, "
+      "program / plain after the event call %s\n",
+      Summary(logRatio, 3).c_str(), Summary(logAfterRatio, 3).c_str());
   std::printf("  main-thread CPU per MiB, program / plain 256: %s\n", Summary(cpuRatio, 2).c_str());
   std::printf("  one emulated usbfs call (us, median of 200): %.0f\n", EmulatedIoctlMicroseconds(context));
+  std::fflush(stdout);
+}
+
+// An HP-GL job of about `size` bytes: a ladder of cuts, each rung its own
+// path, as a sign's letters are.
+std::string WriteHpglJob(const std::string& dir, std::size_t size) {
+  std::string job = "IN;SP1;";
+  for (long rung = 0; job.size() < size; ++rung) {
+    const long y = (rung * 8) % 400000;
+    job += "PU0," + std::to_string(y) + ";PD4000," + std::to_string(y) + ",4000," + std::to_string(y + 4) + ";";
+  }
+  job += "PU;SP0;";
+  // A multiple of 32 bytes: the cutter's log then holds the job alone, with
+  // no zero fill at its end.
+  job.append((32 - job.size() % 32) % 32, ';');
+  const std::string path = dir + "/drawing.plt";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr || std::fwrite(job.data(), 1, job.size(), out) != job.size() || std::fclose(out) != 0)
+    Fail("cannot write the HP-GL job");
+  return path;
+}
+
+// The window's USB job with the progress dialog's drawing of the job on,
+// against the same job with it off, in turns: the send rate on the cutter's
+// log, and the time the look at the job took before the job started.
+void BenchDrawing(const Options& options, const std::string& dir, ProgramDriver& program,
+                  const support::EmulatedCutter& cutter) {
+  if (!program.SetDrawing(false)) {
+    std::printf("\nDrawing: the %s driver cannot turn the drawing off; run transfer_bench_qt\n", program.screen());
+    return;
+  }
+  const std::size_t size = options.usbKiB > 0 ? std::size_t(options.usbKiB) << 10 : std::size_t(1) << 20;
+  const std::string file = WriteHpglJob(dir, size);
+  const auto data = bench::ReadWhole(file);
+  std::vector<double> on, off, ratio, look;
+  for (int run = 0; run < options.runs; ++run) {
+    program.SetDrawing(false);
+    const auto without = ProgramUsb(program, cutter, file, data).run;
+    program.SetDrawing(true);
+    const auto with = ProgramUsb(program, cutter, file, data).run;
+    look.push_back(1000 * program.LookSeconds());
+    off.push_back(double(data.size()) / 1024.0 / without.deviceSeconds);
+    on.push_back(double(data.size()) / 1024.0 / with.deviceSeconds);
+    ratio.push_back(without.deviceSeconds / with.deviceSeconds);
+  }
+  program.SetDrawing(false);
+  std::printf("\nDrawing (%s screen): %zu KiB of HP-GL to the cutter, %d us a transfer, on the cutter's log\n",
+              program.screen(), data.size() >> 10, options.latencyUs);
+  std::printf("  drawing off (KiB/s):               %s\n", Summary(off, 1).c_str());
+  std::printf("  drawing on (KiB/s):                %s\n", Summary(on, 1).c_str());
+  std::printf("  on / off (rate):                   %s\n", Summary(ratio, 3).c_str());
+  std::printf("  the look before the job (ms):      %s\n", Summary(look, 1).c_str());
   std::fflush(stdout);
 }
 
@@ -373,9 +426,10 @@ int main(int argc, char** argv) {
     else if (arg == "--usb-kib" && i + 1 < argc)
       options.usbKiB = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr,
-                   "usage: transfer_bench [--runs N] [--only serial|usb] [--quick] [--latency-us N] [--sweep] [--baud "
-                   "9600|115200|230400] [--usb-kib N]\n");
+      std::fprintf(
+          stderr,
+          "usage: transfer_bench [--runs N] [--only serial|usb|drawing] [--quick] [--latency-us N] [--sweep] [--baud "
+          "9600|115200|230400] [--usb-kib N]\n");
       return 2;
     }
   }
@@ -402,6 +456,7 @@ int main(int argc, char** argv) {
       if (options.sweep) BenchUsbSweep(options, dir, *program, context, cutter);
     }
     if (options.only.empty() || options.only == "serial") BenchSerial(options, dir, *program, port);
+    if (options.only.empty() || options.only == "drawing") BenchDrawing(options, dir, *program, cutter);
   }
   libusb_exit(context);
   std::string rm = std::string("rm -rf ") + dir;

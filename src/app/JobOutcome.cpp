@@ -33,6 +33,12 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
   char whole[kByteCountTextSize];
   char part[kByteCountTextSize];
   FormatShortByteCount(whole, outcome.size);
+  // "(41.2 KB, 100 × 50 mm)" where the file is told in brackets.
+  char sized[kByteCountTextSize + 80];
+  if (HasText(outcome.drawingSize))
+    std::snprintf(sized, sizeof sized, "%s, %s", whole, outcome.drawingSize);
+  else
+    std::snprintf(sized, sizeof sized, "%s", whole);
   FormatShortByteCount(part, outcome.sent);
   const char* bound = outcome.sentAtMost ? LocalizedText("JobOutcome", "at most ") : "";
   char at[16];
@@ -49,7 +55,7 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
     case kJobSent: {
       char took[kByteCountTextSize];
       FormatDuration(took, outcome.seconds);
-      std::snprintf(text, size, LocalizedText("JobOutcome", "Sent %s (%s) to %s in %s%s, at %s."), name, whole, where,
+      std::snprintf(text, size, LocalizedText("JobOutcome", "Sent %s (%s) to %s in %s%s, at %s."), name, sized, where,
                     took, paused, at);
       return;
     }
@@ -73,13 +79,13 @@ void FormatJobOutcome(const JobOutcome& outcome, char* text, size_t size) {
         // Every byte was handed over, but its end was not seen to arrive
         // (a failed last write, a drain that ran out of time).
         std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent whole: %s (%s) to %s%s, at %s.\n%s\n%s"), name,
-                      whole, where, paused, at, reason, LocalizedText("JobOutcome", kHoldsStart));
+                      sized, where, paused, at, reason, LocalizedText("JobOutcome", kHoldsStart));
       else if (outcome.sent > 0)
         std::snprintf(text, size,
                       LocalizedText("JobOutcome", "Not sent whole: %s%s of %s of %s went to %s%s, at %s.\n%s\n%s"),
                       bound, part, whole, name, where, paused, at, reason, LocalizedText("JobOutcome", kHoldsStart));
       else
-        std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent: %s (%s)%s, at %s.\n%s"), name, whole, paused,
+        std::snprintf(text, size, LocalizedText("JobOutcome", "Not sent: %s (%s)%s, at %s.\n%s"), name, sized, paused,
                       at, reason);
       return;
     }

@@ -8,11 +8,13 @@
 #include "Events.h"
 #include "IOReturn.h"
 #include "JobHistory.h"
+#include "JobLook.h"
 #include "JobOutcome.h"
 #include "JobWords.h"
 #include "LaunchServices.h"
 #include "MacMemory.h"
 #include "Menus.h"
+#include "NoCutterJobAlert.h"
 #include "SendFailureAlert.h"
 #include "SimpleApp.h"
 
@@ -113,6 +115,27 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
     return result;
   }
 
+  // A document, a picture or an archive chosen by mistake would be cut as
+  // garbage: it goes only when the user says so.
+  HLock(data);
+  const plotlang::Classification found = ClassifyJob(*data, size_t(GetHandleSize(data)));
+  HUnlock(data);
+  if (found.IsNoCutterJob()) {
+    NameFile(fileRef, where, sizeof where);
+    if (!SendAnywayAsked(found, where)) {
+      char reason[256];
+      KeptBackReason(found, reason, sizeof reason);
+      JobOutcome outcome{kJobFailed, name, long(GetHandleSize(data)), 0, "", 0, 0, 0, reason};
+      DisposeHandle(data);
+      TellOutcome(*this, outcome);
+      char device[300];
+      NameJobDevice(*this, viaSerial, device, sizeof device, true);
+      outcome.where = device;
+      RecordJobInHistory(outcome, path);
+      return userCanceledErr;
+    }
+  }
+
   RememberFolderOf(fileRef);
   RememberLastJob(fileRef, viaSerial, name);
 
@@ -122,18 +145,27 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
   lastOutcome[0] = '\0';
   ShowConnectionStatus();
 
+  // The drawing and size of the job, read from the handle before the job
+  // starts, in bounded time; a file the reader does not understand shows
+  // none and goes as before.
+  HLock(data);
+  const JobLook look = LookAtJob(*data, size_t(GetHandleSize(data)), kJobLookBounds);
+  HUnlock(data);
+
   lastTransferStatus = noErr;
   lastOpenFailure = noErr;
   lastJobBytesSent = 0;
   lastJobBytesAtMost = false;
   lastJobCancelled = false;
   lastJobPausedTicks = 0;
+  jobLook = &look;
   const UInt32 started = TickCount();
   if (viaSerial)
     result = DoSendSerialData(data, fileName);
   else
     result = DoSendUSBData(data, fileName);
   const double seconds = double(TickCount() - started) / 60.0;
+  jobLook = nullptr;
 
   if (fileName != nullptr) CFRelease(fileName);
   Size sent = GetHandleSize(data);
@@ -143,6 +175,7 @@ OSErr SimpleApp::DoSendFile(Boolean viaSerial, FSRef* fileRef) {
   NameJobDevice(*this, viaSerial, device, sizeof device, true);
   JobOutcome outcome{kJobSent, name, long(sent), long(lastJobBytesSent), device, seconds, 0, 0, "", lastJobBytesAtMost};
   outcome.pausedSeconds = double(lastJobPausedTicks) / 60.0;
+  outcome.drawingSize = look.size;
 
   // The job's OSErr keeps only the low half of its code; the whole code
   // tells an errno from an IOReturn. A cancelled transfer is no failure.

@@ -9,6 +9,7 @@
 #include "SerialWriter.h"
 #include "Events.h"
 #include "IOReturn.h"
+#include "JobDrawingView.h"
 #include "JobWords.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
@@ -71,7 +72,8 @@ class PortRoomWatch {
 // and the dialog is polled until Resume or a cancel.
 class WindowSerialHooks final : public transfer::TransferHooks {
  public:
-  WindowSerialHooks(ProgressDialog& progress, UInt32 total, int fd) : progress_(progress), total_(total), room_(fd) {}
+  WindowSerialHooks(ProgressDialog& progress, JobDrawingView& drawing, UInt32 total, int fd)
+      : progress_(progress), drawing_(drawing), total_(total), room_(fd) {}
   bool Moved(const transfer::TransferCount& count, bool) override {
     room_.Arm();
     const bool cancelled = Update(count, kSleepAfterWrite);
@@ -87,9 +89,11 @@ class WindowSerialHooks final : public transfer::TransferHooks {
  private:
   bool Update(const transfer::TransferCount& count, long sleep) {
     last_ = count;
+    drawing_.Taken(count.reached);
     return progress_.UpdateProgressIndicator(static_cast<long>(count.handedOver), static_cast<long>(total_), sleep);
   }
   ProgressDialog& progress_;
+  JobDrawingView& drawing_;
   UInt32 total_;
   PortRoomWatch room_;
   transfer::TransferCount last_;
@@ -132,6 +136,7 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
     std::snprintf(destination, sizeof destination, "%s \u00b7 %s", where, line);
     progress->ShowDestination(fileName, destination);
     progress->SetLineRate(SerialLineBytesPerSecond(serialSettings));
+    JobDrawingView drawing(progress->dialog, jobLook);
     const SInt32 opened = connection.OpenSerialComm();
     transfer::TransferResult transferred;
     result = opened;
@@ -140,9 +145,10 @@ OSErr SimpleApp::DoSendSerialData(Handle data, CFStringRef fileName) {
       HLockHi(data);
       transfer::MemorySource source(*data, total);
       {
-        WindowSerialHooks hooks(*progress, total, connection.FileDescriptor());
+        WindowSerialHooks hooks(*progress, drawing, total, connection.FileDescriptor());
         transferred = transfer::SerialWriter(connection, source, kWindowSerialPace, hooks).Run();
       }
+      drawing.Taken(transferred.count.reached, true);
       HUnlock(data);
       if (transferred.end != transfer::TransferResult::End::kDone) result = transferred.code;
       if (transferred.end == transfer::TransferResult::End::kCancelled) lastJobCancelled = true;

@@ -12,6 +12,8 @@
 #include "SerialTypes.h"
 #include "USBTypes.h"
 
+struct JobLook;
+
 class SimpleApp {
  public:
   // Sets the fields to their start values, then InitializeMac.
@@ -181,6 +183,9 @@ class SimpleApp {
   Boolean lastJobViaSerial = false;
   SerialPortNameRecord lastJobPort{};
   USBDeviceInfoRecord lastJobCutter{};
+  // What the reader made of the job that goes now, for its progress
+  // dialog's drawing; null between jobs (the jobs then draw nothing).
+  const JobLook* jobLook = nullptr;
 };
 
 // The one application object, set by main before InitializeApp.

@@ -12,6 +12,7 @@
 #include "UsbFeed.h"
 #include "Events.h"
 #include "IOReturn.h"
+#include "JobDrawingView.h"
 #include "JobWords.h"
 #include "MacMemory.h"
 #include "ProgressDialog.h"
@@ -50,9 +51,10 @@ constexpr transfer::TransferPace kWindowUSBPace{kUSBChunkSize, 1};
 // again only at Resume, with the next chunk.
 class WindowUSBHooks final : public transfer::TransferHooks {
  public:
-  WindowUSBHooks(ProgressDialog& progress, const CUSBMacOSX& connection, UInt32 total)
-      : progress_(progress), connection_(connection), total_(total) {}
+  WindowUSBHooks(ProgressDialog& progress, JobDrawingView& drawing, const CUSBMacOSX& connection, UInt32 total)
+      : progress_(progress), drawing_(drawing), connection_(connection), total_(total) {}
   bool Moved(const transfer::TransferCount& count, bool started) override {
+    drawing_.Taken(count.reached);
     const long sleep = !started ? kSleepAfterNothing : (connection_.writePending ? kSleepAfterWrite : 0);
     if (progress_.UpdateProgressIndicator(static_cast<long>(count.handedOver), static_cast<long>(total_), sleep))
       return true;
@@ -72,6 +74,7 @@ class WindowUSBHooks final : public transfer::TransferHooks {
 
  private:
   ProgressDialog& progress_;
+  JobDrawingView& drawing_;
   const CUSBMacOSX& connection_;
   UInt32 total_;
 };
@@ -154,6 +157,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
   if (progress->CreateDialog(static_cast<long>(total), fileName)) {
     NameJobDevice(*this, false, sOpeningCutter, sizeof sOpeningCutter);
     progress->ShowDestination(fileName, sOpeningCutter);
+    JobDrawingView drawing(progress->dialog, jobLook);
     sOpeningProgress = progress;
     sOpenCancelled = false;
     sOpenWaits = 0;
@@ -171,7 +175,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
       CloseAtExit(&connection);
       HLockHi(data);
       transfer::MemorySource source(*data, total);
-      WindowUSBHooks hooks(*progress, connection, total);
+      WindowUSBHooks hooks(*progress, drawing, connection, total);
       transfer::TransferResult transferred;
       // Paused while the cutter was being opened: not a byte before Resume.
       if (progress->WaitWhilePaused()) {
@@ -181,6 +185,7 @@ OSErr SimpleApp::DoSendUSBData(Handle data, CFStringRef fileName) {
         transferred = feed.Run();
       }
       HUnlock(data);
+      drawing.Taken(transferred.count.reached, true);
       lastJobBytesSent = static_cast<UInt32>(transferred.count.reached);
       lastJobBytesAtMost = transferred.reachedAtMost;
       lastJobCancelled = transferred.end == transfer::TransferResult::End::kCancelled;

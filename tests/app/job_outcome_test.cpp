@@ -65,6 +65,19 @@ const OutcomeCase kOutcomes[] = {
     {"FailedWithoutAFile",
      {kJobFailed, "", 0, 0, kCutter, 0, 8, 0, "USB cutter Roland-GS-24 is not attached."},
      "Not sent, at 08:00.\nUSB cutter Roland-GS-24 is not attached."},
+    // With the drawing's size where the reader understood the job: beside
+    // the file's bytes in brackets, and nowhere else.
+    {"SentWithItsSize",
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 11.4, 14, 3, "", false, 0, "100 \u00d7 50 mm"},
+     "Sent \u201csign.plt\u201d (41.2 KB, 100 \u00d7 50 mm) to USB cutter Roland-GS-24 in 12 s, at 14:03."},
+    {"FailedWithItsSize",
+     {kJobFailed, "sign.plt", 42189, 0, kCutter, 5, 14, 3, kReason, false, 0, "12.5 \u00d7 3 mm"},
+     "Not sent: \u201csign.plt\u201d (41.2 KB, 12.5 \u00d7 3 mm), at 14:03.\nUSB cutter Roland-GS-24: the cutter was "
+     "unplugged."},
+    {"StoppedWithItsSize",
+     {kJobStopped, "sign.plt", 42189, 12288, kCutter, 3, 14, 3, "", false, 0, "100 \u00d7 50 mm"},
+     "Stopped \u201csign.plt\u201d after 12.0 KB of 41.2 KB to USB cutter Roland-GS-24, at 14:03.\n"
+     "The cutter holds the start of this job: clear its buffer before the next job."},
     // A job the user paused says for how long, before its time of day.
     {"SentAfterAPause",
      {kJobSent, "sign.plt", 42189, 42189, kCutter, 80, 14, 3, "", false, 64.2},
@@ -83,6 +96,10 @@ const OutcomeCase kOutcomes[] = {
      "14:03.\n"
      "USB cutter Roland-GS-24: the cutter was unplugged.\n"
      "The cutter holds the start of this job: clear its buffer before the next job."},
+    {"SentWithItsSizeAfterAPause",
+     {kJobSent, "sign.plt", 42189, 42189, kCutter, 80, 14, 3, "", false, 64.2, "100 \u00d7 50 mm"},
+     "Sent \u201csign.plt\u201d (41.2 KB, 100 \u00d7 50 mm) to USB cutter Roland-GS-24 in 1 min 20 s, paused for 1 min "
+     "5 s, at 14:03."},
     {"Empty",
      {kJobEmpty, "empty.plt", 0, 0, kCutter, 0, 14, 3, ""},
      "Nothing sent: \u201cempty.plt\u201d is empty, at 14:03."},

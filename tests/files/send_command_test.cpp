@@ -112,7 +112,8 @@ TEST(ReadFile, NoMemoryForTheBlockClosesTheFork) {
   EXPECT_EQ(platform::testing::OpenForkCount(), 0);
 }
 
-TEST(ChooseFile, AsksForOneFileWithoutPreviewAndGivesItsRef) {
+// One file; the preview beside the list shows a job's drawing.
+TEST(ChooseFile, AsksForOneFileWithTheJobPreviewAndGivesItsRef) {
   ScriptedUser user;
   SimpleApp app;
   std::string path = WriteFile("job.plt", "x");
@@ -125,7 +126,8 @@ TEST(ChooseFile, AsksForOneFileWithoutPreviewAndGivesItsRef) {
   ASSERT_EQ(user.choosersShown(), 1u);
   const auto& options = user.screen().choosersShown()[0];
   EXPECT_FALSE(options.allowMultiple);
-  EXPECT_FALSE(options.allowPreviews);
+  EXPECT_TRUE(options.allowPreviews);
+  EXPECT_TRUE(bool(options.preview));
 }
 
 TEST(ChooseFile, CancelIsUserCanceledErr) {

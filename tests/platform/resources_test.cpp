@@ -93,6 +93,8 @@ dialog 3 "D" size 100 50 variant 1 hidden
   progress rect 1 2 3 4 min 0 max 10 value 4
 alert 4 caution "T"
   line "x"
+  button "Keep" cancel
+  button "Go"
 )");
   ASSERT_TRUE(parsed.resources) << parsed.error;
   const auto& set = *parsed.resources;
@@ -111,6 +113,7 @@ alert 4 caution "T"
   EXPECT_EQ(dialog->items[1].maximum, 10);
   EXPECT_EQ(dialog->items[1].value, 4);
   EXPECT_EQ(set.FindAlert(4)->kind, platform::screen::AlertKind::kCaution);
+  EXPECT_EQ(set.FindAlert(4)->cancelButton, 1);
   EXPECT_EQ(set.FindMenu(8), nullptr);
 }
 
@@ -142,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ItemWithoutRect", "dialog 1 \"a\" size 10 10\n button \"OK\"", "line 2: button wants a rect"},
         BadCase{"ShortRect", "dialog 1 \"a\" size 10 10\n user rect 1 2 3", "line 2: rect wants top left bottom right"},
         BadCase{"BadAlertKind", "alert 1 loud \"a\"", "line 1: alert kind is note, caution or stop"},
+        BadCase{"UnknownButtonOption", "alert 1 note \"a\"\n button \"OK\" bold",
+                "line 2: button wants a quoted title and at most cancel"},
+        BadCase{"TwoCancelButtons", "alert 1 note \"a\"\n button \"A\" cancel\n button \"B\" cancel",
+                "line 3: an alert has one cancel button"},
         BadCase{"MenuBarWithoutColon", "menubar 1 2 3", "line 1: menubar wants an ID followed by ':'"}),
     [](const auto& info) { return std::string(info.param.name); });
 

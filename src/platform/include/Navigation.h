@@ -7,6 +7,7 @@
 #pragma once
 
 #include "AppleEvents.h"
+#include "ItemDrawings.h"
 #include "MacTypes.h"
 
 using NavDialogOptionFlags = UInt32;
@@ -52,13 +53,29 @@ struct NavReplyRecord {
 };
 
 using NavTypeListHandle = Handle;
-// The dialog's callbacks. This platform's chooser takes none: pass null.
+// The dialog's callbacks. This platform's chooser takes a preview only:
+// pass null for the others.
 struct OpaqueNavEventUPP;
 struct OpaqueNavPreviewUPP;
 struct OpaqueNavObjectFilterUPP;
 using NavEventUPP = OpaqueNavEventUPP*;
 using NavPreviewUPP = OpaqueNavPreviewUPP*;
 using NavObjectFilterUPP = OpaqueNavObjectFilterUPP*;
+
+// The preview beside the chooser's list, in this platform's own form: the
+// callback is given the path of the selected file (UTF-8), fills `preview`
+// with NavSetPreviewDrawing and returns true, or returns false to show
+// nothing. It is called on every change of the selection while the chooser
+// is up (nested in NavGetFile, on the main thread): its work must be
+// bounded. `callBackUD` is NavGetFile's.
+struct NavPreviewRecord;
+using NavPreviewProcPtr = Boolean (*)(const char* path, NavPreviewRecord* preview, void* callBackUD);
+NavPreviewUPP NewNavPreviewUPP(NavPreviewProcPtr proc);
+void DisposeNavPreviewUPP(NavPreviewUPP upp);
+// The drawing to show (as SetDialogItemDrawing takes it) and a line under
+// it (may be null).
+void NavSetPreviewDrawing(NavPreviewRecord* preview, const DialogDrawingPoint* points, const UInt32* lineLengths,
+                          UInt32 lineCount, const char* caption);
 
 // Fills `dialogOptions` with the defaults: flags kNavDefaultNavDlogOptions,
 // empty texts, location (-1, -1). paramErr for null.
@@ -72,8 +89,9 @@ OSErr NavGetDefaultDialogOptions(NavDialogOptions* dialogOptions);
 // userCanceledErr and an invalid reply that needs no disposal (so on every
 // failure). `defaultLocation` (may be null), a typeFSRef: a folder the
 // dialog opens in, or a file it opens at, in its folder with the file
-// selected; one that is not there any more is not used. Non-null callbacks,
-// type lists or null arguments give paramErr.
+// selected; one that is not there any more is not used. `previewProc`,
+// with kNavAllowPreviews, gives the preview of the selected file. Other
+// non-null callbacks, type lists or null arguments give paramErr.
 OSErr NavGetFile(AEDesc* defaultLocation, NavReplyRecord* reply, NavDialogOptions* dialogOptions, NavEventUPP eventProc,
                  NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, NavTypeListHandle typeList,
                  void* callBackUD);

@@ -25,6 +25,8 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,6 +68,18 @@ struct MenuBarModel {
 
 enum class ItemKind { kButton, kStaticText, kProgressBar, kUserItem };
 
+// A drawing shown in a user item (a job's cuts): polylines in the drawing's
+// own units, x to the right and y up, which the screen scales to fit the
+// item with their proportions kept. Shared by every model of the item: a
+// change of the part done copies no point.
+struct DrawingPoint {
+  double x = 0;
+  double y = 0;
+};
+struct ItemDrawing {
+  std::vector<std::vector<DrawingPoint>> lines;  // each of two or more points
+};
+
 struct DialogItemModel {
   ItemKind kind = ItemKind::kUserItem;
   Rect bounds{};  // relative to the window's content, as in the resource
@@ -74,6 +88,12 @@ struct DialogItemModel {
   long minimum = 0;
   long maximum = 0;
   bool enabled = true;
+  // A user item's drawing, null for none; and how many of its points,
+  // counted along the lines in order, belong to the part done, which the
+  // screen draws in another colour (the line from the last of them to the
+  // next point is not done yet).
+  std::shared_ptr<const ItemDrawing> drawing{};
+  std::size_t drawingDone = 0;
 };
 
 using WindowId = int;
@@ -98,12 +118,26 @@ struct AlertModel {
   std::vector<std::string> buttons;  // button n is buttons[n - 1]; the first is the default
   AlertKind kind = AlertKind::kNote;
   short id = 0;  // the resource ID, in a resource set
+  // The button Escape and a signal answer, 1-based; 0: the last. (An alert
+  // whose default is its cancel: nothing happens unless the user asks.)
+  short cancelButton = 0;
+};
+
+// What the chooser shows beside the selected file: its drawing (null:
+// none) and a line under it.
+struct ChooserPreview {
+  std::shared_ptr<const ItemDrawing> drawing;
+  std::string caption;
 };
 
 struct ChooserOptions {
   std::string title;
   bool allowMultiple = false;
   bool allowPreviews = false;
+  // With allowPreviews: what to show beside the file at this path, asked
+  // on every change of the selection (on the main thread, nested in
+  // ChooseFile; its work is bounded by the program). Empty: no preview.
+  std::function<ChooserPreview(const std::string& path)> preview{};
   // The folder the chooser opens in (an existing folder's absolute path);
   // empty: the screen's own choice.
   std::string startFolder{};
@@ -218,7 +252,7 @@ class Screen {
   // `fd` turns readable when a signal (SIGTERM, SIGINT, SIGHUP) asks the program to
   // end; -1 for none. A nested call (TrackMenu, RunAlert, ChooseFile) ends as
   // soon as it is readable, as if the user had dismissed it: TrackMenu
-  // answers 0, RunAlert and RunList their last button, ChooseFile nullopt. The screen never
+  // answers 0, RunAlert its cancel button (AlertModel), RunList its last button, ChooseFile nullopt. The screen never
   // reads `fd`: the Toolbox does at its next wait and posts 'quit'.
   virtual void WatchSignals(int fd) = 0;
 

@@ -2,6 +2,7 @@
 // Dialogs from resources: items, their texts and controls, and the events
 // that belong to them.
 #include "Dialogs.h"
+#include "ItemDrawings.h"
 #include "MacMemory.h"
 #include "Menus.h"
 #include "toolbox/resources.h"
@@ -112,6 +113,8 @@ screen::DialogItemModel ItemModelOf(const DialogItemRecord& item) {
     model.maximum = item.control->maximum;
     model.enabled = item.enabled && item.control->hilite != 255;
   }
+  model.drawing = item.drawing;
+  model.drawingDone = item.drawingDone;
   return model;
 }
 
@@ -436,4 +439,33 @@ void AppendDITL(DialogRef theDialog, Handle theHandle, DITLMethod method) {
 
 DialogItemIndex CountDITL(DialogRef theDialog) {
   return IsLiveDialog(theDialog) ? DialogItemIndex(theDialog->items.size()) : 0;
+}
+
+OSErr SetDialogItemDrawing(DialogRef dialog, DialogItemIndex itemNo, const DialogDrawingPoint* points,
+                           const UInt32* lineLengths, UInt32 lineCount) {
+  DialogItemRecord* record = ItemOf(dialog, itemNo);
+  if (!record || record->kind != platform::screen::ItemKind::kUserItem) return paramErr;
+  if (lineCount > 0 && (points == nullptr || lineLengths == nullptr)) return paramErr;
+  std::shared_ptr<platform::screen::ItemDrawing> drawing;
+  if (lineCount > 0) {
+    drawing = std::make_shared<platform::screen::ItemDrawing>();
+    drawing->lines.reserve(lineCount);
+    const DialogDrawingPoint* at = points;
+    for (UInt32 i = 0; i < lineCount; ++i) {
+      auto& line = drawing->lines.emplace_back();
+      line.reserve(lineLengths[i]);
+      for (UInt32 n = 0; n < lineLengths[i]; ++n, ++at) line.push_back({at->x, at->y});
+    }
+  }
+  record->drawing = std::move(drawing);
+  record->drawingDone = 0;
+  if (dialog->window.visible) TheScreen().UpdateItem(ModelOf(*dialog), itemNo);
+  return noErr;
+}
+
+void SetDialogItemDrawingDone(DialogRef dialog, DialogItemIndex itemNo, UInt32 pointsDone) {
+  DialogItemRecord* record = ItemOf(dialog, itemNo);
+  if (!record || !record->drawing || record->drawingDone == pointsDone) return;
+  record->drawingDone = pointsDone;
+  if (dialog->window.visible) TheScreen().UpdateItem(ModelOf(*dialog), itemNo);
 }

@@ -11,6 +11,35 @@
 #include <filesystem>
 #include <string>
 
+struct OpaqueNavPreviewUPP {
+  NavPreviewProcPtr proc;
+};
+
+struct NavPreviewRecord {
+  platform::screen::ChooserPreview preview;
+};
+
+NavPreviewUPP NewNavPreviewUPP(NavPreviewProcPtr proc) {
+  return proc != nullptr ? new OpaqueNavPreviewUPP{proc} : nullptr;
+}
+
+void DisposeNavPreviewUPP(NavPreviewUPP upp) { delete upp; }
+
+void NavSetPreviewDrawing(NavPreviewRecord* preview, const DialogDrawingPoint* points, const UInt32* lineLengths,
+                          UInt32 lineCount, const char* caption) {
+  if (preview == nullptr) return;
+  preview->preview.caption = caption != nullptr ? platform::toolbox::ValidUtf8(caption) : std::string();
+  preview->preview.drawing.reset();
+  if (lineCount == 0 || points == nullptr || lineLengths == nullptr) return;
+  auto drawing = std::make_shared<platform::screen::ItemDrawing>();
+  const DialogDrawingPoint* at = points;
+  for (UInt32 i = 0; i < lineCount; ++i) {
+    auto& line = drawing->lines.emplace_back();
+    for (UInt32 n = 0; n < lineLengths[i]; ++n, ++at) line.push_back({at->x, at->y});
+  }
+  preview->preview.drawing = std::move(drawing);
+}
+
 namespace {
 
 void Invalidate(NavReplyRecord* reply) {
@@ -53,17 +82,21 @@ OSErr NavGetDefaultDialogOptions(NavDialogOptions* dialogOptions) {
 OSErr NavGetFile(AEDesc* defaultLocation, NavReplyRecord* reply, NavDialogOptions* dialogOptions, NavEventUPP eventProc,
                  NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, NavTypeListHandle typeList,
                  void* callBackUD) {
-  (void)callBackUD;
   if (reply == nullptr) return paramErr;
   Invalidate(reply);
-  if (dialogOptions == nullptr || eventProc != nullptr || previewProc != nullptr || filterProc != nullptr ||
-      typeList != nullptr)
-    return paramErr;
+  if (dialogOptions == nullptr || eventProc != nullptr || filterProc != nullptr || typeList != nullptr) return paramErr;
 
   platform::screen::ChooserOptions options;
   options.title = platform::toolbox::FromPascal(dialogOptions->windowTitle);
   options.allowMultiple = (dialogOptions->dialogOptionFlags & kNavAllowMultipleFiles) != 0;
   options.allowPreviews = (dialogOptions->dialogOptionFlags & kNavAllowPreviews) != 0;
+  if (options.allowPreviews && previewProc != nullptr) {
+    options.preview = [proc = previewProc->proc, callBackUD](const std::string& path) {
+      NavPreviewRecord record;
+      if (!proc(path.c_str(), &record, callBackUD)) return platform::screen::ChooserPreview{};
+      return record.preview;
+    };
+  }
   StartAt(defaultLocation, options);
 
   std::optional<std::string> chosen = platform::toolbox::TheScreen().ChooseFile(options);

@@ -310,7 +310,15 @@ class Parser {
 
   std::string AlertItemLine(const std::string& keyword, LineParser& p) {
     auto text = p.Quoted();
-    if (!text || !p.AtEnd()) return keyword + " wants one quoted text";
+    if (!text) return keyword + " wants one quoted text";
+    if (keyword == "button" && !p.AtEnd()) {
+      // `cancel`: the button Escape and a signal answer (else the last).
+      auto flag = p.Word();
+      if (!flag || *flag != "cancel" || !p.AtEnd()) return "button wants a quoted title and at most cancel";
+      if (set_.alerts.back().cancelButton != 0) return "an alert has one cancel button";
+      set_.alerts.back().cancelButton = short(set_.alerts.back().buttons.size() + 1);
+    }
+    if (!p.AtEnd()) return keyword + " wants one quoted text";
     if (keyword == "line") {
       set_.alerts.back().lines.push_back(*text);
     } else if (keyword == "button") {

@@ -48,7 +48,9 @@ struct DialogItemRecord {
   Handle text = nullptr;                      // a static text's handle (owned)
   std::unique_ptr<OpaqueControlRef> control;  // buttons and the progress bar
   bool enabled = true;
-  bool invalid = false;  // changed since it was last drawn
+  bool invalid = false;                                // changed since it was last drawn
+  std::shared_ptr<const screen::ItemDrawing> drawing;  // a user item's, null for none
+  std::size_t drawingDone = 0;
 };
 
 }  // namespace platform::toolbox

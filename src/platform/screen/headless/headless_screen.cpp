@@ -157,6 +157,11 @@ void HeadlessScreen::UpdateItem(const WindowModel& window, int item) {
 }
 
 void HeadlessScreen::DisposeWindow(WindowId window) {
+  if (const WindowModel* shown = Window(window)) {
+    // The last few: a long benchmark disposes many.
+    if (disposed_.size() >= kDisposedKept) disposed_.erase(disposed_.begin());
+    disposed_.push_back(*shown);
+  }
   std::erase_if(windows_, [&](const WindowModel& w) { return w.id == window; });
 }
 
@@ -176,7 +181,8 @@ void HeadlessScreen::DragWindow(WindowId id, Point start, const Rect& limit) {
 
 short HeadlessScreen::RunAlert(const AlertModel& alert) {
   alerts_.push_back(alert);
-  const short last = short(std::max<size_t>(alert.buttons.size(), 1));
+  const short count = short(std::max<size_t>(alert.buttons.size(), 1));
+  const short last = alert.cancelButton >= 1 && alert.cancelButton <= count ? alert.cancelButton : count;
   const short pressed = user_ && !SignalPending() ? user_->RunAlert(*this, alert) : 1;
   return SignalPending() ? last : pressed;
 }

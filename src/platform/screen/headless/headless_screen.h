@@ -72,6 +72,10 @@ class HeadlessScreen final : public Screen {
   // Front to back.
   const std::vector<WindowModel>& windows() const { return windows_; }
   const WindowModel* Window(WindowId id) const;
+  // The windows disposed last (at most kDisposedKept), each as it was last
+  // shown, oldest first.
+  static constexpr std::size_t kDisposedKept = 16;
+  const std::vector<WindowModel>& windowsDisposed() const { return disposed_; }
   const std::vector<AlertModel>& alertsShown() const { return alerts_; }
   const std::vector<ChooserOptions>& choosersShown() const { return choosers_; }
   const std::vector<ListModel>& listsShown() const { return lists_; }
@@ -150,6 +154,7 @@ class HeadlessScreen final : public Screen {
   long waits_ = 0;
   MenuBarModel bar_;
   std::vector<WindowModel> windows_;
+  std::vector<WindowModel> disposed_;
   std::vector<AlertModel> alerts_;
   std::vector<ChooserOptions> choosers_;
   std::vector<ListModel> lists_;

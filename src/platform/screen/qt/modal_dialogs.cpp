@@ -2,6 +2,7 @@
 // The nested modal dialogs: alerts, the open-file dialog and the list
 // window. All are Qt's own windows; their input never reaches the program's
 // event queue.
+#include "chooser_preview.h"
 #include "plain_text.h"
 #include "qt_screen.h"
 #include "signal_watch.h"
@@ -139,16 +140,20 @@ short QtScreen::RunAlert(const AlertModel& alert) {
         box.addButton(LiteralMnemonicText(texts[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
   }
   box.setDefaultButton(buttons.front());
-  // One button answers Escape too; with more, the last (the Toolbox's cancel place).
-  box.setEscapeButton(buttons.back());
+  // One button answers Escape too; with more, the alert's cancel button, else
+  // the last (the Toolbox's cancel place).
+  const std::size_t cancel = alert.cancelButton >= 1 && std::size_t(alert.cancelButton) <= buttons.size()
+                                 ? alert.cancelButton - 1
+                                 : buttons.size() - 1;
+  box.setEscapeButton(buttons[cancel]);
   ShowActive(box, main_window_.get());
   SharpenIcon(box, alert.kind);
-  // Ended by a signal, the alert answers its last button, as Escape would.
+  // Ended by a signal, the alert answers its cancel button, as Escape would.
   SignalWatch watch(signal_fd_, [&box] { box.done(QDialog::Rejected); });
   box.exec();
   ActivateFront();
   const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-  return short(pressed == buttons.end() ? buttons.size() : (pressed - buttons.begin()) + 1);
+  return short(pressed == buttons.end() ? cancel + 1 : std::size_t(pressed - buttons.begin()) + 1);
 }
 
 std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
@@ -162,6 +167,7 @@ std::optional<std::string> QtScreen::ChooseFile(const ChooserOptions& options) {
   if (!options.selectedFile.empty()) dialog.selectFile(QFile::decodeName(options.selectedFile.c_str()));
   // The detail view at a size where name, size and date all show.
   dialog.setViewMode(QFileDialog::Detail);
+  if (options.allowPreviews && options.preview) AddPreview(dialog, options.preview);
   dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
   ShowActive(dialog, main_window_.get());
   SignalWatch watch(signal_fd_, [&dialog] { dialog.reject(); });

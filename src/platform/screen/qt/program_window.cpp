@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_window.h"
 
+#include "drawing_item.h"
 #include "geometry.h"
 #include "key_translation.h"
 #include "our_windows.h"
@@ -169,7 +170,8 @@ void ProgramWindow::MakeItems(const WindowModel& model) {
         widget = new TextItem(this);
         break;
       case ItemKind::kUserItem:
-        widget = new QWidget(this);
+        // Blank unless the program gives it a drawing.
+        widget = new DrawingItem(this);
         break;
     }
     widget->setGeometry(ToQRect(item.bounds));
@@ -187,6 +189,8 @@ void ProgramWindow::PushItem(const DialogItemModel& model, QWidget& widget) {
     button->setText(LiteralMnemonicText(model.text));
   } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
     label->setText(QString::fromStdString(model.text));
+  } else if (auto* drawing = qobject_cast<DrawingItem*>(&widget)) {
+    drawing->Show(model.drawing, model.drawingDone);
   } else if (auto* bar = qobject_cast<QProgressBar*>(&widget)) {
     // An empty range would make Qt's bar a busy indicator; 0 of 0 is an empty bar.
     const int minimum = ClampToInt(model.minimum);
