@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "german_texts.h"
 
+#include <cstdlib>
+
 namespace lang_test {
 
 const std::set<std::string>& EnglishOnlyWordsOfGerman() {
@@ -12,7 +14,13 @@ const std::set<std::string>& EnglishOnlyWordsOfGerman() {
 void ExpectNoEnglish(const std::string& what, const std::vector<std::string>& texts,
                      const std::set<std::string>& allowed) {
   EXPECT_FALSE(texts.empty()) << what << ": nothing was shown";
-  for (const std::string& text : std::set<std::string>(texts.begin(), texts.end())) {
+  // The test's own folder has a random name, which can hold a word of the
+  // English texts ("O"): it is no text of the program.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp != nullptr ? tmp : "";
+  for (std::string text : std::set<std::string>(texts.begin(), texts.end())) {
+    for (size_t at; !folder.empty() && (at = text.find(folder)) != std::string::npos;)
+      text.replace(at, folder.size(), "/tmp");
     const auto english = EnglishWordsIn(text, EnglishOnlyWordsOfGerman(), allowed);
     if (english.empty()) continue;
     std::string list;
