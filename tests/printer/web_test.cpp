@@ -31,8 +31,10 @@ std::string BrowserDom(const std::string& url) {
   const std::string profile = std::string(std::getenv("TMPDIR")) + "/chromium";
   std::vector<std::string> argv = {"/usr/bin/chromium",          "--headless", "--disable-gpu",
                                    "--user-data-dir=" + profile, "--dump-dom", url};
-  // Chromium keeps no sandbox of its own for root.
-  if (geteuid() == 0) argv.insert(argv.begin() + 2, "--no-sandbox");
+  // The browser only ever loads the printer's own page on loopback. Its
+  // sandbox needs user namespaces, which neither root nor a process in a
+  // chroot (a fresh build root) may make, and without them it shows nothing.
+  argv.insert(argv.begin() + 2, "--no-sandbox");
   return Run(argv).out;
 }
 
