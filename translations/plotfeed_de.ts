@@ -48,6 +48,69 @@
     </message>
 </context>
 <context>
+    <name>FileKind</name>
+    <message>
+        <source>A cutter takes every byte it is sent as a command, and would cut garbage into the material or drag the knife across the mat.</source>
+        <translation>Ein Schneideplotter nimmt jedes Byte, das er erhält, als Befehl und würde Unsinn in das Material schneiden oder das Messer über die Schneidematte ziehen.</translation>
+    </message>
+    <message>
+        <source>Save or export the design as a cut job (HP-GL, or the cutter&apos;s own language) from the sign or design program first.</source>
+        <translation>Speichern oder exportieren Sie den Entwurf zuerst im Schilder- oder Designprogramm als Schneideauftrag (HP-GL oder die eigene Sprache des Schneideplotters).</translation>
+    </message>
+    <message>
+        <source>Choose the cut job that the sign or design program saved for the cutter.</source>
+        <translation>Wählen Sie den Schneideauftrag, den das Schilder- oder Designprogramm für den Schneideplotter gespeichert hat.</translation>
+    </message>
+    <message>
+        <source>%s is %s, not a cutter job. %s</source>
+        <translation>%s ist %s, kein Schneideauftrag. %s</translation>
+    </message>
+    <message>
+        <source>a PDF document</source>
+        <translation>ein PDF-Dokument</translation>
+    </message>
+    <message>
+        <source>a PostScript document</source>
+        <translation>ein PostScript-Dokument</translation>
+    </message>
+    <message>
+        <source>an SVG drawing</source>
+        <translation>eine SVG-Zeichnung</translation>
+    </message>
+    <message>
+        <source>an XML or HTML document</source>
+        <translation>ein XML- oder HTML-Dokument</translation>
+    </message>
+    <message>
+        <source>a PNG picture</source>
+        <translation>ein PNG-Bild</translation>
+    </message>
+    <message>
+        <source>a JPEG picture</source>
+        <translation>ein JPEG-Bild</translation>
+    </message>
+    <message>
+        <source>a GIF picture</source>
+        <translation>ein GIF-Bild</translation>
+    </message>
+    <message>
+        <source>a ZIP archive</source>
+        <translation>ein ZIP-Archiv</translation>
+    </message>
+    <message>
+        <source>an Office document (Word, Excel or PowerPoint)</source>
+        <translation>ein Office-Dokument (Word, Excel oder PowerPoint)</translation>
+    </message>
+    <message>
+        <source>an OpenDocument file (LibreOffice)</source>
+        <translation>eine OpenDocument-Datei (LibreOffice)</translation>
+    </message>
+    <message>
+        <source>an older Office document (.doc, .xls or .ppt)</source>
+        <translation>ein älteres Office-Dokument (.doc, .xls oder .ppt)</translation>
+    </message>
+</context>
+<context>
     <name>History</name>
     <message>
         <source>the device</source>
@@ -677,6 +740,17 @@
     <message>
         <source> of the job</source>
         <translation> des Auftrags bestätigt</translation>
+    </message>
+</context>
+<context>
+    <name>NoCutterJobAlert</name>
+    <message>
+        <source>%s is %s, not a cutter job.</source>
+        <translation>%s ist %s, kein Schneideauftrag.</translation>
+    </message>
+    <message>
+        <source>It is %s, not a cutter job: nothing was sent.</source>
+        <translation>Es ist %s, kein Schneideauftrag: Es wurde nichts gesendet.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "AppleEvents.h"
 #include "Dialogs.h"
 #include "Events.h"
+#include "LocalizedText.h"
 #include "SimpleApp.h"
 
 #include <algorithm>
@@ -39,14 +40,14 @@ bool SendAnywayAsked(const plotlang::Classification& found, const char* subject)
 
   // The reason's two sentences go on lines of their own: each fits a
   // parameter's 255 bytes.
-  const std::string& reason = found.reason;
-  const size_t split = reason.find(". ");
-  const std::string why = split == std::string::npos ? reason : reason.substr(0, split + 1);
-  const std::string todo = split == std::string::npos ? std::string() : reason.substr(split + 2);
+  const plotlang::NoCutterJobWords words = plotlang::WordsFor(found, LocalizedText);
+  char line[512];
+  std::snprintf(line, sizeof line, LocalizedText("NoCutterJobAlert", "%s is %s, not a cutter job."), subject,
+                words.what.c_str());
   Str255 what, first, second;
-  ToParam(std::string(subject) + " is " + found.what + ", not a cutter job.", what);
-  ToParam(why, first);
-  ToParam(todo, second);
+  ToParam(line, what);
+  ToParam(words.cause, first);
+  ToParam(words.advice, second);
   const unsigned char empty[1] = {0};
   ParamText(what, first, second, empty);
   const DialogItemIndex answer = CautionAlert(kNoCutterJobAlertID, nullptr);
@@ -58,5 +59,6 @@ bool SendAnywayAsked(const plotlang::Classification& found, const char* subject)
 }
 
 void KeptBackReason(const plotlang::Classification& found, char* text, size_t size) {
-  std::snprintf(text, size, "It is %s, not a cutter job: nothing was sent.", found.what.c_str());
+  std::snprintf(text, size, LocalizedText("NoCutterJobAlert", "It is %s, not a cutter job: nothing was sent."),
+                plotlang::WordsFor(found, LocalizedText).what.c_str());
 }

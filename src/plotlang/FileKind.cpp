@@ -2,10 +2,47 @@
 #include "FileKind.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 namespace plotlang {
 namespace {
+
+// Marks a text for the catalogues' tools. This library speaks English only
+// (it links nothing else); a program translates the texts where it shows
+// them, under the context kFileKindTexts.
+constexpr const char* LocalizableText(const char* /*context*/, const char* source) { return source; }
+
+constexpr const char* kCause = LocalizableText(
+    "FileKind",
+    "A cutter takes every byte it is sent as a command, and would cut garbage into the material or drag the knife "
+    "across the mat.");
+constexpr const char* kExportAdvice = LocalizableText(
+    "FileKind",
+    "Save or export the design as a cut job (HP-GL, or the cutter's own language) from the sign or design program "
+    "first.");
+constexpr const char* kChooseAdvice =
+    LocalizableText("FileKind", "Choose the cut job that the sign or design program saved for the cutter.");
+constexpr const char* kNoCutterJobFormat = LocalizableText("FileKind", "%s is %s, not a cutter job. %s");
+
+// `format` with each %s replaced by the next of `args`, in order.
+std::string Fill(std::string_view format, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next != args.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+const char* Translated(Translate translate, const char* source) {
+  return translate == nullptr ? source : translate(kFileKindTexts, source);
+}
 
 bool StartsWith(std::span<const unsigned char> bytes, std::string_view magic) {
   return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin(),
@@ -83,27 +120,27 @@ FileKind KindOf(std::span<const unsigned char> bytes) {
 const char* WhatItIs(FileKind kind) {
   switch (kind) {
     case FileKind::kPdf:
-      return "a PDF document";
+      return LocalizableText("FileKind", "a PDF document");
     case FileKind::kPostScript:
-      return "a PostScript document";
+      return LocalizableText("FileKind", "a PostScript document");
     case FileKind::kSvg:
-      return "an SVG drawing";
+      return LocalizableText("FileKind", "an SVG drawing");
     case FileKind::kXml:
-      return "an XML or HTML document";
+      return LocalizableText("FileKind", "an XML or HTML document");
     case FileKind::kPng:
-      return "a PNG picture";
+      return LocalizableText("FileKind", "a PNG picture");
     case FileKind::kJpeg:
-      return "a JPEG picture";
+      return LocalizableText("FileKind", "a JPEG picture");
     case FileKind::kGif:
-      return "a GIF picture";
+      return LocalizableText("FileKind", "a GIF picture");
     case FileKind::kZip:
-      return "a ZIP archive";
+      return LocalizableText("FileKind", "a ZIP archive");
     case FileKind::kOfficeOpenXml:
-      return "an Office document (Word, Excel or PowerPoint)";
+      return LocalizableText("FileKind", "an Office document (Word, Excel or PowerPoint)");
     case FileKind::kOpenDocument:
-      return "an OpenDocument file (LibreOffice)";
+      return LocalizableText("FileKind", "an OpenDocument file (LibreOffice)");
     case FileKind::kOle2:
-      return "an older Office document (.doc, .xls or .ppt)";
+      return LocalizableText("FileKind", "an older Office document (.doc, .xls or .ppt)");
     default:
       return "";
   }
@@ -118,17 +155,22 @@ Classification ClassifyFirstBytes(std::span<const unsigned char> first) {
   result.what = WhatItIs(result.kind);
   const bool drawing =
       result.kind == FileKind::kPdf || result.kind == FileKind::kPostScript || result.kind == FileKind::kSvg;
-  result.reason = std::string(
-                      "A cutter takes every byte it is sent as a command, and would cut garbage into the material "
-                      "or drag the knife across the mat. ") +
-                  (drawing ? "Save or export the design as a cut job (HP-GL, or the cutter's own language) from "
-                             "the sign or design program first."
-                           : "Choose the cut job that the sign or design program saved for the cutter.");
+  result.cause = kCause;
+  result.advice = drawing ? kExportAdvice : kChooseAdvice;
+  result.reason = std::string(result.cause) + " " + result.advice;
   return result;
 }
 
-std::string NoCutterJobText(const Classification& found, const std::string& subject) {
-  return subject + " is " + found.what + ", not a cutter job. " + found.reason;
+NoCutterJobWords WordsFor(const Classification& found, Translate translate) {
+  if (!found.IsNoCutterJob()) return {};
+  return {Translated(translate, found.what.c_str()), Translated(translate, found.cause),
+          Translated(translate, found.advice)};
+}
+
+std::string NoCutterJobText(const Classification& found, const std::string& subject, Translate translate) {
+  const NoCutterJobWords words = WordsFor(found, translate);
+  return Fill(Translated(translate, kNoCutterJobFormat),
+              {subject, words.what, std::string(words.cause) + " " + words.advice});
 }
 
 }  // namespace plotlang

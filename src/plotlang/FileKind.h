@@ -37,14 +37,31 @@ struct Classification {
   // Why it is no cutter job and what to do, for people: "A cutter takes
   // every byte ..."; empty for kOther.
   std::string reason;
+  // The reason's two sentences, English: why, and what to do.
+  const char* cause = "";
+  const char* advice = "";
   bool IsNoCutterJob() const { return kind != FileKind::kOther; }
 };
 
 // Looks at the first bytes of a file (up to kClassifyBytes of them).
 Classification ClassifyFirstBytes(std::span<const unsigned char> first);
 
-// "File “a.pdf” is a PDF document, not a cutter job: A cutter takes ...",
-// with `subject` naming the job.
-std::string NoCutterJobText(const Classification& found, const std::string& subject);
+// Gives a text of this classifier in the user's language (the program's
+// LocalizedText), under the context kFileKindTexts; nullptr keeps English.
+using Translate = const char* (*)(const char* context, const char* source);
+inline constexpr const char* kFileKindTexts = "FileKind";
+
+// A classification's texts as shown: what the file is, why a cutter cannot
+// take it, and what to do instead.
+struct NoCutterJobWords {
+  std::string what;
+  std::string cause;
+  std::string advice;
+};
+NoCutterJobWords WordsFor(const Classification& found, Translate translate);
+
+// "File “a.pdf” is a PDF document, not a cutter job. A cutter takes ...",
+// with `subject` naming the job (already in the user's language).
+std::string NoCutterJobText(const Classification& found, const std::string& subject, Translate translate = nullptr);
 
 }  // namespace plotlang

@@ -6,11 +6,11 @@
 namespace send {
 
 std::optional<std::string> NoCutterJob(JobInput& job, const std::string& jobWords,
-                                       const std::function<bool()>& cancelled) {
+                                       const std::function<bool()>& cancelled, plotlang::Translate translate) {
   const std::vector<unsigned char> first = job.Peek(plotlang::kClassifyBytes, cancelled);
   const plotlang::Classification found = plotlang::ClassifyFirstBytes(first);
   if (!found.IsNoCutterJob()) return std::nullopt;
-  return plotlang::NoCutterJobText(found, jobWords);
+  return plotlang::NoCutterJobText(found, jobWords, translate);
 }
 
 }  // namespace send

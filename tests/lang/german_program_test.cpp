@@ -24,7 +24,7 @@ namespace plotfeed::testing {
 namespace {
 
 // The names the test gives its files and its cutter.
-const std::set<std::string> kOwnNames = {"sign", "plt", "Roland", "Test", "Cutter"};
+const std::set<std::string> kOwnNames = {"sign", "plt", "design", "pdf", "Roland", "Test", "Cutter"};
 
 void AddMenuTexts(const MenuModel& menu, std::vector<std::string>& texts) {
   texts.push_back(menu.title);
@@ -110,6 +110,18 @@ TEST_F(GermanProgram, MenusDialogAlertsAndOutcomeAreGerman) {
   EXPECT_NE(SendCommand(false, path), noErr);
   EXPECT_NE(Outcome(), sent);
   lang_test::ExpectNoEnglish("the outcome line of a failure", {Outcome()}, kOwnNames);
+
+  // A PDF chosen by mistake: the alert that asks, answered with its default
+  // (not sent), and the outcome line that says why nothing went.
+  cutter.ArmFault(support::UsbFault::kNone);
+  const size_t before = cutter.Bytes().size();
+  const std::string pdf = WriteJobFile("design.pdf", {'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'});
+  user.PressAlertButton(1);
+  SendCommand(false, pdf);
+  EXPECT_EQ(cutter.Bytes().size(), before) << "nothing of the PDF is sent";
+  const std::string keptBack = Outcome();
+  lang_test::ExpectNoEnglish("the outcome line of a PDF kept back", {keptBack}, kOwnNames);
+  EXPECT_NE(keptBack.find("ein PDF-Dokument"), std::string::npos) << keptBack;
 
   std::vector<std::string> alertTexts;
   ASSERT_GE(user.alertsShown().size(), 2u) << "the About box and the failure alert";

@@ -21,7 +21,8 @@
 
 namespace {
 
-const std::set<std::string> kOwnNames = {"schild", "plt", "leer", "ordner", "ttyUSB", "Roland", "Test", "Cutter"};
+const std::set<std::string> kOwnNames = {"schild", "plt",    "leer",   "ordner", "zeichnung",
+                                         "pdf",    "ttyUSB", "Roland", "Test",   "Cutter"};
 
 std::string Temp(const std::string& name) { return std::string(std::getenv("TMPDIR")) + "/" + name; }
 
@@ -55,6 +56,7 @@ TEST_P(GermanSender, SaysItInGerman) {
   const std::string job(3000, 'x');
   const std::string path = WriteFile("schild.plt", job);
   WriteFile("leer.plt", "");
+  WriteFile("zeichnung.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n");
   mkdir(Temp("ordner").c_str(), 0755);
   std::vector<std::string> argv = {PLOTFEED_SEND};
   for (const std::string& arg : c.args)
@@ -92,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SenderCase{"NoSuchDevice", nullptr, {"ttyUSB7", "JOB"}, false, false, false},
                     SenderCase{"EmptyFile", nullptr, {"usb:1-1", "TMP/leer.plt"}, false, true, false},
                     SenderCase{"AFolder", nullptr, {"usb:1-1", "TMP/ordner"}, false, false, false},
+                    SenderCase{"APdfRefused", nullptr, {"usb:1-1", "TMP/zeichnung.pdf"}, false, false, false},
                     SenderCase{"NoSuchFile", nullptr, {"usb:1-1", "TMP/fehlt.plt"}, false, false, false},
                     SenderCase{"CutterFails",
                                [](support::EmulatedCutter& c) { c.ArmFault(support::UsbFault::kStall); },

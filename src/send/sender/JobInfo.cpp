@@ -2,6 +2,7 @@
 #include "JobInfo.h"
 
 #include "FileKind.h"
+#include "LocalizedText.h"
 #include "Reader.h"
 
 #include <unistd.h>
@@ -67,7 +68,7 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
     if (more && !reader.Feed(got)) break;
   }
   const plotlang::Classification kind = plotlang::ClassifyFirstBytes(first);
-  if (kind.IsNoCutterJob()) return {false, plotlang::NoCutterJobText(kind, jobWords)};
+  if (kind.IsNoCutterJob()) return {false, plotlang::NoCutterJobText(kind, jobWords, LocalizedText)};
   if (!reader.Finish()) return {false, jobWords + " is not understood as HP-GL or GP-GL: " + reader.reason() + "."};
 
   const plotlang::Summary& s = reader.summary();

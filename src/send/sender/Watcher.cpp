@@ -338,7 +338,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!options_.force) {
     send::JobInput look(fd);
-    if (const auto refusal = send::NoCutterJob(look, JobWords(name), {})) {
+    if (const auto refusal = send::NoCutterJob(look, JobWords(name), {}, LocalizedText)) {
       close(fd);
       return Refuse(name, "refused", *refusal, std::uint64_t(info.st_size));
     }

@@ -291,7 +291,8 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
   send::JobInput job(fd);
   if (!options.force) {
     // A PDF or a picture chosen by mistake is stopped before its first byte.
-    const auto refusal = send::NoCutterJob(job, jobName, [] { return send::CancelRequested(); });
+    const auto refusal = send::NoCutterJob(
+        job, jobName, [] { return send::CancelRequested(); }, LocalizedText);
     if (send::CancelRequested()) {
       if (fd != STDIN_FILENO) close(fd);
       return Cancelled(0);
