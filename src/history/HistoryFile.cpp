@@ -100,7 +100,7 @@ void Trim(const std::string& path, const HistoryLimits& limits) {
 
 std::string DefaultHistoryPath() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  // The base directory specification: a relative path is to be ignored.
+  // XDG_STATE_HOME must be absolute: a relative one is ignored.
   if (state != nullptr && state[0] == '/') return std::string(state) + "/plotfeed/history.jsonl";
   const char* home = std::getenv("HOME");
   std::string base = home != nullptr && home[0] == '/' ? home : "";

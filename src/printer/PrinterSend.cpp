@@ -209,28 +209,7 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
       WaitUnlessCancelled(std::chrono::milliseconds(recheckEveryMs));
       continue;
     }
-    SendResult result;
-    result.sent = outcome.sent;
-    result.total = job.Total();
-    switch (outcome.stage) {
-      case Stage::kDone:
-        result.kind = SendResult::Kind::kCompleted;
-        break;
-      case Stage::kCancelled:
-        result.kind = SendResult::Kind::kCancelled;
-        result.message = "The job was cancelled.";
-        break;
-      default:
-        // What the count says: the send loop counts the bytes whose writes
-        // the device completed; a failed write may still have left part of
-        // its chunk in the cutter, so any write at all counts as some sent.
-        result.kind = outcome.sent == 0 && (outcome.stage == Stage::kOpen || outcome.stage == Stage::kRead)
-                          ? SendResult::Kind::kNothingSent
-                          : SendResult::Kind::kPartSent;
-        result.message = Describe(outcome, tCurrentWhere);
-        break;
-    }
-    return result;
+    return ResultOf(outcome, job, tCurrentWhere);
   }
 }
 
