@@ -2,6 +2,115 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>Backend</name>
+    <message>
+        <source>%llu bytes</source>
+        <translation>%llu Bytes</translation>
+    </message>
+    <message>
+        <source>%.1f KiB</source>
+        <translation>%.1f KiB</translation>
+    </message>
+    <message>
+        <source>Sent %s of %s (%d%%)</source>
+        <translation>%s von %s gesendet (%d%%)</translation>
+    </message>
+    <message>
+        <source>Sent %s</source>
+        <translation>%s gesendet</translation>
+    </message>
+    <message>
+        <source>Serial port %s</source>
+        <translation>Serielle Schnittstelle %s</translation>
+    </message>
+    <message>
+        <source>USB cutter %s on USB port %s</source>
+        <translation>USB-Schneideplotter %s am USB-Anschluss %s</translation>
+    </message>
+    <message>
+        <source>USB cutter %s with serial number %s</source>
+        <translation>USB-Schneideplotter %s mit der Seriennummer %s</translation>
+    </message>
+    <message>
+        <source>Usage: plotfeed job-id user title copies options [file]
+</source>
+        <translation>Aufruf: plotfeed Auftragsnummer Benutzer Titel Kopien Optionen [Datei]
+</translation>
+    </message>
+    <message>
+        <source>No device URI: DEVICE_URI is not set</source>
+        <translation>Keine Geräte-URI: DEVICE_URI ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>Bad device URI: %s</source>
+        <translation>Ungültige Geräte-URI: %s</translation>
+    </message>
+    <message>
+        <source>Bad number of copies &quot;%s&quot;</source>
+        <translation>Ungültige Anzahl Kopien „%s“</translation>
+    </message>
+    <message>
+        <source>Cannot open the job&apos;s file: %s</source>
+        <translation>Die Datei des Auftrags kann nicht geöffnet werden: %s</translation>
+    </message>
+    <message>
+        <source>The job</source>
+        <translation>Der Auftrag</translation>
+    </message>
+    <message>
+        <source> Nothing was sent.</source>
+        <translation> Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The job comes on standard input: sending one copy</source>
+        <translation>Der Auftrag kommt über die Standardeingabe: Es wird ein Exemplar gesendet</translation>
+    </message>
+    <message>
+        <source>Waiting for the cutter: </source>
+        <translation>Warten auf den Schneideplotter: </translation>
+    </message>
+    <message>
+        <source>The device URI names no single cutter: </source>
+        <translation>Die Geräte-URI nennt keinen einzelnen Schneideplotter: </translation>
+    </message>
+    <message>
+        <source> is not attached.</source>
+        <translation> ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Sending the job to </source>
+        <translation>Der Auftrag wird gesendet an </translation>
+    </message>
+    <message>
+        <source>Still waiting for the cutter: %s The job stays queued and is tried again later.</source>
+        <translation>Es wird noch immer auf den Schneideplotter gewartet: %s Der Auftrag bleibt in der Warteschlange und wird später erneut versucht.</translation>
+    </message>
+    <message>
+        <source>Job cancelled; the cutter is ready for the next job</source>
+        <translation>Auftrag abgebrochen; der Schneideplotter ist bereit für den nächsten Auftrag</translation>
+    </message>
+    <message>
+        <source>Job sent: %s</source>
+        <translation>Auftrag gesendet: %s</translation>
+    </message>
+    <message>
+        <source>The job failed after %s%s: %s The cutter may hold part of it: the queue is stopped until the cutter is cleared and the queue is enabled again.</source>
+        <translation>Der Auftrag ist nach %s%s gescheitert: %s Der Schneideplotter kann einen Teil davon enthalten: Die Warteschlange ist angehalten, bis der Schneideplotter geleert und die Warteschlange wieder freigegeben ist.</translation>
+    </message>
+    <message>
+        <source>The job failed before any of it was sent: </source>
+        <translation>Der Auftrag ist gescheitert, bevor etwas davon gesendet wurde: </translation>
+    </message>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>No job: standard input is closed</source>
+        <translation>Kein Auftrag: Die Standardeingabe ist geschlossen</translation>
+    </message>
+</context>
+<context>
     <name>Drop</name>
     <message>
         <source>Drop one file on the window to send it to the chosen port or cutter.</source>

@@ -3,6 +3,7 @@
 
 #include "KnownUSBDevices.h"
 #include "LineSettings.h"
+#include "LocalizedText.h"
 #include "ShownText.h"
 
 #include <cstring>
@@ -45,8 +46,8 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
   }
   if (entry.kind == send::CatalogEntry::Kind::kSerial) {
     return "serial " + entry.Uri(send::kDefaultLineSettings) + " \"Unknown\" " +
-           Quoted("Serial port " + entry.ttyName + " (" + send::DescribeLineSettings(send::kDefaultLineSettings) +
-                  ")") +
+           Quoted(LocalizedText("Backend", "Serial port ") + entry.ttyName + " (" +
+                  send::DescribeLineSettings(send::kDefaultLineSettings) + ")") +
            " \"\" \"\"";
   }
   const USBDeviceInfoRecord& record = entry.usbRecord;
