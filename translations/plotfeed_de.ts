@@ -111,6 +111,353 @@
     </message>
 </context>
 <context>
+    <name>CutterAccess</name>
+    <message>
+        <source>Login of &quot;%s&quot; refused.</source>
+        <translation>Anmeldung von „%s“ abgewiesen.</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is not in the group &quot;%s&quot;.</source>
+        <translation>„%s“ ist nicht in der Gruppe „%s“.</translation>
+    </message>
+</context>
+<context>
+    <name>CutterDevices</name>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>USB cutter</source>
+        <translation>USB-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>Network cutter </source>
+        <translation>Netzwerk-Schneideplotter </translation>
+    </message>
+</context>
+<context>
+    <name>CutterFormats</name>
+    <message>
+        <source>Refused a job of format %s: not a cutter&apos;s language.</source>
+        <translation>Einen Auftrag im Format %s abgelehnt: keine Sprache eines Schneideplotters.</translation>
+    </message>
+    <message>
+        <source>A cutter cuts paths, not pictures: send the job as HP-GL or GP-GL (a PDF, PostScript, raster, image or other document is not sent to the cutter).</source>
+        <translation>Ein Schneideplotter schneidet Pfade, keine Bilder: Senden Sie den Auftrag als HP-GL oder GP-GL (ein PDF-, PostScript-, Raster-, Bild- oder anderes Dokument wird nicht an den Schneideplotter gesendet).</translation>
+    </message>
+</context>
+<context>
+    <name>CutterJobs</name>
+    <message>
+        <source>%llu bytes</source>
+        <translation>%llu Bytes</translation>
+    </message>
+    <message>
+        <source>Waiting for the cutter: </source>
+        <translation>Warten auf den Schneideplotter: </translation>
+    </message>
+    <message>
+        <source>Sending the job to the cutter.</source>
+        <translation>Der Auftrag wird an den Schneideplotter gesendet.</translation>
+    </message>
+    <message>
+        <source>Network cutter </source>
+        <translation>Netzwerk-Schneideplotter </translation>
+    </message>
+    <message>
+        <source> of </source>
+        <translation> von </translation>
+    </message>
+    <message>
+        <source>Sent whole: </source>
+        <translation>Vollständig gesendet: </translation>
+    </message>
+    <message>
+        <source>Cancelled after </source>
+        <translation>Abgebrochen, nachdem </translation>
+    </message>
+    <message>
+        <source> reached the cutter.</source>
+        <translation> den Schneideplotter erreicht hatten.</translation>
+    </message>
+    <message>
+        <source>Not sent: </source>
+        <translation>Nicht gesendet: </translation>
+    </message>
+    <message>
+        <source> Nothing reached the cutter.</source>
+        <translation> Nichts hat den Schneideplotter erreicht.</translation>
+    </message>
+    <message>
+        <source>The job failed after </source>
+        <translation>Der Auftrag ist gescheitert, nachdem </translation>
+    </message>
+    <message>
+        <source> reached the cutter: </source>
+        <translation> den Schneideplotter erreicht hatten: </translation>
+    </message>
+    <message>
+        <source> The cutter may hold part of the job: the printer is paused until the cutter is cleared and the printer is resumed.</source>
+        <translation> Der Schneideplotter kann einen Teil des Auftrags enthalten: Der Drucker ist angehalten, bis der Schneideplotter geleert und der Drucker fortgesetzt ist.</translation>
+    </message>
+    <message>
+        <source>Bad device URI: %s</source>
+        <translation>Ungültige Geräte-URI: %s</translation>
+    </message>
+    <message>
+        <source>Jobs go to a cutter through the send loop only.</source>
+        <translation>Aufträge gehen nur über die Sendeschleife an einen Schneideplotter.</translation>
+    </message>
+    <message>
+        <source>Cannot make a printer &quot;%s&quot; for %s.</source>
+        <translation>Kann keinen Drucker „%s“ für %s anlegen.</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%s&quot; for %s.</source>
+        <translation>Drucker „%s“ für %s.</translation>
+    </message>
+    <message>
+        <source>The cutter is not attached.</source>
+        <translation>Der Schneideplotter ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The serial port is not attached.</source>
+        <translation>Die serielle Schnittstelle ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The device is attached again.</source>
+        <translation>Das Gerät ist wieder angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The job</source>
+        <translation>Der Auftrag</translation>
+    </message>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>USB cutter </source>
+        <translation>USB-Schneideplotter </translation>
+    </message>
+    <message>
+        <source> on USB port </source>
+        <translation> am USB-Anschluss </translation>
+    </message>
+    <message>
+        <source> with serial number </source>
+        <translation> mit der Seriennummer </translation>
+    </message>
+    <message>
+        <source>The job was cancelled.</source>
+        <translation>Der Auftrag wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The job was cancelled before it started.</source>
+        <translation>Der Auftrag wurde abgebrochen, bevor er begann.</translation>
+    </message>
+    <message>
+        <source>not reachable.</source>
+        <translation>nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Bad device URI: </source>
+        <translation>Ungültige Geräte-URI: </translation>
+    </message>
+    <message>
+        <source>Cannot open the job&apos;s file: </source>
+        <translation>Die Datei des Auftrags kann nicht geöffnet werden: </translation>
+    </message>
+    <message>
+        <source> is not attached.</source>
+        <translation> ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The job&apos;s file changed while it was sent.</source>
+        <translation>Die Datei des Auftrags hat sich beim Senden geändert.</translation>
+    </message>
+    <message>
+        <source>The job could not be read: </source>
+        <translation>Der Auftrag konnte nicht gelesen werden: </translation>
+    </message>
+    <message>
+        <source>: the connection failed while the job was sent.</source>
+        <translation>: Die Verbindung ist beim Senden des Auftrags abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Stopping on signal %d.</source>
+        <translation>Wird wegen Signal %d beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>CuttersPage</name>
+    <message>
+        <source>idle</source>
+        <translation>bereit</translation>
+    </message>
+    <message>
+        <source>sending a job</source>
+        <translation>sendet einen Auftrag</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>pending</source>
+        <translation>wartend</translation>
+    </message>
+    <message>
+        <source>held</source>
+        <translation>zurückgehalten</translation>
+    </message>
+    <message>
+        <source>sending</source>
+        <translation>wird gesendet</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>gestoppt</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>aborted</source>
+        <translation>gescheitert</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>fertig</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation>andere</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>State: </source>
+        <translation>Zustand: </translation>
+    </message>
+    <message>
+        <source>. Reasons: </source>
+        <translation>. Gründe: </translation>
+    </message>
+    <message>
+        <source>Device: </source>
+        <translation>Gerät: </translation>
+    </message>
+    <message>
+        <source>Job</source>
+        <translation>Auftrag</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Cutters</source>
+        <translation>Schneideplotter</translation>
+    </message>
+    <message>
+        <source>Send a job file</source>
+        <translation>Eine Auftragsdatei senden</translation>
+    </message>
+    <message>
+        <source>Printer: </source>
+        <translation>Drucker: </translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>HP-GL or GP-GL, sent byte for byte.</source>
+        <translation>HP-GL oder GP-GL, Byte für Byte gesendet.</translation>
+    </message>
+    <message>
+        <source>Add a serial port or a network cutter</source>
+        <translation>Eine serielle Schnittstelle oder einen Netzwerk-Schneideplotter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>ttyUSB0 or socket://192.168.1.20:9100</source>
+        <translation>ttyUSB0 oder socket://192.168.1.20:9100</translation>
+    </message>
+    <message>
+        <source>Serial line:</source>
+        <translation>Serielle Leitung:</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Printing is open on localhost only.</source>
+        <translation>Drucken ist nur auf localhost offen.</translation>
+    </message>
+    <message>
+        <source>The form was not valid; load the page again.</source>
+        <translation>Das Formular war ungültig; laden Sie die Seite neu.</translation>
+    </message>
+    <message>
+        <source>Choose a printer and a job file.</source>
+        <translation>Wählen Sie einen Drucker und eine Auftragsdatei.</translation>
+    </message>
+    <message>
+        <source>The job could not be kept for the printer.</source>
+        <translation>Der Auftrag konnte nicht für den Drucker aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>Uploaded job</source>
+        <translation>Hochgeladener Auftrag</translation>
+    </message>
+    <message>
+        <source>The job was sent to the printer as job </source>
+        <translation>Der Auftrag wurde an den Drucker gesendet als Auftrag </translation>
+    </message>
+    <message>
+        <source>The printer did not take the job.</source>
+        <translation>Der Drucker hat den Auftrag nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Not added: </source>
+        <translation>Nicht hinzugefügt: </translation>
+    </message>
+    <message>
+        <source>Added </source>
+        <translation>Hinzugefügt: </translation>
+    </message>
+    <message>
+        <source>); its printer appears within seconds.</source>
+        <translation>); sein Drucker erscheint binnen Sekunden.</translation>
+    </message>
+    <message>
+        <source>Plotfeed: job files sent to cutting plotters byte for byte.</source>
+        <translation>Plotfeed: Auftragsdateien Byte für Byte an Schneideplotter gesendet.</translation>
+    </message>
+</context>
+<context>
     <name>Drop</name>
     <message>
         <source>Drop one file on the window to send it to the chosen port or cutter.</source>

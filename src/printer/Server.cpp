@@ -6,6 +6,7 @@
 #include "CutterScheme.h"
 #include "CutterWatch.h"
 #include "FormatCheck.h"
+#include "LocalizedText.h"
 #include "WebPages.h"
 
 #include <pappl/pappl.h>
@@ -51,7 +52,7 @@ class StopSignals {
       int signal = 0;
       sigwait(&signals_, &signal);
       if (!done_) {
-        papplLog(system, PAPPL_LOGLEVEL_INFO, "Stopping on signal %d.", signal);
+        papplLog(system, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterJobs", "Stopping on signal %d."), signal);
         papplSystemShutdown(system);
       }
     });
