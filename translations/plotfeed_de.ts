@@ -456,6 +456,34 @@
         <source>Plotfeed: job files sent to cutting plotters byte for byte.</source>
         <translation>Plotfeed: Auftragsdateien Byte für Byte an Schneideplotter gesendet.</translation>
     </message>
+    <message>
+        <source>baud</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>data-bits</source>
+        <translation>Datenbits</translation>
+    </message>
+    <message>
+        <source>parity</source>
+        <translation>Parität</translation>
+    </message>
+    <message>
+        <source>stop-bits</source>
+        <translation>Stoppbits</translation>
+    </message>
+    <message>
+        <source>handshake</source>
+        <translation>Flusssteuerung</translation>
+    </message>
+    <message>
+        <source>odd</source>
+        <translation>ungerade</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <translation>gerade</translation>
+    </message>
 </context>
 <context>
     <name>Drop</name>

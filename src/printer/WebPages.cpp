@@ -180,6 +180,24 @@ void Message(const Page& page, const std::string& text) {
   page.Html("</p>\n");
 }
 
+// A line setting's name on the form, and its values that are words, marked
+// for the catalogue; the rest (numbers, "rtscts") read the same everywhere.
+const char* LineOptionLabel(const std::string& option) {
+  if (option == "baud") return LocalizableText("CuttersPage", "baud");
+  if (option == "data-bits") return LocalizableText("CuttersPage", "data-bits");
+  if (option == "parity") return LocalizableText("CuttersPage", "parity");
+  if (option == "stop-bits") return LocalizableText("CuttersPage", "stop-bits");
+  if (option == "handshake") return LocalizableText("CuttersPage", "handshake");
+  return option.c_str();
+}
+
+const char* LineValueWord(const std::string& value) {
+  if (value == "none") return LocalizableText("CuttersPage", "none");
+  if (value == "odd") return LocalizableText("CuttersPage", "odd");
+  if (value == "even") return LocalizableText("CuttersPage", "even");
+  return value.c_str();
+}
+
 // An attribute's value in the page's language ("Send" on the button).
 void Attribute(const Page& page, const char* name, const char* text) {
   papplClientHTMLPrintf(page.client(), " %s=\"", name);
@@ -224,11 +242,19 @@ void ShowCutters(const Page& page, Web& web, const std::string& message) {
   Attribute(page, "placeholder", LocalizableText("CuttersPage", "ttyUSB0 or socket://192.168.1.20:9100"));
   page.Html(" required></label></p>\n<p>");
   page.Words(LocalizableText("CuttersPage", "Serial line:"));
-  // The settings' names and values are those of the command line and the
-  // device URIs: the same in every language.
+  // The form sends the settings by the names and values of the command line
+  // and the device URIs; a person reads them in the page's language.
   for (const auto& [option, values] : LineOptionChoices()) {
-    papplClientHTMLPrintf(client, " <label>%s <select name=\"%s\">", option.c_str(), option.c_str());
-    for (const std::string& value : values) papplClientHTMLPrintf(client, "<option>%s</option>", value.c_str());
+    page.Html(" <label>");
+    page.Words(LineOptionLabel(option));
+    papplClientHTMLPrintf(client, " <select name=\"%s\">", option.c_str());
+    for (const std::string& value : values) {
+      const char* shown = page.Say(LineValueWord(value));
+      if (value == shown)
+        papplClientHTMLPrintf(client, "<option>%s</option>", value.c_str());
+      else
+        papplClientHTMLPrintf(client, "<option value=\"%s\">%s</option>", value.c_str(), shown);
+    }
     page.Html("</select></label>");
   }
   page.Html("</p><p><input type=\"submit\"");
