@@ -1449,6 +1449,197 @@
     </message>
 </context>
 <context>
+    <name>PrinterCommand</name>
+    <message>
+        <source>a printer name cannot be empty</source>
+        <translation>ein Druckername kann nicht leer sein</translation>
+    </message>
+    <message>
+        <source>a printer name has at most 127 characters</source>
+        <translation>ein Druckername hat höchstens 127 Zeichen</translation>
+    </message>
+    <message>
+        <source>a printer name cannot hold control characters or any of / \ # ? &quot; &apos;</source>
+        <translation>ein Druckername kann keine Steuerzeichen und keines von / \ # ? &quot; &apos; enthalten</translation>
+    </message>
+    <message>
+        <source>a network cutter&apos;s URI starts with socket://</source>
+        <translation>die URI eines Netzwerk-Schneideplotters beginnt mit socket://</translation>
+    </message>
+    <message>
+        <source>an IPv6 address is closed with ]</source>
+        <translation>eine IPv6-Adresse wird mit ] geschlossen</translation>
+    </message>
+    <message>
+        <source>bad IPv6 address &apos;</source>
+        <translation>ungültige IPv6-Adresse &apos;</translation>
+    </message>
+    <message>
+        <source>bad text after the address</source>
+        <translation>ungültiger Text nach der Adresse</translation>
+    </message>
+    <message>
+        <source>a network cutter&apos;s URI names a host</source>
+        <translation>die URI eines Netzwerk-Schneideplotters nennt einen Rechner</translation>
+    </message>
+    <message>
+        <source>bad host name &apos;</source>
+        <translation>ungültiger Rechnername &apos;</translation>
+    </message>
+    <message>
+        <source>bad port &apos;</source>
+        <translation>ungültiger Port &apos;</translation>
+    </message>
+    <message>
+        <source>line options are for serial ports, not network cutters</source>
+        <translation>Leitungsoptionen gelten für serielle Schnittstellen, nicht für Netzwerk-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>USB cutters are found by themselves; add serial ports and network cutters</source>
+        <translation>USB-Schneideplotter werden von selbst gefunden; fügen Sie serielle Schnittstellen und Netzwerk-Schneideplotter hinzu</translation>
+    </message>
+    <message>
+        <source>give the line settings in the URI or as options, not both</source>
+        <translation>geben Sie die Leitungseinstellungen in der URI oder als Optionen an, nicht beides</translation>
+    </message>
+    <message>
+        <source>no serial port &apos;</source>
+        <translation>keine serielle Schnittstelle &apos;</translation>
+    </message>
+    <message>
+        <source>&apos; is attached</source>
+        <translation>&apos; ist angeschlossen</translation>
+    </message>
+    <message>
+        <source>a printer named &apos;</source>
+        <translation>ein Drucker namens &apos;</translation>
+    </message>
+    <message>
+        <source>&apos; was added already</source>
+        <translation>&apos; wurde schon hinzugefügt</translation>
+    </message>
+    <message>
+        <source>that device was added already, as &apos;</source>
+        <translation>dieses Gerät wurde schon hinzugefügt, als &apos;</translation>
+    </message>
+    <message>
+        <source>cannot write </source>
+        <translation>Schreibfehler in </translation>
+    </message>
+    <message>
+        <source>option &apos;--</source>
+        <translation>Option &apos;--</translation>
+    </message>
+    <message>
+        <source>&apos; needs a value</source>
+        <translation>&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>--port takes a number from 1 to 65535, not &apos;</source>
+        <translation>--port nimmt eine Zahl von 1 bis 65535, nicht &apos;</translation>
+    </message>
+    <message>
+        <source>--state needs a folder</source>
+        <translation>--state braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>--listen needs an address</source>
+        <translation>--listen braucht eine Adresse</translation>
+    </message>
+    <message>
+        <source>--rescan takes a number of seconds from 1 to 3600, not &apos;</source>
+        <translation>--rescan nimmt eine Zahl von Sekunden von 1 bis 3600, nicht &apos;</translation>
+    </message>
+    <message>
+        <source>--log-level takes debug, info, warn or error, not &apos;</source>
+        <translation>--log-level nimmt debug, info, warn oder error, nicht &apos;</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;</source>
+        <translation>unbekannte Option &apos;</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;</source>
+        <translation>unbekannter Befehl &apos;</translation>
+    </message>
+    <message>
+        <source>add takes a NAME and a DEVICE</source>
+        <translation>add nimmt einen NAMEN und ein GERÄT</translation>
+    </message>
+    <message>
+        <source>line options go with add NAME DEVICE</source>
+        <translation>Leitungsoptionen gehören zu add NAME GERÄT</translation>
+    </message>
+    <message>
+        <source>Usage: </source>
+        <translation>Aufruf: </translation>
+    </message>
+    <message>
+        <source> [--port PORT] [--state DIR] [--listen ADDRESS] [--admin-group GROUP]
+</source>
+        <translation> [--port PORT] [--state ORDNER] [--listen ADRESSE] [--admin-group GRUPPE]
+</translation>
+    </message>
+    <message>
+        <source> add NAME DEVICE [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state DIR]
+</source>
+        <translation> add NAME GERÄT [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state ORDNER]
+</translation>
+    </message>
+    <message>
+        <source>Serves every attached cutter as an IPP Everywhere printer (on localhost unless --listen says more).
+</source>
+        <translation>Bietet jeden angeschlossenen Schneideplotter als IPP-Everywhere-Drucker an (auf localhost, sofern --listen nicht mehr sagt).
+</translation>
+    </message>
+    <message>
+        <source>add: a serial port (ttyUSB0, /dev/serial/by-id/...) with its line settings, or a network cutter (socket://HOST[:PORT]).
+</source>
+        <translation>add: eine serielle Schnittstelle (ttyUSB0, /dev/serial/by-id/...) mit ihren Leitungseinstellungen oder einen Netzwerk-Schneideplotter (socket://RECHNER[:PORT]).
+</translation>
+    </message>
+    <message>
+        <source> is not a folder</source>
+        <translation> ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the state folder </source>
+        <translation>der Zustandsordner </translation>
+    </message>
+    <message>
+        <source> belongs to another user</source>
+        <translation> gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>plotfeed-printer: cannot start the printer system
+</source>
+        <translation>plotfeed-printer: kann das Druckersystem nicht starten
+</translation>
+    </message>
+    <message>
+        <source>plotfeed-printer: cannot listen on port %d
+</source>
+        <translation>plotfeed-printer: kann nicht auf Port %d lauschen
+</translation>
+    </message>
+    <message>
+        <source>cannot make the state folder %s: %s</source>
+        <translation>kann den Zustandsordner %s nicht anlegen: %s</translation>
+    </message>
+    <message>
+        <source>cannot read the state folder %s: %s</source>
+        <translation>kann den Zustandsordner %s nicht lesen: %s</translation>
+    </message>
+    <message>
+        <source>cannot make the state folder %s private: %s</source>
+        <translation>kann den Zustandsordner %s nicht privat machen: %s</translation>
+    </message>
+    <message>
+        <source>cannot make the spool folder %s: %s</source>
+        <translation>kann den Spool-Ordner %s nicht anlegen: %s</translation>
+    </message>
+</context>
+<context>
     <name>Progress</name>
     <message>
         <source>“%s” to %s</source>

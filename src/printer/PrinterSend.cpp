@@ -83,6 +83,12 @@ std::string Describe(const send::SendOutcome& outcome, const std::string& where)
   return send::DescribeOutcome(outcome, where, TheJob());
 }
 
+// Takes the error number before the text is looked up, which may touch errno.
+std::string CannotOpen(int error) {
+  const std::string why = std::strerror(error);
+  return LocalizedText("CutterJobs", "Cannot open the job's file: ") + why;
+}
+
 SendResult Failed(SendResult::Kind kind, std::string message) {
   SendResult result;
   result.kind = kind;
@@ -184,9 +190,7 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
   const auto address = send::ParseDeviceUri(deviceUri, error);
   if (!address) return Failed(SendResult::Kind::kNothingSent, LocalizedText("CutterJobs", "Bad device URI: ") + error);
   const OpenFile file(path);
-  if (file.fd() < 0)
-    return Failed(SendResult::Kind::kNothingSent,
-                  LocalizedText("CutterJobs", "Cannot open the job's file: ") + std::string(std::strerror(errno)));
+  if (file.fd() < 0) return Failed(SendResult::Kind::kNothingSent, CannotOpen(errno));
   send::JobInput job(file.fd());
 
   const EventsScope scope(events);
@@ -231,9 +235,7 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
 SendResult SendJobFileThrough(const std::string& path, const std::function<long(const void*, std::size_t)>& write,
                               const SendEvents& events, const std::string& where) {
   const OpenFile file(path);
-  if (file.fd() < 0)
-    return Failed(SendResult::Kind::kNothingSent,
-                  LocalizedText("CutterJobs", "Cannot open the job's file: ") + std::string(std::strerror(errno)));
+  if (file.fd() < 0) return Failed(SendResult::Kind::kNothingSent, CannotOpen(errno));
   send::JobInput job(file.fd());
   if (events.opened) events.opened();
   SendResult result;

@@ -4,6 +4,7 @@
 // for, whatever the program's; the job's outcome, which every client of the
 // printer reads alike, is in the program's own language (its locale's).
 #include "browser.h"
+#include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "german_texts.h"
@@ -133,5 +134,45 @@ INSTANTIATE_TEST_SUITE_P(
                              "A cutter cuts paths, not pictures",
                              false}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// The command line in a German session: its refusals and its usage.
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;  // STATE: a state folder under TMPDIR
+  int status;
+  const char* says;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class GermanPrinterCommand : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(GermanPrinterCommand, SaysItInGerman) {
+  const CommandCase& c = GetParam();
+  std::vector<std::string> argv = {PLOTFEED_PRINTER};
+  for (const std::string& arg : c.args)
+    argv.push_back(arg == "STATE" ? std::string(std::getenv("TMPDIR")) + "/state" : arg);
+  support::ChildOptions options;
+  options.environment = {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+  const support::ChildRun run = support::RunChild(argv, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  std::vector<std::string> lines;
+  for (size_t from = 0, end; (end = run.err.find('\n', from)) != std::string::npos; from = end + 1)
+    lines.push_back(run.err.substr(from, end - from));
+  lang_test::ExpectNoEnglish("plotfeed-printer", lines, {"ttyZZ", "Halle", "abc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GermanPrinterCommand,
+    testing::Values(CommandCase{"BadPort", {"--port", "abc"}, 2, "--port nimmt eine Zahl von 1 bis 65535, nicht 'abc'"},
+                    CommandCase{"UsageWithTheRefusal", {"--rescan"}, 2, "Aufruf: plotfeed-printer [--port PORT]"},
+                    CommandCase{"NoSuchSerialPort",
+                                {"add", "Halle", "ttyZZ9", "--state", "STATE"},
+                                1,
+                                "keine serielle Schnittstelle 'ttyZZ9' ist angeschlossen"},
+                    CommandCase{"LineOptionsWithoutAdd", {"--baud", "9600"}, 2, "Leitungsoptionen gehören zu add"}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -178,7 +178,9 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   if (args.size() == 6) {
     fd = open(args[5].c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-      status.Error(Filled(LocalizedText("Backend", "Cannot open the job's file: %s"), std::strerror(errno)));
+      // Before the text is looked up, which may touch errno.
+      const std::string why = std::strerror(errno);
+      status.Error(Filled(LocalizedText("Backend", "Cannot open the job's file: %s"), why.c_str()));
       return kBackendFailed;
     }
   }
