@@ -997,6 +997,42 @@
         <source>Paused</source>
         <translation>Pausiert</translation>
     </message>
+    <message>
+        <source>%.2fKB</source>
+        <translation>%.2fKB</translation>
+    </message>
+    <message>
+        <source>%.2fMB</source>
+        <translation>%.2fMB</translation>
+    </message>
+    <message>
+        <source>%.1f KB</source>
+        <translation>%.1f KB</translation>
+    </message>
+    <message>
+        <source>%.1f MB</source>
+        <translation>%.1f MB</translation>
+    </message>
+    <message>
+        <source>%.1f MB/s</source>
+        <translation>%.1f MB/s</translation>
+    </message>
+    <message>
+        <source>%.1f KB/s</source>
+        <translation>%.1f KB/s</translation>
+    </message>
+    <message>
+        <source>%ld s</source>
+        <translation>%ld s</translation>
+    </message>
+    <message>
+        <source>%ld min %ld s</source>
+        <translation>%ld min %ld s</translation>
+    </message>
+    <message>
+        <source>%ld h %ld min</source>
+        <translation>%ld h %ld min</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
