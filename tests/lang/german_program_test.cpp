@@ -185,10 +185,11 @@ struct AlertCase {
   const char* file;
   std::vector<std::uint8_t> bytes;
   support::UsbFault fault;
-  short alert;         // the resource ID of the alert that must show
-  const char* line;    // a part of its first line
-  const char* button;  // the English title of its last button
-  bool nothingSent;    // the cutter gets no byte
+  short alert;          // the resource ID of the alert that must show
+  const char* line;     // a part of its first line
+  const char* button;   // the English title of its last button
+  bool nothingSent;     // the cutter gets no byte
+  const char* outcome;  // a part of the outcome line after it
 };
 void PrintTo(const AlertCase& c, std::ostream* os) { *os << c.name; }
 
@@ -217,29 +218,39 @@ TEST_P(GermanAlert, TheAlertTheOutcomeAndTheHistoryAreGerman) {
     EXPECT_TRUE(cutter.Bytes().empty()) << "the cutter got " << cutter.Bytes().size() << " bytes";
   }
 
-  lang_test::ExpectNoEnglish("the outcome line", {Outcome()}, kOwnNames);
+  const std::string outcome = Outcome();
+  lang_test::ExpectNoEnglish("the outcome line", {outcome}, kOwnNames);
+  EXPECT_NE(outcome.find(c.outcome), std::string::npos) << outcome;
   const platform::screen::ListModel history = History();
   ASSERT_EQ(history.rows.size(), 1u);
   lang_test::ExpectNoEnglish("the History window", ListTexts(history), kOwnNames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GermanAlert,
-    ::testing::Values(
-        // A PDF chosen by mistake: the question, answered with its default.
-        AlertCase{"NoCutterJob",
-                  "design.pdf",
-                  {'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'},
-                  support::UsbFault::kNone,
-                  134,
-                  "\u201edesign.pdf\u201c ist ein PDF-Dokument",
-                  "Send Anyway",
-                  true},
-        AlertCase{"CutterRefuses", "sign.plt", std::vector<std::uint8_t>(600, 'x'), support::UsbFault::kStall, 130,
-                  "Die Datei konnte nicht gesendet werden.", "OK", false},
-        AlertCase{
-            "EmptyFile", "empty.plt", {}, support::UsbFault::kNone, 131, "\u201eempty.plt\u201c ist leer", "OK", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GermanAlert,
+                         ::testing::Values(
+                             // A PDF chosen by mistake: the question, answered with its default.
+                             AlertCase{"NoCutterJob",
+                                       "design.pdf",
+                                       {'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'},
+                                       support::UsbFault::kNone,
+                                       134,
+                                       "\u201edesign.pdf\u201c ist ein PDF-Dokument",
+                                       "Send Anyway",
+                                       true,
+                                       "Es ist ein PDF-Dokument, kein Schneideauftrag"},
+                             AlertCase{"CutterRefuses", "sign.plt", std::vector<std::uint8_t>(600, 'x'),
+                                       support::UsbFault::kStall, 130, "Die Datei konnte nicht gesendet werden.", "OK",
+                                       false, "Nicht gesendet: \u201esign.plt\u201c"},
+                             AlertCase{"EmptyFile",
+                                       "empty.plt",
+                                       {},
+                                       support::UsbFault::kNone,
+                                       131,
+                                       "\u201eempty.plt\u201c ist leer",
+                                       "OK",
+                                       true,
+                                       "Nichts gesendet"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace plotfeed::testing
