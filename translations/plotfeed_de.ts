@@ -1735,13 +1735,6 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     </message>
 </context>
 <context>
-    <name>SenderHistory</name>
-    <message>
-        <source>serial port </source>
-        <translation>serielle Schnittstelle </translation>
-    </message>
-</context>
-<context>
     <name>SharedSerialNumber</name>
     <message>
         <source>the serial number “%s” is given by %s attached cutters of model %s, so it names none of them; name one by its USB port</source>

@@ -197,6 +197,22 @@ TEST(GermanSenderList, NamesStayAndTheLabelsLineUp) {
   EXPECT_EQ(labelColumns.size(), 1u) << german.out;
 }
 
+// The job history: a job sent to a serial port in a German session is
+// recorded with its destination in a sentence's words, as the German window
+// writes it, so that the window's History reads it in one form.
+TEST(GermanSenderHistory, NamesTheSerialPortAsTheWindowDoes) {
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  std::ofstream(Temp("schild.plt"), std::ios::binary) << kRectangle;
+  const support::ChildRun sent = RunSender({"--quiet", "ttyUSB0", Temp("schild.plt")}, true);
+  ASSERT_TRUE(sent.finished);
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  const support::ChildRun history = RunSender({"--history"}, true);
+  ASSERT_TRUE(history.finished);
+  // time, outcome, file, size, destination: the outcome stays a key.
+  EXPECT_NE(history.out.find("\tsent\tschild.plt\t42\tserielle Schnittstelle ttyUSB0\t"), std::string::npos)
+      << history.out;
+}
+
 // --help: no line of the English help is left in the German one but those
 // of option names alone; the options' texts start in one column; no line
 // of the German is longer than 80 columns.

@@ -49,7 +49,8 @@ std::string AbsolutePath(const std::string& path) {
 // language it was said in.
 std::string InSentence(std::string where) {
   const std::string start = LocalizedText("JobWords", "Serial port ");
-  if (where.rfind(start, 0) == 0) where.replace(0, start.size(), LocalizedText("SenderHistory", "serial port "));
+  if (where.rfind(start, 0) == 0)
+    where.replace(0, start.size(), std::string(LocalizedText("JobWords", "serial port")) + " ");
   return where;
 }
 
