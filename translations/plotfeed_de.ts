@@ -319,58 +319,6 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
         <translation>das Gerät</translation>
     </message>
     <message>
-        <source>Sent </source>
-        <translation>Gesendet: </translation>
-    </message>
-    <message>
-        <source>) to </source>
-        <translation>) an </translation>
-    </message>
-    <message>
-        <source> in </source>
-        <translation> in </translation>
-    </message>
-    <message>
-        <source>Stopped </source>
-        <translation>Angehalten: </translation>
-    </message>
-    <message>
-        <source> after </source>
-        <translation> nach </translation>
-    </message>
-    <message>
-        <source> of </source>
-        <translation> von </translation>
-    </message>
-    <message>
-        <source> to </source>
-        <translation> an </translation>
-    </message>
-    <message>
-        <source>Nothing sent: </source>
-        <translation>Nichts gesendet: </translation>
-    </message>
-    <message>
-        <source> is empty</source>
-        <translation> ist leer</translation>
-    </message>
-    <message>
-        <source>Not sent whole: </source>
-        <translation>Nicht vollständig gesendet: </translation>
-    </message>
-    <message>
-        <source> of the file </source>
-        <translation> der Datei </translation>
-    </message>
-    <message>
-        <source> went to </source>
-        <translation> gingen an </translation>
-    </message>
-    <message>
-        <source>Not sent: </source>
-        <translation>Nicht gesendet: </translation>
-    </message>
-    <message>
         <source>Send Again</source>
         <translation>Erneut senden</translation>
     </message>
@@ -393,6 +341,26 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     <message>
         <source>“%s”</source>
         <translation>„%s“</translation>
+    </message>
+    <message>
+        <source>Sent %s (%s) to %s in %s</source>
+        <translation>Gesendet: %s (%s) an %s in %s</translation>
+    </message>
+    <message>
+        <source>Stopped %s after %s of %s to %s</source>
+        <translation>Angehalten: %s nach %s von %s an %s</translation>
+    </message>
+    <message>
+        <source>Nothing sent: %s is empty</source>
+        <translation>Nichts gesendet: %s ist leer</translation>
+    </message>
+    <message>
+        <source>Not sent whole: %s of %s of the file %s went to %s</source>
+        <translation>Nicht vollständig gesendet: %s von %s der Datei %s gingen an %s</translation>
+    </message>
+    <message>
+        <source>Not sent: %s (%s) to %s</source>
+        <translation>Nicht gesendet: %s (%s) an %s</translation>
     </message>
 </context>
 <context>
@@ -655,6 +623,13 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     <message>
         <source>about %s at %s mm/s (cuts and travel alike)</source>
         <translation>etwa %s bei %s mm/s (Schnitte wie Leerfahrten)</translation>
+    </message>
+</context>
+<context>
+    <name>JobLook</name>
+    <message>
+        <source>%s × %s mm</source>
+        <translation>%s × %s mm</translation>
     </message>
 </context>
 <context>
@@ -1386,6 +1361,42 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
         <source>Paused</source>
         <translation>Pausiert</translation>
     </message>
+    <message>
+        <source>%.2fKB</source>
+        <translation>%.2fKB</translation>
+    </message>
+    <message>
+        <source>%.2fMB</source>
+        <translation>%.2fMB</translation>
+    </message>
+    <message>
+        <source>%.1f KB</source>
+        <translation>%.1f KB</translation>
+    </message>
+    <message>
+        <source>%.1f MB</source>
+        <translation>%.1f MB</translation>
+    </message>
+    <message>
+        <source>%.1f MB/s</source>
+        <translation>%.1f MB/s</translation>
+    </message>
+    <message>
+        <source>%.1f KB/s</source>
+        <translation>%.1f KB/s</translation>
+    </message>
+    <message>
+        <source>%ld s</source>
+        <translation>%ld s</translation>
+    </message>
+    <message>
+        <source>%ld min %ld s</source>
+        <translation>%ld min %ld s</translation>
+    </message>
+    <message>
+        <source>%ld h %ld min</source>
+        <translation>%ld h %ld min</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>
@@ -1768,6 +1779,13 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     <message>
         <source>No USB cutter found: switch it on and plug it in</source>
         <translation>Kein USB-Schneideplotter gefunden: Schalten Sie ihn ein und schließen Sie ihn an</translation>
+    </message>
+</context>
+<context>
+    <name>USBDevices</name>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
     </message>
 </context>
 <context>

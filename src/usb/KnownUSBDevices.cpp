@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownUSBDevices.h"
 
+#include "LocalizedText.h"
 #include "ShownText.h"
 #include "USBPortPath.h"
 
@@ -37,7 +38,7 @@ void AppendToLabel(char label[256], const std::string& text) {
 
 void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
   // A record copied from a row knows its model by the row's vendor.
-  const char* model = "Unknown Device";
+  const char* model = LocalizedText("USBDevices", "Unknown Device");
   for (const KnownUSBDevice& row : kKnownUSBDevices) {
     if (row.record.vendorID == device.vendorID) {
       model = row.model;
