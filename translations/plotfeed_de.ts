@@ -1787,6 +1787,14 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
         <source>Unknown Device</source>
         <translation>Unbekanntes Gerät</translation>
     </message>
+    <message>
+        <source> (serial number %s)</source>
+        <translation> (Seriennummer %s)</translation>
+    </message>
+    <message>
+        <source> (USB port %s)</source>
+        <translation> (USB-Anschluss %s)</translation>
+    </message>
 </context>
 <context>
     <name>USBJob</name>

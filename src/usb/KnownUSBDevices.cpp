@@ -56,6 +56,13 @@ size_t SerialNumberLength(const USBDeviceInfoRecord& device) {
   return strnlen(device.serialNumber, sizeof(device.serialNumber) - 1);
 }
 
+// `format` with its one %s replaced by `value`.
+std::string WithValue(const char* format, const std::string& value) {
+  std::string text(format);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
 bool SameSerialNumber(const USBDeviceInfoRecord& a, const USBDeviceInfoRecord& b) {
   const size_t length = SerialNumberLength(a);
   return length == SerialNumberLength(b) && std::memcmp(a.serialNumber, b.serialNumber, length) == 0;
@@ -79,11 +86,11 @@ void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 coun
 
   const size_t serialLength = SerialNumberLength(devices[index]);
   if (serialLength > 0 && !serialShared) {
-    AppendToLabel(label,
-                  " (serial number " + ShownText(std::string_view(devices[index].serialNumber, serialLength)) + ")");
+    AppendToLabel(label, WithValue(LocalizedText("USBDevices", " (serial number %s)"),
+                                   ShownText(std::string_view(devices[index].serialNumber, serialLength))));
     return;
   }
   char path[kUSBPortPathSize];
   USBDevicePortPath(devices[index], path);
-  if (path[0] != '\0') AppendToLabel(label, std::string(" (USB port ") + path + ")");
+  if (path[0] != '\0') AppendToLabel(label, WithValue(LocalizedText("USBDevices", " (USB port %s)"), path));
 }
