@@ -5,6 +5,7 @@
 // are German, while the STATE and ATTR lines the server parses stay as they
 // are and the cutter gets the job's bytes.
 #include "child_run.h"
+#include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "german_locale.h"
 #include "german_texts.h"
@@ -203,5 +204,22 @@ INSTANTIATE_TEST_SUITE_P(
             {"ERROR: Der Auftrag ist nach ", "Die Warteschlange ist angehalten, bis der Schneideplotter geleert "},
             false}),
     [](const testing::TestParamInfo<BackendCase>& info) { return std::string(info.param.name); });
+
+// The device list the server shows when a queue is added: the words of a
+// serial port's entry in German, its URI and its key words as they are.
+TEST(GermanBackendList, NamesASerialPortInGerman) {
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  support::ChildOptions options;
+  options.environment = {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+  const support::ChildRun run = support::RunChild({PLOTFEED_BACKEND}, options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const size_t at = run.out.find("serial plotfeed:/serial/ttyUSB0");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+  EXPECT_NE(line.find(" \"Unknown\" \"Serielle Schnittstelle ttyUSB0 ("), std::string::npos) << line;
+  const size_t info = line.find("\"Serielle");
+  lang_test::ExpectNoEnglish("the device list", {line.substr(info, line.find('"', info + 1) - info)}, {"ttyUSB"});
+}
 
 }  // namespace
