@@ -69,10 +69,8 @@ TEST_P(GermanPrinterPage, SpeaksTheBrowsersLanguage) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
-  const std::string state = std::string(std::getenv("TMPDIR")) + "/state";
-  const support::ChildRun added =
-      support::RunChild({PLOTFEED_PRINTER, "add", "Halle", "ttyUSB0", "--baud", "19200", "--state", state});
-  ASSERT_EQ(added.status, 0) << added.out << added.err;
+  const std::string state = printer_test::StateWithSerialPort("Halle", "ttyUSB0", "19200");
+  ASSERT_FALSE(state.empty());
   PrinterApp app({}, state);
   ASSERT_FALSE(app.WaitForPrinter("Roland-Test Cutter").empty()) << app.Out() << app.Log();
   ASSERT_FALSE(app.WaitForPrinter("Halle").empty()) << app.Out() << app.Log();

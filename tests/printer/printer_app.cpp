@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer_app.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,6 +33,17 @@ std::string ReadAll(const std::string& path) {
 std::string TempDir() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
 
 }  // namespace
+
+std::string StateWithSerialPort(const std::string& name, const std::string& tty, const std::string& baud) {
+  const std::string state = TempDir() + "/state";
+  const support::ChildRun added =
+      support::RunChild({PLOTFEED_PRINTER, "add", name, tty, "--baud", baud, "--state", state});
+  if (added.status != 0) {
+    ADD_FAILURE() << added.out << added.err;
+    return {};
+  }
+  return state;
+}
 
 int FreePort() {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
