@@ -173,6 +173,8 @@ class Target {
   void Forget() { found_.reset(); }
 
   const std::string& text() const { return text_; }
+  // TARGET as the log shows it (ShownText): a line of its own, whatever it holds.
+  std::string shown() const { return PrintableName(text_); }
   const SerialPortInfoRecord& line() const { return line_; }
   bool hasLineOptions() const { return hasLineOptions_; }
 
@@ -214,7 +216,7 @@ class Watcher {
 void Watcher::Waiting(const std::string& why) {
   if (waiting_) return;
   waiting_ = true;
-  log_.Say(LocalizedText("Watcher", "waiting ") + target_.text() + ": " + why);
+  log_.Say(LocalizedText("Watcher", "waiting ") + target_.shown() + ": " + why);
 }
 
 // Moves the job out of the folder: into sent/, or into failed/ beside its
@@ -374,7 +376,7 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     journalFailed = !journal_.Write({JournalEntry::State::kSending, job}, error);
     if (waiting_ && !journalFailed) {
       waiting_ = false;
-      log_.Say(LocalizedText("Watcher", "ready ") + target_.text());
+      log_.Say(LocalizedText("Watcher", "ready ") + target_.shown());
     }
   };
   // A busy cutter is tried again after a wait that a stop ends; the log
@@ -474,7 +476,8 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
 int Watcher::Run() {
   if (!Recover()) return kExitFailed;
   folder_.Scan();
-  log_.Say(LocalizedText("Watcher", "watching ") + folder_.path() + LocalizedText("Watcher", " for ") + target_.text());
+  log_.Say(LocalizedText("Watcher", "watching ") + PrintableName(folder_.path()) + LocalizedText("Watcher", " for ") +
+           target_.shown());
   std::string error;
   for (;;) {
     if (send::CancelRequested()) break;
