@@ -410,7 +410,7 @@ std::vector<long> sStatusLengthAtWait;
 void RecordingWait(UInt32, UInt32* finalTicks) {
   std::fflush(sStatusSeen);
   sStatusLengthAtWait.push_back(std::ftell(sStatusSeen));
-  backend::WaitForBusyCutter(0, finalTicks);
+  send::WaitForBusyCutter(0, finalTicks);
 }
 
 TEST(Backend, ABusyCutterIsNamedFromItsFirstBusyAnswer) {

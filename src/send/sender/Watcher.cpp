@@ -3,6 +3,7 @@
 
 #include "LocalizedText.h"
 
+#include "BusyNotice.h"
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
@@ -107,25 +108,7 @@ bool CanMoveOut(int folder, const struct stat& job) {
   return !(info.st_mode & S_ISVTX) || job.st_uid == self || info.st_uid == self || self == 0;
 }
 
-// What the running watch does when a busy cutter refuses an open attempt;
-// set only while a job opens a cutter. The open's retry wait has no room
-// for it otherwise.
-std::function<void()>* sBusyNotice = nullptr;
-
-void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
-  if (sBusyNotice && *sBusyNotice) (*sBusyNotice)();
-  send::DelayUnlessCancelled(numTicks, finalTicks);
-}
-
-const USBOpenBehaviour kBusyCutterOpen = {&WaitForBusyCutter, send::kUSBOpenUntilCancelled.cancelled};
-
-class BusyNoticeScope {
- public:
-  explicit BusyNoticeScope(std::function<void()>& notice) { sBusyNotice = &notice; }
-  ~BusyNoticeScope() { sBusyNotice = nullptr; }
-  BusyNoticeScope(const BusyNoticeScope&) = delete;
-  BusyNoticeScope& operator=(const BusyNoticeScope&) = delete;
-};
+const USBOpenBehaviour kBusyCutterOpen = {&send::WaitForBusyCutter, send::kUSBOpenUntilCancelled.cancelled};
 
 // The device TARGET names, looked up again whenever it is not at hand.
 class Target {
@@ -382,16 +365,11 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   // A busy cutter is tried again after a wait that a stop ends; the log
   // says so at its first refusal.
   hooks.usbOpen = &kBusyCutterOpen;
-  std::function<void()> busyNotice = [&] {
-    send::SendOutcome busy;
-    busy.stage = send::SendOutcome::Stage::kOpen;
-    busy.code = kIOReturnExclusiveAccess;
-    Waiting(send::DescribeOutcome(busy, where, JobWords(name)));
-  };
+  std::function<void()> busyNotice = [&] { Waiting(send::DescribeBusyCutter(where, JobWords(name))); };
   const auto started = Clock::now();
   send::SendOutcome outcome;
   {
-    const BusyNoticeScope notices(busyNotice);
+    const send::BusyNoticeScope notices(busyNotice);
     outcome = send::SendToDevice(*device, target_.line(), input, hooks);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
