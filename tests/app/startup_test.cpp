@@ -2,6 +2,7 @@
 // Start-up: the state, the menu bar and the two list menus.
 #include "program.h"
 
+#include "JobWords.h"
 #include "Menus.h"
 #include "USBTypes.h"
 #include "emulated_serial.h"
@@ -261,6 +262,10 @@ TEST(ProgramStartUp, ControlsAndOverridesInAPortNameAreWrittenOutInItsItemOnly) 
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.ttyName + 1), entry.ttyName[0]), odd);
   EXPECT_EQ(std::string(entry.calloutPath), "/dev/" + odd);
   EXPECT_EQ(program.user().ItemTexts(kSerialPortMenuID), std::vector<std::string>{"ttyUSB\\x1B[2J\\x7F9"});
+  // The progress dialog, the alerts and the outcome name it as its item does.
+  char where[300];
+  NameJobDevice(app, true, where, sizeof where);
+  EXPECT_STREQ(where, "Serial port ttyUSB\\x1B[2J\\x7F9");
 
   // A chosen port that is not attached, named by the saved settings, gets
   // its item the same way.
