@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>DeviceList</name>
+    <message>
+        <source>serial</source>
+        <translation>seriell</translation>
+    </message>
+    <message>
+        <source>usb</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>net</source>
+        <translation>Netzwerk</translation>
+    </message>
+</context>
+<context>
     <name>Drop</name>
     <message>
         <source>Drop one file on the window to send it to the chosen port or cutter.</source>
@@ -111,62 +126,197 @@
     </message>
 </context>
 <context>
+    <name>Help</name>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <source> (default %s)</source>
+        <translation> (Vorgabe %s)</translation>
+    </message>
+    <message>
+        <source>Usage: %s [OPTION]... DEVICE FILE
+       %s --list
+       %s --history
+       %s [OPTION]... --watch FOLDER DEVICE
+       %s --watch-config FILE
+       %s --info [--speed MM/S] [--gpgl-step STEP] FILE
+</source>
+        <translation>Aufruf: %s [OPTION]... GERÄT DATEI
+        %s --list
+        %s --history
+        %s [OPTION]... --watch ORDNER GERÄT
+        %s --watch-config DATEI
+        %s --info [--speed MM/S] [--gpgl-step SCHRITT] DATEI
+</translation>
+    </message>
+    <message>
+        <source>Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a
+serial port, USB or the network (raw TCP).
+</source>
+        <translation>Sendet DATEI (oder die Standardeingabe, wenn DATEI - ist) unverändert an einen
+Schneideplotter an einer seriellen Schnittstelle, über USB oder über das
+Netzwerk (rohes TCP).
+</translation>
+    </message>
+    <message>
+        <source>  -l, --list              list the serial ports and cutters (with the network
+                          cutters that announce themselves): the name to give
+                          as DEVICE, the kind and the label
+</source>
+        <translation>  -l, --list              listet die seriellen Schnittstellen und die
+                          Schneideplotter auf (mit denen im Netzwerk, die sich
+                          ankündigen): den Namen für GERÄT, die Art und die
+                          Bezeichnung
+</translation>
+    </message>
+    <message>
+        <source>      --history           list the jobs sent from the window and with this
+                          program, newest first (one tab-separated line each)
+</source>
+        <translation>      --history           listet die Aufträge auf, die aus dem Fenster und mit
+                          diesem Programm gesendet wurden, die neuesten zuerst
+                          (je eine Zeile, die Felder durch Tabulatoren getrennt)
+</translation>
+    </message>
+    <message>
+        <source>      --watch             send every job saved into FOLDER, one at a time, and
+                          move it into FOLDER/sent or FOLDER/failed
+</source>
+        <translation>      --watch             sendet jeden in ORDNER gespeicherten Auftrag, einen
+                          nach dem anderen, und verschiebt ihn nach ORDNER/sent
+                          oder ORDNER/failed
+</translation>
+    </message>
+    <message>
+        <source>      --watch-config FILE the same, with FOLDER, TARGET and the line options
+                          read from FILE
+</source>
+        <translation>      --watch-config DATEI
+                          dasselbe, mit FOLDER, TARGET und den Leitungsoptionen
+                          aus DATEI gelesen
+</translation>
+    </message>
+    <message>
+        <source>      --after-failure A   when a job failed after bytes went: stop or continue
+                          (default stop)
+</source>
+        <translation>      --after-failure A   wenn ein Auftrag fehlschlug, nachdem schon Bytes
+                          gesendet waren: stop (anhalten, die Vorgabe) oder
+                          continue (weitermachen)
+</translation>
+    </message>
+    <message>
+        <source>      --settle SECONDS    how long a job must stay unchanged, once closed,
+                          before it is sent (default 2)
+</source>
+        <translation>      --settle SEKUNDEN   wie lange ein Auftrag nach dem Schließen unverändert
+                          bleiben muss, bevor er gesendet wird (Vorgabe 2)
+</translation>
+    </message>
+    <message>
+        <source>  -f, --force             send a file that is plainly no cutter job (a PDF,
+                          SVG, picture or office document) all the same
+</source>
+        <translation>  -f, --force             sendet auch eine Datei, die offensichtlich kein
+                          Schneideauftrag ist (ein PDF, SVG, Bild oder
+                          Office-Dokument)
+</translation>
+    </message>
+    <message>
+        <source>      --info              tell what FILE holds: its language, size, cut length,
+                          pen-up travel, paths and a rough cut time; send nothing
+</source>
+        <translation>      --info              sagt, was DATEI enthält: Sprache, Größe, Schnittlänge,
+                          Leerfahrt, Pfade und eine ungefähre Schneidezeit;
+                          sendet nichts
+</translation>
+    </message>
+    <message>
+        <source>      --speed MM/S        the speed for --info&apos;s cut time (default 100)
+</source>
+        <translation>      --speed MM/S        die Geschwindigkeit für die Schneidezeit von --info
+                          (Vorgabe 100)
+</translation>
+    </message>
+    <message>
+        <source>      --gpgl-step STEP    GP-GL&apos;s unit for --info: graphtec (0.1 mm, the default),
+                          silhouette (0.05 mm) or a size in mm
+</source>
+        <translation>      --gpgl-step SCHRITT die Einheit von GP-GL für --info: graphtec
+                          (0.1 mm, die Vorgabe), silhouette (0.05 mm) oder eine
+                          Größe in mm
+</translation>
+    </message>
+    <message>
+        <source>  -q, --quiet             no progress bar; with --watch, no log lines
+</source>
+        <translation>  -q, --quiet             kein Fortschrittsbalken; mit --watch keine
+                          Protokollzeilen
+</translation>
+    </message>
+    <message>
+        <source>  -h, --help              show this help
+</source>
+        <translation>  -h, --help              zeigt diese Hilfe
+</translation>
+    </message>
+    <message>
+        <source>  -V, --version           show the version
+</source>
+        <translation>  -V, --version           zeigt die Version
+</translation>
+    </message>
+    <message>
+        <source>DEVICE is a name from --list (ttyUSB0, usb:1-2), a serial port&apos;s device node,
+a plotfeed: device URI, or a network cutter as socket://HOST[:PORT] (port 9100
+unless given; an IPv6 address in brackets; ?timeout=SECONDS: how long the
+cutter may take nothing before the job fails, default 300). The line options
+apply to serial ports only.
+</source>
+        <translation>GERÄT ist ein Name aus --list (ttyUSB0, usb:1-2), der Geräteknoten einer
+seriellen Schnittstelle, eine plotfeed:-Geräte-URI oder ein
+Netzwerk-Schneideplotter als socket://HOST[:PORT] (Port 9100, wenn keiner
+angegeben ist; eine IPv6-Adresse in eckigen Klammern; ?timeout=SEKUNDEN: wie
+lange der Schneideplotter nichts annehmen darf, bevor der Auftrag fehlschlägt,
+Vorgabe 300). Die Leitungsoptionen gelten nur für serielle Schnittstellen.
+</translation>
+    </message>
+    <message>
+        <source>A file that is plainly no cutter job is not sent without --force.
+</source>
+        <translation>Eine Datei, die offensichtlich kein Schneideauftrag ist, wird ohne --force nicht
+gesendet.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when the whole job was sent, 1 when it could not be sent,
+2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM
+or SIGHUP. With --info: 0 when the job was understood, 1 when not.
+Every job is added to the job history, $XDG_STATE_HOME/plotfeed/history.jsonl
+(~/.local/state/plotfeed/history.jsonl by default), one JSON line a job.
+A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it
+stopped a job, 1 when a job failed or the folder cannot be used.
+</source>
+        <translation>Rückgabewert: 0, wenn der ganze Auftrag gesendet wurde, 1, wenn er nicht
+gesendet werden konnte, 2 bei einer falschen Befehlszeile, 130 oder 143, wenn er
+durch SIGINT bzw. durch SIGTERM oder SIGHUP angehalten wurde. Mit --info: 0,
+wenn der Auftrag verstanden wurde, 1, wenn nicht.
+Jeder Auftrag kommt in den Auftragsverlauf,
+$XDG_STATE_HOME/plotfeed/history.jsonl (in der Vorgabe
+~/.local/state/plotfeed/history.jsonl), eine JSON-Zeile je Auftrag.
+Eine Überwachung endet mit 0, wenn ein Signal sie zwischen zwei Aufträgen
+anhält, mit 130 oder 143, wenn es einen Auftrag anhielt, mit 1, wenn ein Auftrag
+fehlschlug oder der Ordner nicht verwendet werden kann.
+</translation>
+    </message>
+</context>
+<context>
     <name>History</name>
     <message>
         <source>the device</source>
         <translation>das Gerät</translation>
-    </message>
-    <message>
-        <source>Sent </source>
-        <translation>Gesendet: </translation>
-    </message>
-    <message>
-        <source>) to </source>
-        <translation>) an </translation>
-    </message>
-    <message>
-        <source> in </source>
-        <translation> in </translation>
-    </message>
-    <message>
-        <source>Stopped </source>
-        <translation>Angehalten: </translation>
-    </message>
-    <message>
-        <source> after </source>
-        <translation> nach </translation>
-    </message>
-    <message>
-        <source> of </source>
-        <translation> von </translation>
-    </message>
-    <message>
-        <source> to </source>
-        <translation> an </translation>
-    </message>
-    <message>
-        <source>Nothing sent: </source>
-        <translation>Nichts gesendet: </translation>
-    </message>
-    <message>
-        <source> is empty</source>
-        <translation> ist leer</translation>
-    </message>
-    <message>
-        <source>Not sent whole: </source>
-        <translation>Nicht vollständig gesendet: </translation>
-    </message>
-    <message>
-        <source> of the file </source>
-        <translation> der Datei </translation>
-    </message>
-    <message>
-        <source> went to </source>
-        <translation> gingen an </translation>
-    </message>
-    <message>
-        <source>Not sent: </source>
-        <translation>Nicht gesendet: </translation>
     </message>
     <message>
         <source>Send Again</source>
@@ -191,6 +341,26 @@
     <message>
         <source>“%s”</source>
         <translation>„%s“</translation>
+    </message>
+    <message>
+        <source>Sent %s (%s) to %s in %s</source>
+        <translation>Gesendet: %s (%s) an %s in %s</translation>
+    </message>
+    <message>
+        <source>Stopped %s after %s of %s to %s</source>
+        <translation>Angehalten: %s nach %s von %s an %s</translation>
+    </message>
+    <message>
+        <source>Nothing sent: %s is empty</source>
+        <translation>Nichts gesendet: %s ist leer</translation>
+    </message>
+    <message>
+        <source>Not sent whole: %s of %s of the file %s went to %s</source>
+        <translation>Nicht vollständig gesendet: %s von %s der Datei %s gingen an %s</translation>
+    </message>
+    <message>
+        <source>Not sent: %s (%s) to %s</source>
+        <translation>Nicht gesendet: %s (%s) an %s</translation>
     </message>
 </context>
 <context>
@@ -413,6 +583,56 @@
     </message>
 </context>
 <context>
+    <name>JobInfo</name>
+    <message>
+        <source>%s was not read to its end: stopped.</source>
+        <translation>%s wurde nicht bis zum Ende gelesen: angehalten.</translation>
+    </message>
+    <message>
+        <source>%s cannot be read: %s.</source>
+        <translation>%s kann nicht gelesen werden: %s.</translation>
+    </message>
+    <message>
+        <source>%s is not understood as HP-GL or GP-GL: %s.</source>
+        <translation>%s wird nicht als HP-GL oder GP-GL verstanden: %s.</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Cut length:</source>
+        <translation>Schnittlänge:</translation>
+    </message>
+    <message>
+        <source>Pen-up travel:</source>
+        <translation>Leerfahrt:</translation>
+    </message>
+    <message>
+        <source>Paths:</source>
+        <translation>Pfade:</translation>
+    </message>
+    <message>
+        <source>Cut time:</source>
+        <translation>Schneidezeit:</translation>
+    </message>
+    <message>
+        <source>about %s at %s mm/s (cuts and travel alike)</source>
+        <translation>etwa %s bei %s mm/s (Schnitte wie Leerfahrten)</translation>
+    </message>
+</context>
+<context>
+    <name>JobLook</name>
+    <message>
+        <source>%s × %s mm</source>
+        <translation>%s × %s mm</translation>
+    </message>
+</context>
+<context>
     <name>JobOutcome</name>
     <message>
         <source>The cutter holds the start of this job: clear its buffer before the next job.</source>
@@ -538,6 +758,81 @@
     <message>
         <source>USB cutter </source>
         <translation>USB-Schneideplotter </translation>
+    </message>
+</context>
+<context>
+    <name>Journal</name>
+    <message>
+        <source>is a folder</source>
+        <translation>ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>is a symbolic link</source>
+        <translation>ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>is a FIFO</source>
+        <translation>ist ein FIFO</translation>
+    </message>
+    <message>
+        <source>is a socket</source>
+        <translation>ist ein Socket</translation>
+    </message>
+    <message>
+        <source>is a device</source>
+        <translation>ist ein Gerät</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>the state folder </source>
+        <translation>der Zustandsordner </translation>
+    </message>
+    <message>
+        <source>cannot open </source>
+        <translation>kann nicht öffnen: </translation>
+    </message>
+    <message>
+        <source>: the watcher keeps its journal only in a folder of its own</source>
+        <translation>: Die Überwachung führt ihr Journal nur in einem eigenen Ordner</translation>
+    </message>
+    <message>
+        <source> in the folder </source>
+        <translation> im Ordner </translation>
+    </message>
+    <message>
+        <source>: it is not a journal of this watcher and was left as it is</source>
+        <translation>: Es ist kein Journal dieser Überwachung und wurde gelassen, wie es ist</translation>
+    </message>
+    <message>
+        <source>belongs to another user</source>
+        <translation>gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>has other links</source>
+        <translation>hat weitere harte Links</translation>
+    </message>
+    <message>
+        <source>changed as it was read</source>
+        <translation>änderte sich beim Lesen</translation>
+    </message>
+    <message>
+        <source>the journal that an earlier version kept in the folder, </source>
+        <translation>das Journal, das eine frühere Version im Ordner führte, </translation>
+    </message>
+    <message>
+        <source>, named </source>
+        <translation>, nennt </translation>
+    </message>
+    <message>
+        <source>, named no job</source>
+        <translation>, nennt keinen Auftrag</translation>
+    </message>
+    <message>
+        <source>; it is read this once and removed</source>
+        <translation>; es wird dieses eine Mal gelesen und entfernt</translation>
     </message>
 </context>
 <context>
@@ -963,6 +1258,50 @@
         <source> is not given</source>
         <translation> ist nicht angegeben</translation>
     </message>
+    <message>
+        <source>a network URI takes one setting: ?timeout=SECONDS</source>
+        <translation>eine Netzwerk-URI nimmt eine Einstellung: ?timeout=SEKUNDEN</translation>
+    </message>
+    <message>
+        <source>invalid timeout in the device URI (whole seconds, 1 to %s)</source>
+        <translation>ungültiges Zeitlimit in der Geräte-URI (ganze Sekunden, 1 bis %s)</translation>
+    </message>
+    <message>
+        <source>an IPv6 address in a device URI ends with ]</source>
+        <translation>eine IPv6-Adresse in einer Geräte-URI endet mit ]</translation>
+    </message>
+    <message>
+        <source>after an IPv6 address in brackets comes :PORT or nothing</source>
+        <translation>nach einer IPv6-Adresse in eckigen Klammern folgt :PORT oder nichts</translation>
+    </message>
+    <message>
+        <source>invalid IPv6 address in the device URI</source>
+        <translation>ungültige IPv6-Adresse in der Geräte-URI</translation>
+    </message>
+    <message>
+        <source>an IPv6 address in a device URI is written in brackets: socket://[::1]:9100</source>
+        <translation>eine IPv6-Adresse steht in einer Geräte-URI in eckigen Klammern: socket://[::1]:9100</translation>
+    </message>
+    <message>
+        <source>a network URI names a cutter: socket://HOST[:PORT]</source>
+        <translation>eine Netzwerk-URI nennt einen Schneideplotter: socket://HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>invalid host name in the device URI</source>
+        <translation>ungültiger Hostname in der Geräte-URI</translation>
+    </message>
+    <message>
+        <source>invalid port in the device URI (1 to 65535)</source>
+        <translation>ungültiger Port in der Geräte-URI (1 bis 65535)</translation>
+    </message>
+    <message>
+        <source>a socket URI is socket://HOST[:PORT]</source>
+        <translation>eine socket-URI lautet socket://HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>a socket URI has no path or user: socket://HOST[:PORT]</source>
+        <translation>eine socket-URI hat keinen Pfad und keinen Benutzer: socket://HOST[:PORT]</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -1021,6 +1360,42 @@
     <message>
         <source>Paused</source>
         <translation>Pausiert</translation>
+    </message>
+    <message>
+        <source>%.2fKB</source>
+        <translation>%.2fKB</translation>
+    </message>
+    <message>
+        <source>%.2fMB</source>
+        <translation>%.2fMB</translation>
+    </message>
+    <message>
+        <source>%.1f KB</source>
+        <translation>%.1f KB</translation>
+    </message>
+    <message>
+        <source>%.1f MB</source>
+        <translation>%.1f MB</translation>
+    </message>
+    <message>
+        <source>%.1f MB/s</source>
+        <translation>%.1f MB/s</translation>
+    </message>
+    <message>
+        <source>%.1f KB/s</source>
+        <translation>%.1f KB/s</translation>
+    </message>
+    <message>
+        <source>%ld s</source>
+        <translation>%ld s</translation>
+    </message>
+    <message>
+        <source>%ld min %ld s</source>
+        <translation>%ld min %ld s</translation>
+    </message>
+    <message>
+        <source>%ld h %ld min</source>
+        <translation>%ld h %ld min</translation>
     </message>
 </context>
 <context>
@@ -1371,6 +1746,17 @@
     </message>
 </context>
 <context>
+    <name>SharedSerialNumber</name>
+    <message>
+        <source>the serial number “%s” is given by %s attached cutters of model %s, so it names none of them; name one by its USB port</source>
+        <translation>die Seriennummer „%s“ geben %s angeschlossene Schneideplotter des Modells %s an, sie benennt also keinen von ihnen; benennen Sie einen über seinen USB-Anschluss</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+</context>
+<context>
     <name>Status</name>
     <message>
         <source>Serial port: %s%s · %s
@@ -1393,6 +1779,21 @@
     <message>
         <source>No USB cutter found: switch it on and plug it in</source>
         <translation>Kein USB-Schneideplotter gefunden: Schalten Sie ihn ein und schließen Sie ihn an</translation>
+    </message>
+</context>
+<context>
+    <name>USBDevices</name>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source> (serial number %s)</source>
+        <translation> (Seriennummer %s)</translation>
+    </message>
+    <message>
+        <source> (USB port %s)</source>
+        <translation> (USB-Anschluss %s)</translation>
     </message>
 </context>
 <context>
@@ -1599,6 +2000,14 @@
     <message>
         <source>no free name to move it to</source>
         <translation>kein freier Name zum Verschieben</translation>
+    </message>
+    <message>
+        <source>journal: </source>
+        <translation>Journal: </translation>
+    </message>
+    <message>
+        <source> belongs to another user, and the folder lets only the owner move a file out of it (the sticky bit): it was not sent, and stays in the folder</source>
+        <translation> gehört einem anderen Benutzer, und der Ordner lässt nur den Eigentümer eine Datei aus ihm verschieben (das Sticky-Bit): Sie wurde nicht gesendet und bleibt im Ordner</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,17 @@ constexpr std::size_t kMostRowsShown = 500;
 
 enum : DialogItemIndex { kSendAgainButton = 1 };
 
+// `format` filled in, however long the names from the history file are.
+template <typename... Texts>
+std::string Filled(const char* format, const Texts&... texts) {
+  const int length = std::snprintf(nullptr, 0, format, texts.c_str()...);
+  if (length <= 0) return {};
+  std::string filled(size_t(length) + 1, '\0');
+  std::snprintf(filled.data(), filled.size(), format, texts.c_str()...);
+  filled.resize(size_t(length));
+  return filled;
+}
+
 std::string Bytes(std::uint64_t count) {
   char text[kByteCountTextSize];
   FormatShortByteCount(text, long(count));
@@ -32,35 +43,33 @@ std::string Bytes(std::uint64_t count) {
 std::string Row(const history::JobRecord& job) {
   std::string when = job.time.substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
-  char quoted[600];
-  std::snprintf(quoted, sizeof quoted, LocalizedText("History", "\xE2\x80\x9C%s\xE2\x80\x9D"),
-                (job.file.empty() ? job.path : job.file).c_str());
-  const std::string name = quoted;
+  const std::string name =
+      Filled(LocalizedText("History", "\xE2\x80\x9C%s\xE2\x80\x9D"), job.file.empty() ? job.path : job.file);
   const std::string where =
       job.destination.empty() ? std::string(LocalizedText("History", "the device")) : job.destination;
-  std::string what;
+  // Each outcome is one whole sentence of the catalogue, so that a language
+  // may put its parts in its own order.
+  const std::string size = Bytes(job.size);
+  const std::string sent = Bytes(job.sent);
+  std::string row;
   if (job.outcome == "sent") {
     char took[kByteCountTextSize];
     FormatDuration(took, job.seconds);
-    what = LocalizedText("History", "Sent ") + name + " (" + Bytes(job.size) + LocalizedText("History", ") to ") +
-           where + LocalizedText("History", " in ") + took;
+    row = Filled(LocalizedText("History", "Sent %s (%s) to %s in %s"), name, size, where, std::string(took));
   } else if (job.outcome == "stopped") {
-    what = LocalizedText("History", "Stopped ") + name + LocalizedText("History", " after ") + Bytes(job.sent) +
-           LocalizedText("History", " of ") + Bytes(job.size) + LocalizedText("History", " to ") + where;
+    row = Filled(LocalizedText("History", "Stopped %s after %s of %s to %s"), name, sent, size, where);
   } else if (job.outcome == "empty") {
-    what = LocalizedText("History", "Nothing sent: ") + name + LocalizedText("History", " is empty");
+    row = Filled(LocalizedText("History", "Nothing sent: %s is empty"), name);
   } else if (job.sent > 0) {
-    what = LocalizedText("History", "Not sent whole: ") + Bytes(job.sent) + LocalizedText("History", " of ") +
-           Bytes(job.size) + LocalizedText("History", " of the file ") + name + LocalizedText("History", " went to ") +
-           where;
+    row =
+        Filled(LocalizedText("History", "Not sent whole: %s of %s of the file %s went to %s"), sent, size, name, where);
   } else {
-    what = LocalizedText("History", "Not sent: ") + name + " (" + Bytes(job.size) + LocalizedText("History", ") to ") +
-           where;
+    row = Filled(LocalizedText("History", "Not sent: %s (%s) to %s"), name, size, where);
   }
-  if (!job.program.empty() && job.program != "plotfeed") what += " \xE2\x80\x94 " + job.program;
+  if (!job.program.empty() && job.program != "plotfeed") row += " \xE2\x80\x94 " + job.program;
   // The history file is outside input, and its names were a folder's or a
   // file's: shown as every name from outside is.
-  return ShownText(when + "  " + what);
+  return ShownText(when + "  " + row);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "JobLook.h"
 
 #include "Drawing.h"
+#include "LocalizedText.h"
 #include "Reader.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ void FormatDrawingSize(double widthMm, double heightMm, char* text, std::size_t 
   char height[32];
   Tenths(widthMm, width, sizeof width);
   Tenths(heightMm, height, sizeof height);
-  std::snprintf(text, size, "%s \u00d7 %s mm", width, height);
+  // The figures are made above, with their decimal point in every language.
+  std::snprintf(text, size, LocalizedText("JobLook", "%s \u00d7 %s mm"), width, height);
 }
 
 JobLook LookAtJob(const void* bytes, std::size_t size, const LookBounds& bounds, bool complete) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JobRecord.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -227,10 +228,20 @@ bool ToCount(const std::string& text, std::uint64_t& value) {
   return true;
 }
 
+// The seconds are written and read with a decimal point whatever the
+// program's locale (the window runs in the user's, where "12,4" would make
+// the line no JSON and "12.4" no number): a record written in one language
+// is read in any.
 bool ToSeconds(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && std::isfinite(value) && value >= 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  return failure == std::errc() && stop == end && std::isfinite(value) && value >= 0;
+}
+
+std::string Tenths(double seconds) {
+  char text[64];
+  const auto [end, failure] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+  return failure == std::errc() ? std::string(text, end) : std::string("0.0");
 }
 
 }  // namespace
@@ -257,15 +268,11 @@ std::string EncodeRecord(const JobRecord& record) {
   AppendField(out, "destination", record.destination);
   AppendField(out, "outcome", record.outcome);
   AppendField(out, "sent", record.sent);
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f",
-                std::isfinite(record.seconds) && record.seconds > 0 ? record.seconds : 0.0);
   out += ",\"seconds\":";
-  out += seconds;
+  out += Tenths(std::isfinite(record.seconds) && record.seconds > 0 ? record.seconds : 0.0);
   if (std::isfinite(record.paused) && record.paused > 0) {
-    std::snprintf(seconds, sizeof seconds, "%.1f", record.paused);
     out += ",\"paused\":";
-    out += seconds;
+    out += Tenths(record.paused);
   }
   if (!record.reason.empty()) AppendField(out, "reason", record.reason);
   out += "}\n";

@@ -16,8 +16,8 @@ namespace {
 const double kPerKilobyte = 1.0 / 1024.0;
 
 // The counts keep their decimal point whatever the session's locale (the
-// window's toolkit takes the session's numeric locale at start): the words
-// around them are English, so the number is too.
+// window's toolkit takes the session's numeric locale at start): the
+// program's figures read the same in every language.
 void FormatInCLocale(char text[kByteCountTextSize], const char* format, double value) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
   const locale_t previous = cLocale != locale_t(0) ? uselocale(cLocale) : locale_t(0);
@@ -42,11 +42,11 @@ void FormatScaledCount(char text[kByteCountTextSize], long byteCount, const char
 }  // namespace
 
 void FormatByteCount(char text[kByteCountTextSize], long byteCount) {
-  FormatScaledCount(text, byteCount, "%.2fKB", "%.2fMB");
+  FormatScaledCount(text, byteCount, LocalizedText("Progress", "%.2fKB"), LocalizedText("Progress", "%.2fMB"));
 }
 
 void FormatShortByteCount(char text[kByteCountTextSize], long byteCount) {
-  FormatScaledCount(text, byteCount, "%.1f KB", "%.1f MB");
+  FormatScaledCount(text, byteCount, LocalizedText("Progress", "%.1f KB"), LocalizedText("Progress", "%.1f MB"));
 }
 
 void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond) {
@@ -56,9 +56,9 @@ void FormatTransferRate(char text[kByteCountTextSize], double bytesPerSecond) {
   }
   double kb = bytesPerSecond * kPerKilobyte;
   if (kb >= 1024.0)
-    FormatInCLocale(text, "%.1f MB/s", kb * kPerKilobyte);
+    FormatInCLocale(text, LocalizedText("Progress", "%.1f MB/s"), kb * kPerKilobyte);
   else
-    FormatInCLocale(text, "%.1f KB/s", kb);
+    FormatInCLocale(text, LocalizedText("Progress", "%.1f KB/s"), kb);
 }
 
 void FormatDuration(char text[kByteCountTextSize], double seconds) {
@@ -70,11 +70,12 @@ void FormatDuration(char text[kByteCountTextSize], double seconds) {
   // still to go reads as a hang. Capped far above any job's length.
   const long whole = seconds > 360000.0 ? 360000L : long(std::ceil(seconds));
   if (whole < 60)
-    std::snprintf(text, kByteCountTextSize, "%ld s", whole);
+    std::snprintf(text, kByteCountTextSize, LocalizedText("Progress", "%ld s"), whole);
   else if (whole < 3600)
-    std::snprintf(text, kByteCountTextSize, "%ld min %ld s", whole / 60, whole % 60);
+    std::snprintf(text, kByteCountTextSize, LocalizedText("Progress", "%ld min %ld s"), whole / 60, whole % 60);
   else
-    std::snprintf(text, kByteCountTextSize, "%ld h %ld min", whole / 3600, whole % 3600 / 60);
+    std::snprintf(text, kByteCountTextSize, LocalizedText("Progress", "%ld h %ld min"), whole / 3600,
+                  whole % 3600 / 60);
 }
 
 void FormatEstimate(char text[kByteCountTextSize], double bytesPerSecond, double bytesLeft) {

@@ -6,6 +6,7 @@
 #include "CSerialMacOSX.h"
 #include "CUSBMacOSX.h"
 #include "CoreFoundation.h"
+#include "FilledText.h"
 #include "IOKitLib.h"
 #include "KnownUSBDevices.h"
 #include "LineSettings.h"
@@ -192,13 +193,16 @@ std::string SharedSerialNumberReason(const std::vector<CatalogEntry>& entries, c
   // The number came through the URI's strict parse: printable ASCII only.
   char model[16];
   std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
-  std::string reason = "the serial number \xE2\x80\x9C" + address.usbSerial + "\xE2\x80\x9D is given by " +
-                       std::to_string(sharing.size()) + " attached cutters of model " + model +
-                       ", so it names none of them; name one by its USB port";
+  std::string reason = FilledText(LocalizedText("SharedSerialNumber",
+                                                "the serial number \xE2\x80\x9C%s\xE2\x80\x9D is given by %s attached "
+                                                "cutters of model %s, so it names none of them; name one by its USB "
+                                                "port"),
+                                  {address.usbSerial, std::to_string(sharing.size()), model});
   std::vector<std::string> uris;
   for (const CatalogEntry* entry : sharing)
     if (!entry->portPath.empty()) uris.push_back(entry->Uri(kDefaultLineSettings));
-  for (size_t i = 0; i < uris.size(); ++i) reason += (i == 0 ? ": " : i + 1 == uris.size() ? " or " : ", ") + uris[i];
+  for (size_t i = 0; i < uris.size(); ++i)
+    reason += (i == 0 ? ": " : i + 1 == uris.size() ? LocalizedText("SharedSerialNumber", " or ") : ", ") + uris[i];
   return reason;
 }
 

@@ -5,7 +5,9 @@
 // inet_pton accepts.
 #include "DeviceUri.h"
 
+#include "FilledText.h"
 #include "HostText.h"
+#include "LocalizedText.h"
 
 #include <charconv>
 
@@ -48,12 +50,13 @@ std::optional<unsigned> ParseNumber(std::string_view text, unsigned low, unsigne
 bool ParseQuery(std::string_view query, DeviceAddress& address, std::string& error) {
   constexpr std::string_view kTimeout = "timeout=";
   if (!query.starts_with(kTimeout) || query.find('&') != std::string_view::npos) {
-    error = "a network URI takes one setting: ?timeout=SECONDS";
+    error = LocalizedText("Options", "a network URI takes one setting: ?timeout=SECONDS");
     return false;
   }
   const auto seconds = ParseNumber(query.substr(kTimeout.size()), 1, kLongestTimeoutSeconds);
   if (!seconds) {
-    error = "invalid timeout in the device URI (whole seconds, 1 to " + std::to_string(kLongestTimeoutSeconds) + ")";
+    error = FilledText(LocalizedText("Options", "invalid timeout in the device URI (whole seconds, 1 to %s)"),
+                       {std::to_string(kLongestTimeoutSeconds)});
     return false;
   }
   address.timeout = std::chrono::seconds(*seconds);
@@ -85,25 +88,25 @@ std::optional<DeviceAddress> ParseNetworkTarget(std::string_view hostPort, bool 
   if (hostPort.starts_with('[')) {
     const size_t close = hostPort.find(']');
     if (close == std::string_view::npos) {
-      error = "an IPv6 address in a device URI ends with ]";
+      error = LocalizedText("Options", "an IPv6 address in a device URI ends with ]");
       return std::nullopt;
     }
     host = hostPort.substr(1, close - 1);
     const std::string_view after = hostPort.substr(close + 1);
     if (!after.empty() && !after.starts_with(':')) {
-      error = "after an IPv6 address in brackets comes :PORT or nothing";
+      error = LocalizedText("Options", "after an IPv6 address in brackets comes :PORT or nothing");
       return std::nullopt;
     }
     hasPort = !after.empty();
     if (hasPort) port = after.substr(1);
     if (!net::IsIpv6Address(std::string(host))) {
-      error = "invalid IPv6 address in the device URI";
+      error = LocalizedText("Options", "invalid IPv6 address in the device URI");
       return std::nullopt;
     }
   } else {
     if (const size_t colon = hostPort.find(':'); colon != std::string_view::npos) {
       if (hostPort.find(':', colon + 1) != std::string_view::npos) {
-        error = "an IPv6 address in a device URI is written in brackets: socket://[::1]:9100";
+        error = LocalizedText("Options", "an IPv6 address in a device URI is written in brackets: socket://[::1]:9100");
         return std::nullopt;
       }
       host = hostPort.substr(0, colon);
@@ -111,15 +114,15 @@ std::optional<DeviceAddress> ParseNetworkTarget(std::string_view hostPort, bool 
       hasPort = true;
     }
     if (!IsHostName(host)) {
-      error =
-          host.empty() ? "a network URI names a cutter: socket://HOST[:PORT]" : "invalid host name in the device URI";
+      error = host.empty() ? LocalizedText("Options", "a network URI names a cutter: socket://HOST[:PORT]")
+                           : LocalizedText("Options", "invalid host name in the device URI");
       return std::nullopt;
     }
   }
   if (hasPort) {
     const auto number = ParseNumber(port, 1, 65535);
     if (!number) {
-      error = "invalid port in the device URI (1 to 65535)";
+      error = LocalizedText("Options", "invalid port in the device URI (1 to 65535)");
       return std::nullopt;
     }
     address.port = std::uint16_t(*number);
@@ -132,16 +135,16 @@ std::optional<DeviceAddress> ParseNetworkTarget(std::string_view hostPort, bool 
 std::optional<DeviceAddress> ParseSocketUri(std::string_view uri, std::string& error) {
   const std::string prefix = std::string(kSocketScheme) + "://";
   if (uri.size() > 1024) {
-    error = "the device URI is too long";
+    error = LocalizedText("Options", "the device URI is too long");
     return std::nullopt;
   }
   if (!uri.starts_with(prefix)) {
-    error = "a socket URI is socket://HOST[:PORT]";
+    error = LocalizedText("Options", "a socket URI is socket://HOST[:PORT]");
     return std::nullopt;
   }
   std::string_view rest = uri.substr(prefix.size());
   if (rest.find('#') != std::string_view::npos) {
-    error = "a device URI has no fragment (#)";
+    error = LocalizedText("Options", "a device URI has no fragment (#)");
     return std::nullopt;
   }
   std::string_view query;
@@ -154,7 +157,7 @@ std::optional<DeviceAddress> ParseSocketUri(std::string_view uri, std::string& e
   // The print server writes socket://HOST:PORT/ as often as without the slash.
   if (rest.ends_with('/')) rest.remove_suffix(1);
   if (rest.find('/') != std::string_view::npos || rest.find('@') != std::string_view::npos) {
-    error = "a socket URI has no path or user: socket://HOST[:PORT]";
+    error = LocalizedText("Options", "a socket URI has no path or user: socket://HOST[:PORT]");
     return std::nullopt;
   }
   return ParseNetworkTarget(rest, hasQuery, query, error);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownUSBDevices.h"
 
+#include "LocalizedText.h"
 #include "ShownText.h"
 #include "USBPortPath.h"
 
@@ -37,7 +38,7 @@ void AppendToLabel(char label[256], const std::string& text) {
 
 void BuildUSBDeviceLabel(const USBDeviceInfoRecord& device, char label[256]) {
   // A record copied from a row knows its model by the row's vendor.
-  const char* model = "Unknown Device";
+  const char* model = LocalizedText("USBDevices", "Unknown Device");
   for (const KnownUSBDevice& row : kKnownUSBDevices) {
     if (row.record.vendorID == device.vendorID) {
       model = row.model;
@@ -53,6 +54,13 @@ namespace {
 
 size_t SerialNumberLength(const USBDeviceInfoRecord& device) {
   return strnlen(device.serialNumber, sizeof(device.serialNumber) - 1);
+}
+
+// `format` with its one %s replaced by `value`.
+std::string WithValue(const char* format, const std::string& value) {
+  std::string text(format);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
 }
 
 bool SameSerialNumber(const USBDeviceInfoRecord& a, const USBDeviceInfoRecord& b) {
@@ -78,11 +86,11 @@ void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 coun
 
   const size_t serialLength = SerialNumberLength(devices[index]);
   if (serialLength > 0 && !serialShared) {
-    AppendToLabel(label,
-                  " (serial number " + ShownText(std::string_view(devices[index].serialNumber, serialLength)) + ")");
+    AppendToLabel(label, WithValue(LocalizedText("USBDevices", " (serial number %s)"),
+                                   ShownText(std::string_view(devices[index].serialNumber, serialLength))));
     return;
   }
   char path[kUSBPortPathSize];
   USBDevicePortPath(devices[index], path);
-  if (path[0] != '\0') AppendToLabel(label, std::string(" (USB port ") + path + ")");
+  if (path[0] != '\0') AppendToLabel(label, WithValue(LocalizedText("USBDevices", " (USB port %s)"), path));
 }

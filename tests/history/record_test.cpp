@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One record as one line of JSON: what other tools read, and what comes back.
 #include "JobRecord.h"
+#include "german_locale.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 #include <ostream>
 #include <string>
@@ -45,6 +48,25 @@ TEST(JobRecordLine, APausedJobCarriesItsPausedTime) {
   ASSERT_TRUE(back.has_value()) << line;
   EXPECT_DOUBLE_EQ(back->paused, 65.2);
   EXPECT_DOUBLE_EQ(back->seconds, 80.0);
+}
+
+// The window runs in the user's locale: in a German one the figures keep
+// their decimal point, so that the line stays JSON, and a record written in
+// any language is read back.
+TEST(JobRecordLine, KeepsItsDecimalPointInAGermanSession) {
+  if (!support::EnterGermanLocale()) GTEST_SKIP() << "de_DE.UTF-8 cannot be built here (localedef, locales)";
+  JobRecord record = Sample();
+  record.paused = 65.23;
+  const std::string line = EncodeRecord(record);
+  const auto back = DecodeRecord(line.substr(0, line.size() - 1));
+  const auto english = DecodeRecord(R"({"time":"t","outcome":"sent","seconds":12.4,"paused":3.5})");
+  std::setlocale(LC_ALL, "C");
+  EXPECT_NE(line.find(",\"seconds\":12.4,\"paused\":65.2}"), std::string::npos) << line;
+  ASSERT_TRUE(back.has_value()) << line;
+  EXPECT_DOUBLE_EQ(back->seconds, 12.4);
+  ASSERT_TRUE(english.has_value());
+  EXPECT_DOUBLE_EQ(english->seconds, 12.4);
+  EXPECT_DOUBLE_EQ(english->paused, 3.5);
 }
 
 struct NameCase {

@@ -11,6 +11,14 @@ const std::set<std::string>& EnglishOnlyWordsOfGerman() {
   return words;
 }
 
+std::string GermanOf(const std::string& context, const std::string& source) {
+  static const std::vector<Entry> entries = ReadCatalogue(PLOTFEED_TRANSLATIONS_DIR "/plotfeed_de.ts");
+  for (const Entry& entry : entries)
+    if (entry.context == context && entry.source == source && entry.type.empty()) return entry.translation;
+  ADD_FAILURE() << "the German catalogue has no finished text for \"" << source << "\" in " << context;
+  return {};
+}
+
 void ExpectNoEnglish(const std::string& what, const std::vector<std::string>& texts,
                      const std::set<std::string>& allowed) {
   EXPECT_FALSE(texts.empty()) << what << ": nothing was shown";

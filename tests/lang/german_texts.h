@@ -12,6 +12,10 @@
 
 namespace lang_test {
 
+// The German catalogue's text for `source` under `context` (a test failure,
+// and "", when it has none): what a German session must show there.
+std::string GermanOf(const std::string& context, const std::string& source);
+
 // The English-only words of the German catalogue (read once).
 const std::set<std::string>& EnglishOnlyWordsOfGerman();
 

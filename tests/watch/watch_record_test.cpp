@@ -55,11 +55,13 @@ TEST(WatchRecordMove, ATakenNameGetsATimePrefixAndNothingIsReplaced) {
   EXPECT_EQ(f.Read("to/" + *moved + ".reason"), "why\n");
   EXPECT_EQ(access((f.root + "/job.plt").c_str(), F_OK), -1);
 
-  // A third job of that name within the same second.
+  // A third job of that name: within the same second it gets a counter too
+  // (the clock may have moved on to the next second in between).
   f.Write("job.plt", "third");
   const auto again = sender::MoveJob(f.from, "job.plt", f.to, std::nullopt, error);
   ASSERT_TRUE(again) << error;
-  EXPECT_EQ(again->substr(15), "-2-job.plt");
+  const bool sameSecond = again->substr(0, 15) == moved->substr(0, 15);
+  EXPECT_EQ(again->substr(15), sameSecond ? "-2-job.plt" : "-job.plt");
   EXPECT_EQ(f.Read("to/" + *moved), "new");
 }
 

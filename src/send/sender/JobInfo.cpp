@@ -2,15 +2,18 @@
 #include "JobInfo.h"
 
 #include "FileKind.h"
+#include "FilledText.h"
 #include "LocalizedText.h"
 #include "Reader.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace sender {
@@ -25,6 +28,17 @@ std::string Millimetres(double mm) {
 std::string Speed(double mmPerSecond) {
   char text[48];
   std::snprintf(text, sizeof text, "%g", mmPerSecond);
+  return text;
+}
+
+// The lines of --info, each label padded to the widest one's column and
+// two spaces beyond it, in whichever language the labels are.
+std::string LabelledLines(const std::vector<std::pair<const char*, std::string>>& lines) {
+  std::size_t widest = 0;
+  for (const auto& [label, value] : lines) widest = std::max(widest, send::TextWidth(label));
+  std::string text;
+  for (const auto& [label, value] : lines)
+    text += label + std::string(widest + 2 - send::TextWidth(label), ' ') + value + "\n";
   return text;
 }
 
@@ -54,10 +68,13 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
   while (more) {
     const ssize_t n = read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) {
-      if (cancelled && cancelled()) return {false, jobWords + " was not read to its end: stopped."};
+      if (cancelled && cancelled())
+        return {false, send::FilledText(LocalizedText("JobInfo", "%s was not read to its end: stopped."), {jobWords})};
       continue;
     }
-    if (n < 0) return {false, jobWords + " cannot be read: " + std::strerror(errno) + "."};
+    if (n < 0)
+      return {false,
+              send::FilledText(LocalizedText("JobInfo", "%s cannot be read: %s."), {jobWords, std::strerror(errno)})};
     more = n > 0;
     const std::span<const unsigned char> got(buffer.data(), size_t(n));
     if (first.size() < plotlang::kClassifyBytes) {
@@ -69,16 +86,23 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
   }
   const plotlang::Classification kind = plotlang::ClassifyFirstBytes(first);
   if (kind.IsNoCutterJob()) return {false, plotlang::NoCutterJobText(kind, jobWords, LocalizedText)};
-  if (!reader.Finish()) return {false, jobWords + " is not understood as HP-GL or GP-GL: " + reader.reason() + "."};
+  if (!reader.Finish())
+    return {false, send::FilledText(LocalizedText("JobInfo", "%s is not understood as HP-GL or GP-GL: %s."),
+                                    {jobWords, reader.reason()})};
 
   const plotlang::Summary& s = reader.summary();
   const double seconds = (s.CutMm() + s.TravelMm()) / settings.speed;
   info.understood = true;
-  info.text = "Language:       " + std::string(plotlang::LanguageName(reader.language())) + "\n" +
-              "Size:           " + Millimetres(s.WidthMm()) + " \xC3\x97 " + Millimetres(s.HeightMm()) + " mm\n" +
-              "Cut length:     " + Millimetres(s.CutMm()) + " mm\n" + "Pen-up travel:  " + Millimetres(s.TravelMm()) +
-              " mm\n" + "Paths:          " + std::to_string(s.paths) + "\n" + "Cut time:       about " +
-              RoughDuration(seconds) + " at " + Speed(settings.speed) + " mm/s (cuts and travel alike)\n";
+  info.text = LabelledLines({
+      {LocalizedText("JobInfo", "Language:"), std::string(plotlang::LanguageName(reader.language()))},
+      {LocalizedText("JobInfo", "Size:"), Millimetres(s.WidthMm()) + " \xC3\x97 " + Millimetres(s.HeightMm()) + " mm"},
+      {LocalizedText("JobInfo", "Cut length:"), Millimetres(s.CutMm()) + " mm"},
+      {LocalizedText("JobInfo", "Pen-up travel:"), Millimetres(s.TravelMm()) + " mm"},
+      {LocalizedText("JobInfo", "Paths:"), std::to_string(s.paths)},
+      {LocalizedText("JobInfo", "Cut time:"),
+       send::FilledText(LocalizedText("JobInfo", "about %s at %s mm/s (cuts and travel alike)"),
+                        {RoughDuration(seconds), Speed(settings.speed)})},
+  });
   return info;
 }
 

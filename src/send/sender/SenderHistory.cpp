@@ -2,6 +2,7 @@
 #include "SenderHistory.h"
 
 #include "HistoryFile.h"
+#include "LocalizedText.h"
 #include "ShownText.h"
 
 #include <stdlib.h>
@@ -44,9 +45,12 @@ std::string AbsolutePath(const std::string& path) {
   return absolute;
 }
 
-// "Serial port ttyUSB0" in a sentence, as the window writes it.
+// "Serial port ttyUSB0" in a sentence, as the window writes it, in the
+// language it was said in.
 std::string InSentence(std::string where) {
-  if (where.rfind("Serial port ", 0) == 0) where[0] = 's';
+  const std::string start = LocalizedText("JobWords", "Serial port ");
+  if (where.rfind(start, 0) == 0)
+    where.replace(0, start.size(), std::string(LocalizedText("JobWords", "serial port")) + " ");
   return where;
 }
 

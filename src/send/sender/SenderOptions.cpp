@@ -3,6 +3,7 @@
 
 #include "LocalizedText.h"
 
+#include "FilledText.h"
 #include "InfoOptions.h"
 #include "LineSettings.h"
 #include "WatchOptions.h"
@@ -136,8 +137,8 @@ std::string LineOptionHelp(std::string_view name, std::string_view argument) {
   const std::vector<std::string> values = send::LineOptionValues(name);
   std::string text;
   for (std::size_t i = 0; i < values.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
-  text += " (default " + send::LineOptionStart(name) + ")";
+    text += (i == 0 ? "" : i + 1 == values.size() ? LocalizedText("Help", " or ") : ", ") + values[i];
+  text += send::FilledText(LocalizedText("Help", " (default %s)"), {send::LineOptionStart(name)});
   std::string lead = "      --" + std::string(name) + " " + std::string(argument);
   lead.resize(kTextColumn, ' ');
   std::string help;
@@ -154,69 +155,72 @@ std::string LineOptionHelp(std::string_view name, std::string_view argument) {
 
 }  // namespace
 
+// Each paragraph and each option is one text to translate, laid out as it
+// is printed: the options' texts start in column 27, and no line is longer
+// than 80 columns, in every language.
 std::string Usage(std::string_view self) {
   const std::string s(self);
-  return "Usage: " + s +
-         " [OPTION]... DEVICE FILE\n"
-         "       " +
-         s +
-         " --list\n"
-         "       " +
-         s +
-         " --history\n"
-         "       " +
-         s +
-         " [OPTION]... --watch FOLDER DEVICE\n"
-         "       " +
-         s +
-         " --watch-config FILE\n"
-         "       " +
-         s +
-         " --info [--speed MM/S] [--gpgl-step STEP] FILE\n"
-         "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
-         "serial port, USB or the network (raw TCP).\n"
-         "\n"
-         "  -l, --list              list the serial ports and cutters (with the network\n"
-         "                          cutters that announce themselves): the name to give\n"
-         "                          as DEVICE, the kind and the label\n"
-         "      --history           list the jobs sent from the window and with this\n"
-         "                          program, newest first (one tab-separated line each)\n" +
+  return send::FilledText(LocalizedText("Help",
+                                        "Usage: %s [OPTION]... DEVICE FILE\n"
+                                        "       %s --list\n"
+                                        "       %s --history\n"
+                                        "       %s [OPTION]... --watch FOLDER DEVICE\n"
+                                        "       %s --watch-config FILE\n"
+                                        "       %s --info [--speed MM/S] [--gpgl-step STEP] FILE\n"),
+                          {s, s, s, s, s, s}) +
+         LocalizedText("Help",
+                       "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
+                       "serial port, USB or the network (raw TCP).\n") +
+         "\n" +
+         LocalizedText("Help",
+                       "  -l, --list              list the serial ports and cutters (with the network\n"
+                       "                          cutters that announce themselves): the name to give\n"
+                       "                          as DEVICE, the kind and the label\n") +
+         LocalizedText("Help",
+                       "      --history           list the jobs sent from the window and with this\n"
+                       "                          program, newest first (one tab-separated line each)\n") +
          LineOptionHelp("baud", "N") + LineOptionHelp("parity", "P") + LineOptionHelp("data-bits", "N") +
          LineOptionHelp("stop-bits", "N") + LineOptionHelp("handshake", "H") +
-         "      --watch             send every job saved into FOLDER, one at a time, and\n"
-         "                          move it into FOLDER/sent or FOLDER/failed\n"
-         "      --watch-config FILE the same, with FOLDER, TARGET and the line options\n"
-         "                          read from FILE\n"
-         "      --after-failure A   when a job failed after bytes went: stop or continue\n"
-         "                          (default stop)\n"
-         "      --settle SECONDS    how long a job must stay unchanged, once closed,\n"
-         "                          before it is sent (default 2)\n"
-         "  -f, --force             send a file that is plainly no cutter job (a PDF,\n"
-         "                          SVG, picture or office document) all the same\n"
-         "      --info              tell what FILE holds: its language, size, cut length,\n"
-         "                          pen-up travel, paths and a rough cut time; send nothing\n"
-         "      --speed MM/S        the speed for --info's cut time (default 100)\n"
-         "      --gpgl-step STEP    GP-GL's unit for --info: graphtec (0.1 mm, the default),\n"
-         "                          silhouette (0.05 mm) or a size in mm\n"
-         "  -q, --quiet             no progress bar; with --watch, no log lines\n"
-         "  -h, --help              show this help\n"
-         "  -V, --version           show the version\n"
-         "\n"
-         "DEVICE is a name from --list (ttyUSB0, usb:1-2), a serial port's device node,\n"
-         "a plotfeed: device URI, or a network cutter as socket://HOST[:PORT] (port 9100\n"
-         "unless given; an IPv6 address in brackets; ?timeout=SECONDS: how long the\n"
-         "cutter may take nothing before the job fails, default 300). The line options\n"
-         "apply to serial ports only.\n"
-         "\n"
-         "A file that is plainly no cutter job is not sent without --force.\n"
-         "\n"
-         "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
-         "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
-         "or SIGHUP. With --info: 0 when the job was understood, 1 when not.\n"
-         "Every job is added to the job history, $XDG_STATE_HOME/plotfeed/history.jsonl\n"
-         "(~/.local/state/plotfeed/history.jsonl by default), one JSON line a job.\n"
-         "A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it\n"
-         "stopped a job, 1 when a job failed or the folder cannot be used.\n";
+         LocalizedText("Help",
+                       "      --watch             send every job saved into FOLDER, one at a time, and\n"
+                       "                          move it into FOLDER/sent or FOLDER/failed\n") +
+         LocalizedText("Help",
+                       "      --watch-config FILE the same, with FOLDER, TARGET and the line options\n"
+                       "                          read from FILE\n") +
+         LocalizedText("Help",
+                       "      --after-failure A   when a job failed after bytes went: stop or continue\n"
+                       "                          (default stop)\n") +
+         LocalizedText("Help",
+                       "      --settle SECONDS    how long a job must stay unchanged, once closed,\n"
+                       "                          before it is sent (default 2)\n") +
+         LocalizedText("Help",
+                       "  -f, --force             send a file that is plainly no cutter job (a PDF,\n"
+                       "                          SVG, picture or office document) all the same\n") +
+         LocalizedText("Help",
+                       "      --info              tell what FILE holds: its language, size, cut length,\n"
+                       "                          pen-up travel, paths and a rough cut time; send nothing\n") +
+         LocalizedText("Help", "      --speed MM/S        the speed for --info's cut time (default 100)\n") +
+         LocalizedText("Help",
+                       "      --gpgl-step STEP    GP-GL's unit for --info: graphtec (0.1 mm, the default),\n"
+                       "                          silhouette (0.05 mm) or a size in mm\n") +
+         LocalizedText("Help", "  -q, --quiet             no progress bar; with --watch, no log lines\n") +
+         LocalizedText("Help", "  -h, --help              show this help\n") +
+         LocalizedText("Help", "  -V, --version           show the version\n") + "\n" +
+         LocalizedText("Help",
+                       "DEVICE is a name from --list (ttyUSB0, usb:1-2), a serial port's device node,\n"
+                       "a plotfeed: device URI, or a network cutter as socket://HOST[:PORT] (port 9100\n"
+                       "unless given; an IPv6 address in brackets; ?timeout=SECONDS: how long the\n"
+                       "cutter may take nothing before the job fails, default 300). The line options\n"
+                       "apply to serial ports only.\n") +
+         "\n" + LocalizedText("Help", "A file that is plainly no cutter job is not sent without --force.\n") + "\n" +
+         LocalizedText("Help",
+                       "Exit status: 0 when the whole job was sent, 1 when it could not be sent,\n"
+                       "2 for a wrong command line, 130 or 143 when stopped by SIGINT, or by SIGTERM\n"
+                       "or SIGHUP. With --info: 0 when the job was understood, 1 when not.\n"
+                       "Every job is added to the job history, $XDG_STATE_HOME/plotfeed/history.jsonl\n"
+                       "(~/.local/state/plotfeed/history.jsonl by default), one JSON line a job.\n"
+                       "A watch ends with 0 when a signal stops it between jobs, 130 or 143 when it\n"
+                       "stopped a job, 1 when a job failed or the folder cannot be used.\n");
 }
 
 }  // namespace sender

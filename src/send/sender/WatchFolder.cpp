@@ -100,8 +100,9 @@ int OpenRecordFolder(int folder, const std::string& path, const char* name, std:
   }
   const int fd = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    error = (errno == ENOTDIR || errno == ELOOP ? where + LocalizedText("Watcher", " is not a folder")
-                                                : "cannot open " + where + ": " + std::strerror(errno));
+    error = (errno == ENOTDIR || errno == ELOOP
+                 ? where + LocalizedText("Watcher", " is not a folder")
+                 : LocalizedText("Watcher", "cannot open ") + where + ": " + std::strerror(errno));
     return -1;
   }
   // The same test a move into it needs: a new file in it. A file without a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WatchRecord.h"
 
+#include "FilledText.h"
 #include "LocalizedText.h"
 
 #include <fcntl.h>
@@ -28,7 +29,10 @@ constexpr const char* kOldJournalNew = ".plotfeed-watch.new";
 // A journal is a header, a line of figures and a name of at most 255 bytes.
 constexpr size_t kLongestJournal = 8192;
 
-std::string Quoted(const std::string& name) { return "\xE2\x80\x9C" + name + "\xE2\x80\x9D"; }
+// "“name”", with the language's quotation marks.
+std::string Quoted(const std::string& name) {
+  return send::FilledText(LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D"), {name});
+}
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -136,12 +140,12 @@ std::string ReadSome(int fd) {
 }
 
 std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a folder";
-  if (S_ISLNK(mode)) return "is a symbolic link";
-  if (S_ISFIFO(mode)) return "is a FIFO";
-  if (S_ISSOCK(mode)) return "is a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-  return "is not a regular file";
+  if (S_ISDIR(mode)) return LocalizedText("Journal", "is a folder");
+  if (S_ISLNK(mode)) return LocalizedText("Journal", "is a symbolic link");
+  if (S_ISFIFO(mode)) return LocalizedText("Journal", "is a FIFO");
+  if (S_ISSOCK(mode)) return LocalizedText("Journal", "is a socket");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return LocalizedText("Journal", "is a device");
+  return LocalizedText("Journal", "is not a regular file");
 }
 
 // The base of the state folders, as the XDG base directories say.
@@ -216,7 +220,7 @@ std::optional<Journal> Journal::Open(const std::string& hotFolder, std::string& 
   Journal journal;
   journal.folderPath_ = *home + "/plotfeed/watch";
   journal.name_ = JournalName(hotFolder);
-  const std::string where = "the state folder " + Quoted(journal.folderPath_);
+  const std::string where = LocalizedText("Journal", "the state folder ") + Quoted(journal.folderPath_);
   if (!MakeFolders(journal.folderPath_)) {
     error = LocalizedText("Watcher", "cannot make ") + where + ": " + std::strerror(errno);
     return std::nullopt;
@@ -224,8 +228,9 @@ std::optional<Journal> Journal::Open(const std::string& hotFolder, std::string& 
   journal.folder_ = open(journal.folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (journal.folder_ < 0 || fstat(journal.folder_, &info) != 0) {
-    error = (errno == ENOTDIR || errno == ELOOP ? where + LocalizedText("Watcher", " is not a folder")
-                                                : "cannot open " + where + ": " + std::strerror(errno));
+    error = (errno == ENOTDIR || errno == ELOOP
+                 ? where + LocalizedText("Watcher", " is not a folder")
+                 : LocalizedText("Journal", "cannot open ") + where + ": " + std::strerror(errno));
     return std::nullopt;
   }
   // Another user, or anyone at all, could otherwise plant the journal.
@@ -233,7 +238,7 @@ std::optional<Journal> Journal::Open(const std::string& hotFolder, std::string& 
     error = where +
             (info.st_uid != geteuid() ? LocalizedText("Watcher", " belongs to another user")
                                       : LocalizedText("Watcher", " can be written by other users")) +
-            ": the watcher keeps its journal only in a folder of its own";
+            LocalizedText("Journal", ": the watcher keeps its journal only in a folder of its own");
     return std::nullopt;
   }
   return journal;
@@ -271,21 +276,24 @@ OldJournal ReadOldJournal(int hotFolder) {
   OldJournal old;
   struct stat info {};
   if (fstatat(hotFolder, kOldJournalName, &info, AT_SYMLINK_NOFOLLOW) != 0) return old;
-  const std::string what = Quoted(kOldJournalName) + " in the folder ";
-  const std::string left = ": it is not a journal of this watcher and was left as it is";
+  const std::string what = Quoted(kOldJournalName) + LocalizedText("Journal", " in the folder ");
+  const std::string left = LocalizedText("Journal", ": it is not a journal of this watcher and was left as it is");
   if (!S_ISREG(info.st_mode)) {
     old.note = what + KindOf(info.st_mode) + left;
     return old;
   }
   if (info.st_uid != geteuid() || info.st_nlink != 1) {
-    old.note = what + (info.st_uid != geteuid() ? "belongs to another user" : "has other links") + left;
+    old.note = what +
+               (info.st_uid != geteuid() ? LocalizedText("Journal", "belongs to another user")
+                                         : LocalizedText("Journal", "has other links")) +
+               left;
     return old;
   }
   const int fd = openat(hotFolder, kOldJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat opened {};
   if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
     if (fd >= 0) close(fd);
-    old.note = what + "changed as it was read" + left;
+    old.note = what + LocalizedText("Journal", "changed as it was read") + left;
     return old;
   }
   const std::string text = ReadSome(fd);
@@ -294,9 +302,11 @@ OldJournal ReadOldJournal(int hotFolder) {
   old.remove = true;
   old.device = std::uint64_t(info.st_dev);
   old.inode = std::uint64_t(info.st_ino);
-  old.note = "the journal that an earlier version kept in the folder, " + Quoted(kOldJournalName) +
-             (old.entry ? ", named " + Quoted(old.entry->job.name) : std::string(", named no job")) +
-             "; it is read this once and removed";
+  old.note = LocalizedText("Journal", "the journal that an earlier version kept in the folder, ") +
+             Quoted(kOldJournalName) +
+             (old.entry ? LocalizedText("Journal", ", named ") + Quoted(old.entry->job.name)
+                        : std::string(LocalizedText("Journal", ", named no job"))) +
+             LocalizedText("Journal", "; it is read this once and removed");
   return old;
 }
 

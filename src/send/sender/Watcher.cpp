@@ -257,7 +257,7 @@ bool Watcher::RecoverEntry(const JournalEntry& entry) {
 bool Watcher::Recover() {
   // The journal of an earlier version, in the folder: taken once, then gone.
   const OldJournal old = ReadOldJournal(folder_.folder());
-  if (!old.note.empty()) log_.Say("journal: " + PrintableName(old.note));
+  if (!old.note.empty()) log_.Say(LocalizedText("Watcher", "journal: ") + PrintableName(old.note));
   if (old.entry && !RecoverEntry(*old.entry)) return false;
   RemoveOldJournal(folder_.folder(), old);
 
@@ -296,8 +296,10 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
   // next start: one that cannot be moved is not sent.
   if (!CanMoveOut(folder_.folder(), info)) {
     std::cerr << kSelf << ": " << JobWords(name)
-              << " belongs to another user, and the folder lets only the owner move a file out of it (the sticky "
-                 "bit): it was not sent, and stays in the folder\n";
+              << LocalizedText("Watcher",
+                               " belongs to another user, and the folder lets only the owner move a file out of it "
+                               "(the sticky bit): it was not sent, and stays in the folder")
+              << "\n";
     log_.Job("left", 0, std::uint64_t(info.st_size), 0, name);
     return Step::kNext;
   }

@@ -8,6 +8,7 @@
 #include "CoreFoundation.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
+#include "FilledText.h"
 #include "Files.h"
 #include "JobCheck.h"
 #include "JobInfo.h"
@@ -31,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -66,26 +68,35 @@ std::string Quoted(const std::string& name) {
   return at == std::string::npos ? text + name : text.replace(at, 2, name);
 }
 
+// The kind column's word, in the user's language.
 const char* KindWord(send::CatalogEntry::Kind kind) {
   switch (kind) {
     case send::CatalogEntry::Kind::kSerial:
-      return "serial";
+      return LocalizedText("DeviceList", "serial");
     case send::CatalogEntry::Kind::kUsb:
-      return "usb";
+      return LocalizedText("DeviceList", "usb");
     case send::CatalogEntry::Kind::kNetwork:
       break;
   }
-  return "net";
+  return LocalizedText("DeviceList", "net");
 }
 
 // The network cutters after the attached devices: those that announce
-// themselves while the Avahi daemon runs.
+// themselves while the Avahi daemon runs. The kind column is as wide as its
+// longest word (six columns at least, as in English).
 int ListDevices() {
   std::vector<send::CatalogEntry> entries = send::DiscoverDevices();
   for (send::CatalogEntry& entry : send::DiscoverNetworkCutters([] { return send::CancelRequested(); }))
     entries.push_back(std::move(entry));
-  for (const send::CatalogEntry& entry : entries)
-    std::printf("%-16s %-6s %s\n", entry.name.c_str(), KindWord(entry.kind), entry.label.c_str());
+  std::size_t kindWidth = 6;
+  for (const auto kind :
+       {send::CatalogEntry::Kind::kSerial, send::CatalogEntry::Kind::kUsb, send::CatalogEntry::Kind::kNetwork})
+    kindWidth = std::max(kindWidth, send::TextWidth(KindWord(kind)));
+  for (const send::CatalogEntry& entry : entries) {
+    const std::string kind = KindWord(entry.kind);
+    std::printf("%-16s %s %s\n", entry.name.c_str(),
+                (kind + std::string(kindWidth - send::TextWidth(kind), ' ')).c_str(), entry.label.c_str());
+  }
   return kExitSent;
 }
 
