@@ -55,9 +55,6 @@ class PrinterApp {
 // adds it; empty, with a test failure, when the program refused it.
 std::string StateWithSerialPort(const std::string& name, const std::string& tty, const std::string& baud);
 
-// A port on 127.0.0.1 that nothing listens on now.
-int FreePort();
-
 // ipptool with `args` (its preload cleared: it talks to the program only).
 support::ChildRun Ipptool(const std::vector<std::string>& args);
 
