@@ -34,7 +34,7 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-enum class During { kNothing, kCancelAfterASecond, kStallMidWay };
+enum class During { kNothing, kCancelAfterASecond, kBusyThenCancelled, kStallMidWay };
 
 struct BackendCase {
   const char* name;
@@ -72,7 +72,8 @@ TEST_P(GermanBackend, SaysItInTheJobsLanguage) {
   if (!c.uri.empty()) options.environment.push_back({"DEVICE_URI", c.uri});
   const auto start = std::chrono::steady_clock::now();
   bool done = false;
-  if (c.during == During::kCancelAfterASecond)
+  if (c.during == During::kBusyThenCancelled) cutter.RefuseClaimsAsBusy(true);
+  if (c.during == During::kCancelAfterASecond || c.during == During::kBusyThenCancelled)
     options.onTurn = [&](pid_t pid) {
       if (!done && std::chrono::steady_clock::now() - start > 1000ms) done = (kill(pid, SIGTERM) == 0);
     };
@@ -192,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"STATE: +connecting-to-device\n",
                      "INFO: Warten auf den Schneideplotter: USB-Schneideplotter 0b75:0302 mit der Seriennummer NIX ist "
                      "nicht angeschlossen.\n",
+                     "INFO: Auftrag abgebrochen; der Schneideplotter ist bereit für den nächsten Auftrag\n"},
+                    false},
+        BackendCase{"CutterInUseThenCancelled",
+                    "de_DE.UTF-8",
+                    kCutterUri,
+                    {"1", "anna", "schild", "1", "", "JOB"},
+                    During::kBusyThenCancelled,
+                    0,
+                    {"STATE: +connecting-to-device\n",
+                     "INFO: Warten auf den Schneideplotter: ", "wird von einem anderen Programm benutzt",
                      "INFO: Auftrag abgebrochen; der Schneideplotter ist bereit für den nächsten Auftrag\n"},
                     false},
         BackendCase{
