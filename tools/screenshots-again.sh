@@ -9,30 +9,13 @@
 # Usage: tools/screenshots-again.sh [build-dir]   (default: build)
 # Needs xvfb-run, openbox, xdotool and ImageMagick's import.
 set -euo pipefail
-
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-images=$root/docs/images
-cmake --build "$build" --target plotfeed plotfeed-demo
-mkdir -p "$images"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/screenshots-common.sh"
 
 cat >"$work/inside-xvfb.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
 build=$1 work=$2 images=$3
-shoot() {
-  import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop "$1" +repage "$images/$2"
-}
-place() {
-  window=$(xdotool search --sync --onlyvisible --name '^Plotfeed$' | head -n 1)
-  xdotool windowmove "$window" 40 40
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  sleep 1
-}
+source "$4"
 head -c 42187 /dev/urandom >"$work/sign.plt"
 head -c 9120 /dev/urandom >"$work/letters.plt"
 
@@ -73,10 +56,5 @@ sleep 0.5
 kill -TERM "$launcher"
 wait "$launcher" || true
 INNER
-chmod +x "$work/inside-xvfb.sh"
 
-# Settings and a history of the user's own stay out of the pictures.
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion XDG_RUNTIME_DIR="$work" \
-  XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
-  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$root/tools/with-window-manager.sh" "$work/inside-xvfb.sh" "$build" "$work" "$images"
+run_with_launcher 120 "$work/inside-xvfb.sh"

@@ -11,25 +11,8 @@
 # Usage: tools/screenshots-outcome.sh [build-dir]   (default: build, after make test)
 # Needs xvfb-run and openbox.
 set -euo pipefail
+source "$(dirname "$0")/screenshots-common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-images=$root/docs/images
-
-cmake --build "$build" --target outcome_pictures
-mkdir -p "$images"
-
-preload=$(ldconfig -p | awk '/libumockdev-preload\.so\.0 /{found = $NF} END {print found}')
-if [[ -z $preload ]]; then
-  echo "libumockdev-preload.so.0 not found (Debian package umockdev)" >&2
-  exit 1
-fi
-
-runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
-
-"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-  QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
-  env LD_PRELOAD="$preload" "$build/bin/outcome_pictures" "$images/busy-wait.png" "$images/progress-time.png" \
+run_picture_program outcome_pictures "$images/busy-wait.png" "$images/progress-time.png" \
   "$images/progress-serial.png" "$images/outcome.png"
 echo "wrote $images/busy-wait.png, $images/progress-time.png, $images/progress-serial.png and $images/outcome.png"

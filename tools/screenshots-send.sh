@@ -8,28 +8,7 @@
 # Usage: tools/screenshots-send.sh [build-dir]   (default: build, after make test)
 # Needs xvfb-run and openbox.
 set -euo pipefail
+source "$(dirname "$0")/screenshots-common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-images=$root/docs/images
-
-cmake --build "$build" --target send_pictures
-mkdir -p "$images"
-
-preload=$(ldconfig -p | awk '/libumockdev-preload\.so\.0 /{found = $NF} END {print found}')
-if [[ -z $preload ]]; then
-  echo "libumockdev-preload.so.0 not found (Debian package umockdev)" >&2
-  exit 1
-fi
-
-runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
-
-# An X server with a window manager (title bars, so the progress dialog shows
-# the file's name), no desktop theme, the Fusion style. Only the picture
-# program runs under the preload, not the X server or the window manager.
-"$root/tools/private-settings.sh" env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
-  QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion xvfb-run -a -s "-screen 0 1024x768x24" "$root/tools/with-window-manager.sh" \
-  env LD_PRELOAD="$preload" "$build/bin/send_pictures" "$images/progress.png" "$images/progress-paused.png" \
-  "$images/failure.png"
+run_picture_program send_pictures "$images/progress.png" "$images/progress-paused.png" "$images/failure.png"
 echo "wrote $images/progress.png, $images/progress-paused.png and $images/failure.png"

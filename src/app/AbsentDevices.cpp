@@ -12,6 +12,7 @@
 #include "KnownUSBDevices.h"
 #include "MacMemory.h"
 #include "Menus.h"
+#include "PortItemText.h"
 #include "SerialTypes.h"
 #include "SimpleApp.h"
 #include "TextUtils.h"
@@ -63,7 +64,9 @@ bool AppendItem(SInt16 menuID, SInt16 index, ConstStr255Param text) {
 void SimpleApp::ListAbsentSerialPort(const SerialPortNameRecord& port) {
   const SInt16 index = AppendEntry(&serialPorts, &port, sizeof(SerialPortNameRecord));
   if (index < 0) return;
-  if (!AppendItem(kSerialPortMenuID, index, port.ttyName)) {
+  Str255 itemText;
+  PortItemText(port, itemText);
+  if (!AppendItem(kSerialPortMenuID, index, itemText)) {
     DropLastEntry(&serialPorts, sizeof(SerialPortNameRecord), 0);
     return;
   }

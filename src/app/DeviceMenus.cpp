@@ -7,6 +7,7 @@
 #include "KnownUSBDevices.h"
 #include "MacMemory.h"
 #include "Menus.h"
+#include "PortItemText.h"
 #include "SerialTypes.h"
 #include "TextUtils.h"
 #include "USBTypes.h"
@@ -33,7 +34,8 @@ constexpr PascalLiteral kDevicePlaceholder("Unknown Device");
 }  // namespace
 
 // Each item is appended with a fixed placeholder and then given the port's
-// name literally, so ';' or '(' in a name stay text.
+// name literally, so ';' or '(' in a name stay text; controls and
+// bidirectional marks in it are written out (PortItemText).
 void SimpleApp::InstallSerialPortMenu(SInt16 count) {
   if (count <= 0 || serialPorts == nullptr) {
     if (serialPorts != nullptr) {
@@ -52,7 +54,9 @@ void SimpleApp::InstallSerialPortMenu(SInt16 count) {
   const SerialPortNameRecord* ports = reinterpret_cast<const SerialPortNameRecord*>(*serialPorts);
   for (SInt16 i = 0; i < count; ++i) {
     AppendMenu(portMenu, kPortPlaceholder.text);
-    SetMenuItemText(portMenu, CountMenuItems(portMenu), ports[i].ttyName);
+    Str255 itemText;
+    PortItemText(ports[i], itemText);
+    SetMenuItemText(portMenu, CountMenuItems(portMenu), itemText);
   }
   HUnlock(serialPorts);
   if (count > 0) currentSerialPort = 0;

@@ -5,6 +5,7 @@
 
 #include "MacMemory.h"
 #include "Menus.h"
+#include "PortItemText.h"
 #include "SimpleApp.h"
 
 #include <cstdio>
@@ -17,9 +18,9 @@ void NameSerialPort(const SimpleApp& app, char* where, size_t size, const char* 
   if (Size((app.currentSerialPort + 1) * sizeof(SerialPortNameRecord)) > GetHandleSize(app.serialPorts)) return;
   HLock(app.serialPorts);
   const auto* port = reinterpret_cast<const SerialPortNameRecord*>(*app.serialPorts) + app.currentSerialPort;
-  // A Str63 holds at most 63 characters, whatever its length byte says.
-  int length = port->ttyName[0] > 63 ? 63 : port->ttyName[0];
-  std::snprintf(where, size, "%s %.*s", words, length, reinterpret_cast<const char*>(port->ttyName + 1));
+  Str255 shown;
+  PortItemText(*port, shown);
+  std::snprintf(where, size, "%s %.*s", words, int(shown[0]), reinterpret_cast<const char*>(shown + 1));
   HUnlock(app.serialPorts);
 }
 

@@ -11,6 +11,7 @@
 #include "KnownUSBDevices.h"
 #include "MacMemory.h"
 #include "Menus.h"
+#include "PortItemText.h"
 #include "SendFailureAlert.h"
 #include "SimpleApp.h"
 #include "TextUtils.h"
@@ -108,9 +109,10 @@ OSErr SimpleApp::DoSendAgainCommand() {
   if (found < 0) {
     // Named as it was: the port's name, the cutter's label.
     if (lastJobViaSerial) {
-      const int length = lastJobPort.ttyName[0] > 63 ? 63 : lastJobPort.ttyName[0];
-      std::snprintf(where, sizeof where, LocalizedText("JobWords", "Serial port %.*s"), length,
-                    reinterpret_cast<const char*>(lastJobPort.ttyName + 1));
+      Str255 shown;
+      PortItemText(lastJobPort, shown);
+      std::snprintf(where, sizeof where, LocalizedText("JobWords", "Serial port %.*s"), int(shown[0]),
+                    reinterpret_cast<const char*>(shown + 1));
     } else {
       char label[256];
       BuildUSBDeviceLabel(lastJobCutter, label);

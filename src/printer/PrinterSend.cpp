@@ -3,6 +3,7 @@
 
 #include "Discovery.h"
 
+#include "BusyNotice.h"
 #include "DeviceCatalog.h"
 #include "DeviceUri.h"
 #include "FailureText.h"
@@ -41,12 +42,8 @@ void WaitUnlessCancelled(std::chrono::milliseconds wait) {
 // Between the attempts to open a cutter another program holds: the reason
 // is shown from the first refusal on.
 void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
-  if (tCurrentEvents && tCurrentEvents->waiting) {
-    send::SendOutcome busy;
-    busy.stage = send::SendOutcome::Stage::kOpen;
-    busy.code = kIOReturnExclusiveAccess;
-    tCurrentEvents->waiting(true, send::DescribeOutcome(busy, tCurrentWhere, "The job"));
-  }
+  if (tCurrentEvents && tCurrentEvents->waiting)
+    tCurrentEvents->waiting(true, send::DescribeBusyCutter(tCurrentWhere, "The job"));
   WaitUnlessCancelled(std::chrono::milliseconds((std::uint64_t(numTicks) * 1000 + 59) / 60));
   if (finalTicks) *finalTicks = 0;
 }

@@ -4,6 +4,7 @@
 #include "LocalizedText.h"
 
 #include "LineSettings.h"
+#include "ShownText.h"
 
 #include <cstdio>
 #include <vector>
@@ -12,10 +13,21 @@ namespace send {
 namespace {
 
 // A persistent serial name is made of these (udev builds by-id names from
-// the adapter's strings with anything else replaced by '_').
+// the adapter's strings with anything else replaced by '_'), and of letters
+// beyond ASCII: udev keeps valid UTF-8, so "usb-Müller_…" is a by-id name.
 bool IsPortNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.' || c == ':' || c == '+' || c == '@' || c == ',' || c == '=';
+         c == '.' || c == ':' || c == '+' || c == '@' || c == ',' || c == '=' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A port name the URI may give: never one that would be another path (".",
+// "..", a slash) and, beyond ASCII, only whole UTF-8 characters that show as
+// themselves (no C1 control, no bidirectional mark, no broken sequence).
+bool IsPortName(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
+  for (char c : name)
+    if (!IsPortNameCharacter(c)) return false;
+  return ShownText(name) == name;
 }
 
 bool IsUnreserved(char c) {
@@ -38,20 +50,24 @@ int EscapedByte(std::string_view text, size_t at) {
   return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
-// Decodes %XX; refuses a broken escape and anything that decodes to a
-// control character, a slash or a byte outside ASCII.
+// Decodes %XX; refuses a broken escape, a byte outside printable ASCII
+// written as it is (a URI is ASCII: SerialUri escapes every other byte), and
+// anything that decodes to a control character, DEL or a slash. An escape
+// may stand for a byte beyond ASCII: IsPortName then asks for UTF-8.
 std::optional<std::string> DecodeSegment(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) return std::nullopt;
     if (c == '%') {
       const int escaped = EscapedByte(text, i);
       if (escaped < 0) return std::nullopt;
       c = static_cast<char>(escaped);
+      byte = static_cast<unsigned char>(escaped);
       i += 2;
     }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '/') return std::nullopt;
+    if (byte < 0x20 || byte == 0x7F || c == '/') return std::nullopt;
     out += c;
   }
   return out;
@@ -219,10 +235,7 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
       return std::nullopt;
     }
     auto name = DecodeSegment(segments[2]);
-    bool valid = name && !name->empty() && name->size() <= 200 && *name != "." && *name != "..";
-    if (valid)
-      for (char c : *name) valid = valid && IsPortNameCharacter(c);
-    if (!valid) {
+    if (!name || !IsPortName(*name)) {
       error = LocalizedText("Options", "invalid serial port name in the device URI");
       return std::nullopt;
     }

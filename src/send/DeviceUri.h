@@ -9,7 +9,8 @@
 //   socket://HOST[:PORT][?timeout=SECONDS]
 //
 // NAME is a serial port's persistent name (its /dev/serial/by-id entry) or
-// its kernel name (ttyUSB0); SERIAL is a cutter's serial number as the
+// its kernel name (ttyUSB0), each byte beyond ASCII as %XX (a by-id name
+// keeps the adapter's letters in UTF-8); SERIAL is a cutter's serial number as the
 // device gives it, each byte that is not unreserved as %XX; a cutter
 // without one is named by the USB port it is plugged into. A URI comes from
 // outside (the print server's configuration, a command line): parsing is

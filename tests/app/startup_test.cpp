@@ -2,6 +2,7 @@
 // Start-up: the state, the menu bar and the two list menus.
 #include "program.h"
 
+#include "JobWords.h"
 #include "Menus.h"
 #include "USBTypes.h"
 #include "emulated_serial.h"
@@ -241,6 +242,38 @@ TEST(ProgramStartUp, SerialPortsFoundAppearInThePortMenu) {
   ASSERT_TRUE(program.Run({Click(kSendMenuID)}));
   EXPECT_EQ(Checked(program.LastShown(), kSerialPortMenuID), std::vector<short>{1});
   EXPECT_TRUE(Enabled(program.LastShown(), kSendMenuID, kSendSerialItem));
+}
+
+// A port's name is not ours (the kernel's, or the saved settings'): a
+// control character would break the item, a bidirectional override would
+// reverse it. The item writes them out; the list entry, which opens
+// the port and is saved, keeps the name as it is.
+TEST(ProgramStartUp, ControlsAndOverridesInAPortNameAreWrittenOutInItsItemOnly) {
+  const std::string odd =
+      "ttyUSB\x1B[2J\x7F"
+      "9";
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, odd);
+
+  Program program;
+  SimpleApp& app = program.app();
+  ASSERT_NE(app.serialPorts, nullptr);
+  ASSERT_EQ(GetHandleSize(app.serialPorts), Size(sizeof(SerialPortNameRecord)));
+  const auto& entry = *reinterpret_cast<const SerialPortNameRecord*>(*app.serialPorts);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.ttyName + 1), entry.ttyName[0]), odd);
+  EXPECT_EQ(std::string(entry.calloutPath), "/dev/" + odd);
+  EXPECT_EQ(program.user().ItemTexts(kSerialPortMenuID), std::vector<std::string>{"ttyUSB\\x1B[2J\\x7F9"});
+  // The progress dialog, the alerts and the outcome name it as its item does.
+  char where[300];
+  NameJobDevice(app, true, where, sizeof where);
+  EXPECT_STREQ(where, "Serial port ttyUSB\\x1B[2J\\x7F9");
+
+  // A chosen port that is not attached, named by the saved settings, gets
+  // its item the same way.
+  app.ListAbsentSerialPort(
+      Port("gone\t\xE2\x80\xAE"
+           "1"));
+  EXPECT_EQ(program.user().ItemTexts(kSerialPortMenuID),
+            (std::vector<std::string>{"ttyUSB\\x1B[2J\\x7F9", "gone\\x09\\u202E1"}));
 }
 
 }  // namespace

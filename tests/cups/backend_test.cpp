@@ -156,6 +156,34 @@ TEST(Backend, DiscoveryWritesOutTheCuttersStringsAndTakesItsUriBack) {
     for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
+// udev keeps an adapter's letters beyond ASCII in the port's by-id name:
+// discovery names the port by it, escaped, and that URI is taken back and
+// reaches the port.
+TEST(Backend, DiscoveryNamesAPortByItsByIdNameBeyondAsciiAndTakesItsUriBack) {
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
+  ASSERT_TRUE(support::LinkSerialById("usb-M\xC3\xBCller_\xC3\x84tzer_\xE5\x88\x87-if00-port0", "ttyUSB0"));
+
+  const support::ChildRun discovery = support::RunChild({PLOTFEED_BACKEND});
+  ASSERT_TRUE(discovery.finished);
+  EXPECT_EQ(discovery.status, 0) << discovery.err;
+  const std::string uri =
+      "plotfeed:/serial/usb-M%C3%BCller_%C3%84tzer_%E5%88%87-if00-port0?baud=9600&parity=none&data-bits=8&stop-bits=1&"
+      "handshake=rtscts";
+  ASSERT_EQ(discovery.out.rfind("serial " + uri + " ", 0), 0u) << discovery.out;
+
+  const Bytes job = Pattern(3000);
+  Bytes received;
+  support::ChildOptions options;
+  options.onTurn = [&](pid_t) {
+    for (unsigned char byte : port.ReceiveAvailable()) received.push_back(byte);
+  };
+  const support::ChildRun run = RunBackend(uri, {"11", "dora", "sign", "1", "", WriteJob(job)}, options);
+  for (unsigned char byte : port.ReceiveAvailable()) received.push_back(byte);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(received == job) << received.size() << " bytes";
+}
+
 struct FailureCase {
   const char* name;
   std::string uri;
@@ -382,7 +410,7 @@ std::vector<long> sStatusLengthAtWait;
 void RecordingWait(UInt32, UInt32* finalTicks) {
   std::fflush(sStatusSeen);
   sStatusLengthAtWait.push_back(std::ftell(sStatusSeen));
-  backend::WaitForBusyCutter(0, finalTicks);
+  send::WaitForBusyCutter(0, finalTicks);
 }
 
 TEST(Backend, ABusyCutterIsNamedFromItsFirstBusyAnswer) {

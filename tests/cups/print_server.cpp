@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print_server.h"
 
+#include "free_port.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,21 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kCupsExec = "/usr/lib/cups/daemon/cups-exec";
-
-// A port on the loopback interface that nobody uses now.
-int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
 
 void WriteFile(const fs::path& path, const std::string& text, mode_t mode) {
   std::ofstream(path) << text;
@@ -113,7 +98,7 @@ PrintServer::PrintServer(const std::vector<std::string>& systemBackends) {
     chmod((dir / "bin/backend" / name).c_str(), 0700);
   }
 
-  port_ = FreeLoopbackPort();
+  port_ = support::FreeLoopbackPort();
   const std::string d = dir_;
   WriteFile(dir / "cups-files.conf",
             "ServerRoot " + d + "/root\nServerBin " + d + "/bin\nRequestRoot " + d + "/spool\nTempDir " + d +

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +103,11 @@ LauncherRun RunLauncher(const std::vector<std::string>& args, const LaunchOption
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.folder = FolderNamed(run.output);
   return run;
+}
+
+std::filesystem::path TestDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path();
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {

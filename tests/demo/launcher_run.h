@@ -32,6 +32,10 @@ struct LaunchOptions {
 // time limit, so a hang fails the test instead of stalling it.
 LauncherRun RunLauncher(const std::vector<std::string>& args, const LaunchOptions& options);
 
+// The test case's own temporary folder (TMPDIR, which the test runner makes
+// for each case), or the system's when there is none.
+std::filesystem::path TestDir();
+
 // The whole contents of a file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

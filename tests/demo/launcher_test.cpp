@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 using demo_test::LaunchOptions;
 using demo_test::ReadWholeFile;
 using demo_test::RunLauncher;
-
-fs::path TestDir() {
-  const char* tmp = std::getenv("TMPDIR");  // private to this test case
-  return tmp ? fs::path(tmp) : fs::temp_directory_path();
-}
+using demo_test::TestDir;
 
 std::string Contents(const fs::path& folder, const char* name) {
   return ReadWholeFile(folder / name).value_or("<missing>");

@@ -21,11 +21,7 @@ namespace fs = std::filesystem;
 using demo_test::LaunchOptions;
 using demo_test::ReadWholeFile;
 using demo_test::RunLauncher;
-
-fs::path TestDir() {
-  const char* tmp = std::getenv("TMPDIR");  // private to this test case
-  return tmp ? fs::path(tmp) : fs::temp_directory_path();
-}
+using demo_test::TestDir;
 
 // Every byte value, in an order that is not the plain count (XON, XOFF, CR
 // and LF all occur), so that any translation or loss on the way shows; each

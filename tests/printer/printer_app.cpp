@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer_app.h"
 
+#include "free_port.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,23 +34,9 @@ std::string TempDir() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "
 
 }  // namespace
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
 PrinterApp::PrinterApp(std::vector<std::string> args, std::string stateDir)
     : stateDir_(stateDir.empty() ? TempDir() + "/printer-state" : std::move(stateDir)) {
-  port_ = FreePort();
+  port_ = support::FreeLoopbackPort();
   static int runs = 0;
   ++runs;
   outFile_ = TempDir() + "/printer-" + std::to_string(runs) + ".out";

@@ -50,9 +50,6 @@ class PrinterApp {
   pid_t pid_ = -1;
 };
 
-// A port on 127.0.0.1 that nothing listens on now.
-int FreePort();
-
 // ipptool with `args` (its preload cleared: it talks to the program only).
 support::ChildRun Ipptool(const std::vector<std::string>& args);
 

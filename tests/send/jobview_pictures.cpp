@@ -8,16 +8,13 @@
 #include "Events.h"
 #include "Files.h"
 #include "SimpleApp.h"
-#include "emulated_usb.h"
+#include "desktop_pictures.h"
 #include "running_program.h"
-#include "testbed.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -62,25 +59,6 @@ std::string SignJob() {
   return job + "PU;SP0;";
 }
 
-QWidget* Shown(const QString& title) {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->windowTitle() == title && qobject_cast<QFileDialog*>(widget) == nullptr)
-      return widget;
-  return nullptr;
-}
-
-// The part of the desktop that shows the main window and `front`.
-bool SavePicture(QWidget& front, const char* file) {
-  QRect area = front.frameGeometry();
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->parentWidget() == nullptr) area |= widget->frameGeometry();
-  }
-  area.adjust(-24, -24, 24, 24);
-  area &= front.screen()->geometry();
-  const QPixmap picture = front.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-  return picture.save(QString::fromLocal8Bit(file));
-}
-
 // True once `widget` has been exposed for a moment (the X server shows what
 // Qt drew).
 bool Settled(QWidget* widget, Clock::time_point& seen) {
@@ -96,18 +74,9 @@ bool Settled(QWidget* widget, Clock::time_point& seen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s progress-drawing.png no-cutter-job.png chooser-preview.png\n", argv[0]);
-    return 2;
-  }
-  if (!support::InMockEnvironment()) {
-    std::fprintf(stderr, "%s: run under libumockdev-preload.so.0\n", argv[0]);
-    return 2;
-  }
+  if (!support::PicturesCanStart(argc, argv, 3, "progress-drawing.png no-cutter-job.png chooser-preview.png")) return 2;
   support::EmulatedUsb usb;
-  support::UsbDeviceModel roland = support::RolandCutter();
-  roland.productName = "Vinyl Cutter";
-  support::EmulatedCutter& cutter = usb.Add(roland);
+  support::EmulatedCutter& cutter = usb.Add(support::VinylCutter());
   cutter.SetLatency(25ms);
 
   char folder[] = "/tmp/plotfeed-pictures-XXXXXX";
@@ -120,17 +89,9 @@ int main(int argc, char** argv) {
 
   plotfeed::testing::RunningProgram program;
   SimpleApp* app = &program.app();
-  if (app->currentUSBDevice != 0) {
-    std::fprintf(stderr, "%s: the emulated cutter was not found\n", argv[0]);
-    return 1;
-  }
+  if (!support::ChoseTheCutter(*app, argv[0])) return 1;
   QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    std::fprintf(stderr, "%s: no pictures after 60 s\n", argv[0]);
-    std::_Exit(1);
-  });
-  watchdog.start(60000);
+  support::StartWatchdog(watchdog, 60s, argv[0]);
 
   auto ref = [](const std::string& path) {
     FSRef made{};
@@ -143,9 +104,9 @@ int main(int argc, char** argv) {
   const std::size_t total = (SignJob().size() + 255) / 256;
   QTimer progressWatch;
   QObject::connect(&progressWatch, &QTimer::timeout, [&] {
-    QWidget* dialog = Shown(QStringLiteral("shop-sign.plt"));
+    QWidget* dialog = support::ShownWindow(QStringLiteral("shop-sign.plt"));
     if (dialog == nullptr || progressSaved || cutter.Transfers().size() < total * 2 / 5) return;
-    progressSaved = SavePicture(*dialog, argv[1]);
+    progressSaved = support::SavePicture(*dialog, argv[1]);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
   });
   progressWatch.start(20);
@@ -161,7 +122,7 @@ int main(int argc, char** argv) {
   QObject::connect(&alertWatch, &QTimer::timeout, [&] {
     auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!Settled(alert, alertSeen) || alertSaved) return;
-    alertSaved = SavePicture(*alert, argv[2]);
+    alertSaved = support::SavePicture(*alert, argv[2]);
     QTest::keyClick(alert, Qt::Key_Return);
   });
   alertWatch.start(20);
@@ -187,7 +148,7 @@ int main(int argc, char** argv) {
       return;
     }
     if (Clock::now() - typedAt < 600ms) return;
-    chooserSaved = SavePicture(*chooser, argv[3]);
+    chooserSaved = support::SavePicture(*chooser, argv[3]);
     chooser->reject();
   });
   chooserWatch.start(20);

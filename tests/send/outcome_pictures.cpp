@@ -11,25 +11,19 @@
 // person would; everything else is the program as shipped.
 #include "Events.h"
 #include "SimpleApp.h"
-#include "running_program.h"
+#include "desktop_pictures.h"
 #include "emulated_serial.h"
-#include "emulated_usb.h"
-#include "testbed.h"
+#include "running_program.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -37,67 +31,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A plausible cutter job: HP-GL strokes, about 24 KB.
-std::string WriteJob() {
-  char folder[] = "/tmp/plotfeed-pictures-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return {};
-  const std::string path = std::string(folder) + "/sign-vinyl.plt";
-  std::ofstream out(path, std::ios::binary);
-  out << "IN;SP1;VS20;";
-  for (int i = 0; out.tellp() < 24 * 1024; ++i)
-    out << "PU" << (i * 37) % 4000 << ',' << (i * 53) % 3000 << ";PD" << (i * 41) % 4000 << ',' << (i * 29) % 3000
-        << ';';
-  out << "PU0,0;SP0;";
-  return out ? path : std::string();
-}
-
-// The chooser is ours once it has been on the screen for a moment: pick the
-// job and open it, again a second later should the first answer have come
-// too early.
-bool AnswerChooser(const std::string& path) {
-  static Clock::time_point due;
-  auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-  if (chooser == nullptr || !chooser->isVisible()) {
-    due = {};
-    return false;
-  }
-  const auto now = Clock::now();
-  if (due == Clock::time_point{}) due = now + 300ms;
-  if (now < due) return true;
-  due = now + 1s;
-  if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-    name->setText(QString::fromStdString(path));
-  else
-    chooser->selectFile(QString::fromStdString(path));
-  QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-  return true;
-}
-
-QWidget* ProgressDialogWidget() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->windowTitle() == QStringLiteral("sign-vinyl.plt") &&
-        qobject_cast<QFileDialog*>(widget) == nullptr)
-      return widget;
-  }
-  return nullptr;
-}
+QWidget* ProgressDialogWidget() { return support::ShownWindow(QStringLiteral("sign-vinyl.plt")); }
 
 bool ShowsLabel(QWidget& window, const QString& start) {
   for (QLabel* label : window.findChildren<QLabel*>())
     if (label->text().startsWith(start)) return true;
   return false;
-}
-
-// The part of the desktop that shows the main window and `front`.
-bool SavePicture(QWidget& front, const char* file) {
-  QRect area = front.frameGeometry();
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->parentWidget() == nullptr) area |= widget->frameGeometry();
-  }
-  area.adjust(-24, -24, 24, 24);
-  area &= front.screen()->geometry();
-  const QPixmap picture = front.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-  return picture.save(QString::fromLocal8Bit(file));
 }
 
 // Takes `file` once `ready` has held for a moment (the X server shows what
@@ -120,21 +59,13 @@ class Snapshot {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s busy-wait.png progress-time.png progress-serial.png outcome.png\n", argv[0]);
+  if (!support::PicturesCanStart(argc, argv, 4, "busy-wait.png progress-time.png progress-serial.png outcome.png"))
     return 2;
-  }
-  if (!support::InMockEnvironment()) {
-    std::fprintf(stderr, "%s: run under libumockdev-preload.so.0\n", argv[0]);
-    return 2;
-  }
   support::EmulatedUsb usb;
-  support::UsbDeviceModel roland = support::RolandCutter();
-  roland.productName = "Vinyl Cutter";
-  support::EmulatedCutter& cutter = usb.Add(roland);
+  support::EmulatedCutter& cutter = usb.Add(support::VinylCutter());
   support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
 
-  const std::string job = WriteJob();
+  const std::string job = support::WriteSignVinylJob();
   if (job.empty()) {
     std::fprintf(stderr, "%s: cannot write the job file\n", argv[0]);
     return 1;
@@ -142,18 +73,9 @@ int main(int argc, char** argv) {
 
   plotfeed::testing::RunningProgram program;
   SimpleApp* app = &program.app();
-  if (app->currentUSBDevice != 0) {
-    std::fprintf(stderr, "%s: the emulated cutter was not found\n", argv[0]);
-    return 1;
-  }
-
+  if (!support::ChoseTheCutter(*app, argv[0])) return 1;
   QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    std::fprintf(stderr, "%s: no pictures after 90 s\n", argv[0]);
-    std::_Exit(1);
-  });
-  watchdog.start(90000);
+  support::StartWatchdog(watchdog, 90s, argv[0]);
 
   // 1. The cutter is held by another program: the attempts are counted.
   cutter.RefuseClaimsAsBusy(true);
@@ -161,11 +83,11 @@ int main(int argc, char** argv) {
   Snapshot busyShot;
   QTimer busyWatch;
   QObject::connect(&busyWatch, &QTimer::timeout, [&] {
-    if (AnswerChooser(job)) return;
+    if (support::AnswerChooser(job)) return;
     QWidget* dialog = ProgressDialogWidget();
     if (dialog == nullptr || busySaved) return;
     if (!busyShot.Due(ShowsLabel(*dialog, QStringLiteral("USB cutter Roland-Vinyl Cutter is in use")))) return;
-    busySaved = SavePicture(*dialog, argv[1]);
+    busySaved = support::SavePicture(*dialog, argv[1]);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
   });
   busyWatch.start(20);
@@ -180,11 +102,11 @@ int main(int argc, char** argv) {
   Snapshot serialShot;
   QTimer serialWatch;
   QObject::connect(&serialWatch, &QTimer::timeout, [&] {
-    if (AnswerChooser(job)) return;
+    if (support::AnswerChooser(job)) return;
     QWidget* dialog = ProgressDialogWidget();
     if (dialog == nullptr || serialSaved) return;
     if (!serialShot.Due(ShowsLabel(*dialog, QStringLiteral("960 bytes/s")))) return;
-    serialSaved = SavePicture(*dialog, argv[3]);
+    serialSaved = support::SavePicture(*dialog, argv[3]);
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
   });
   serialWatch.start(20);
@@ -199,12 +121,12 @@ int main(int argc, char** argv) {
   Snapshot progressShot;
   QTimer progressWatch;
   QObject::connect(&progressWatch, &QTimer::timeout, [&] {
-    if (AnswerChooser(job)) return;
+    if (support::AnswerChooser(job)) return;
     QWidget* dialog = ProgressDialogWidget();
     if (dialog == nullptr || progressSaved) return;
     if (!progressShot.Due(ShowsLabel(*dialog, QStringLiteral("6.")) || ShowsLabel(*dialog, QStringLiteral("5."))))
       return;
-    progressSaved = SavePicture(*dialog, argv[2]);
+    progressSaved = support::SavePicture(*dialog, argv[2]);
   });
   progressWatch.start(20);
   app->DoSendCommand(false);
@@ -219,7 +141,7 @@ int main(int argc, char** argv) {
   if (main != nullptr) {
     const auto until = Clock::now() + 500ms;
     while (Clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    outcomeSaved = SavePicture(*main, argv[4]);
+    outcomeSaved = support::SavePicture(*main, argv[4]);
   }
 
   if (!busySaved) std::fprintf(stderr, "%s: no picture of the busy wait\n", argv[0]);

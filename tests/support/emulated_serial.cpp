@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <stdexcept>
 #include <thread>
@@ -234,6 +235,17 @@ bool EmulatedSerialPort::WaitForOpenCount(int count, std::chrono::milliseconds t
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool LinkSerialById(const std::string& id, const std::string& kernelName) {
+  gchar* root = umockdev_testbed_get_root_dir(Testbed());  // ours to free
+  const std::string folder = std::string(root) + "/dev/serial/by-id";
+  g_free(root);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string link = folder + "/" + id;
+  unlink(link.c_str());
+  return symlink(("../../" + kernelName).c_str(), link.c_str()) == 0;
 }
 
 }  // namespace support

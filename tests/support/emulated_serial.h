@@ -98,4 +98,9 @@ class EmulatedSerialPort {
   HandlerState* state_;  // owned by the handler's signal connections
 };
 
+// Links the port `kernelName` under /dev/serial/by-id/`id` in the testbed,
+// as udev names a port for good, whatever its kernel name at each plug.
+// Replaces a link of that name; false when it could not be made.
+bool LinkSerialById(const std::string& id, const std::string& kernelName);
+
 }  // namespace support

@@ -3,6 +3,7 @@
 // log (often read on a terminal, through journalctl) and its reasons show
 // each name with its controls written out, and the job itself is sent and
 // moved under its real name.
+#include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "watch_fixture.h"
 
@@ -86,6 +87,40 @@ TEST(WatchNames, TheLogAndTheReasonsWriteOutWhatANameCouldSteer) {
   EXPECT_EQ(ReadText(folder + "/failed/" + empty + ".reason"),
             "File \xE2\x80\x9C"
             "f-empty\\x1B[2J.plt\xE2\x80\x9D is empty: nothing was sent.\n");
+}
+
+// The folder and the port are named by whoever set the watch up, and the
+// log is read on a terminal all the same: the "watching" line writes their
+// controls and overrides out, while the watch uses them as they are.
+TEST(WatchNames, TheWatchingLineWritesOutTheFolderAndThePortItNames) {
+  const std::string portName =
+      "ttyUSB\x1B[2J\x7F"
+      "4";
+  support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, portName);
+  const std::string folderName =
+      "hot\x1B]0;owned\x07\xE2\x80\xAE"
+      "dir";
+  const std::string folder = MakeFolder(folderName);
+  const Bytes job = JobBytes(512, 1);
+  WriteFile(folder + "/job.plt", job);
+
+  Watch watch({"--watch", folder, portName}, folder);
+  ASSERT_TRUE(watch.WaitUntilWatching());
+  std::vector<unsigned char> got;
+  const bool sent = WaitUntil([&] {
+    for (unsigned char byte : port.ReceiveAvailable()) got.push_back(byte);
+    return got.size() >= job.size() && Names(folder + "/sent").size() == 1;
+  });
+  const support::ChildRun run = watch.Stop(SIGTERM);
+  ASSERT_TRUE(sent) << run.out << run.err;
+  EXPECT_TRUE(got == std::vector<unsigned char>(job.begin(), job.end()));
+
+  const std::vector<std::string> watching = LinesWith(run.out, "watching");
+  ASSERT_EQ(watching.size(), 1u) << run.out;
+  const std::string shownFolder =
+      folder.substr(0, folder.size() - folderName.size()) + "hot\\x1B]0;owned\\x07\\u202Edir";
+  EXPECT_TRUE(watching[0].ends_with(" watching " + shownFolder + " for ttyUSB\\x1B[2J\\x7F4")) << watching[0];
+  EXPECT_FALSE(HasRawControl(run.out)) << run.out;
 }
 
 }  // namespace

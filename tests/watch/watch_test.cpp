@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -277,17 +276,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The device away -----------------------------------------------------------
 
-// The port as udev names it for good (/dev/serial/by-id), whatever the
-// kernel name it gets at each plug.
-void LinkById(const std::string& id, const std::string& kernelName) {
-  gchar* root = umockdev_testbed_get_root_dir(support::Testbed());
-  const std::string folder = std::string(root) + "/dev/serial/by-id";
-  g_free(root);
-  std::filesystem::create_directories(folder);
-  unlink((folder + "/" + id).c_str());
-  ASSERT_EQ(symlink(("../../" + kernelName).c_str(), (folder + "/" + id).c_str()), 0);
-}
-
 std::vector<unsigned char> Received(support::EmulatedSerialPort& port, size_t count) {
   std::vector<unsigned char> got;
   WaitUntil([&] {
@@ -300,7 +288,7 @@ std::vector<unsigned char> Received(support::EmulatedSerialPort& port, size_t co
 TEST(WatchDeviceAway, AnUnpluggedPortIsWaitedForAndTheJobGoesWhenItIsBack) {
   const std::string id = "usb-Shop_Cutter_A600-if00-port0";
   auto port = std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB0");
-  LinkById(id, "ttyUSB0");
+  ASSERT_TRUE(support::LinkSerialById(id, "ttyUSB0"));
   const std::string folder = MakeFolder("hot");
   const std::string target = "plotfeed:/serial/" + id + "?baud=115200";
   Watch watch({"--watch", folder, target}, folder);
@@ -318,7 +306,7 @@ TEST(WatchDeviceAway, AnUnpluggedPortIsWaitedForAndTheJobGoesWhenItIsBack) {
 
   // Back, under another kernel name.
   port = std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB1");
-  LinkById(id, "ttyUSB1");
+  ASSERT_TRUE(support::LinkSerialById(id, "ttyUSB1"));
   EXPECT_TRUE(Received(*port, second.size()) == std::vector<unsigned char>(second.begin(), second.end()));
   ASSERT_TRUE(WaitUntil([&] { return Has(folder + "/sent", "second.plt"); }));
   const support::ChildRun run = watch.Stop(SIGTERM);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackendJob.h"
 
+#include "BusyNotice.h"
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
@@ -87,18 +88,6 @@ std::string WhereFromAddress(const send::DeviceAddress& address) {
                                     : " with serial number " + ShownText(address.usbSerial));
 }
 
-// What the running job does when the cutter answers busy between two open
-// attempts; set only while the job opens a cutter.
-std::function<void()>* sBusyNotice = nullptr;
-
-class BusyNoticeScope {
- public:
-  explicit BusyNoticeScope(std::function<void()>& notice) { sBusyNotice = &notice; }
-  ~BusyNoticeScope() { sBusyNotice = nullptr; }
-  BusyNoticeScope(const BusyNoticeScope&) = delete;
-  BusyNoticeScope& operator=(const BusyNoticeScope&) = delete;
-};
-
 std::optional<int> ParseCopies(const std::string& text) {
   int copies = 0;
   const char* end = text.data() + text.size();
@@ -108,11 +97,6 @@ std::optional<int> ParseCopies(const std::string& text) {
 }
 
 }  // namespace
-
-void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
-  if (sBusyNotice && *sBusyNotice) (*sBusyNotice)();
-  send::DelayUnlessCancelled(numTicks, finalTicks);
-}
 
 int ExitStatusAfter(const send::SendOutcome& outcome) {
   using Stage = send::SendOutcome::Stage;
@@ -227,13 +211,8 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
       hooks.usbOpen = &busyOpen;
       // The open tries a busy cutter a few times before it gives up: the
       // queue says why from the first busy answer on.
-      std::function<void()> busyNotice = [&] {
-        send::SendOutcome busy;
-        busy.stage = send::SendOutcome::Stage::kOpen;
-        busy.code = kIOReturnExclusiveAccess;
-        showWaiting(send::DescribeOutcome(busy, where, "The job"));
-      };
-      const BusyNoticeScope notices(busyNotice);
+      std::function<void()> busyNotice = [&] { showWaiting(send::DescribeBusyCutter(where, "The job")); };
+      const send::BusyNoticeScope notices(busyNotice);
       send::SendOutcome result = send::SendToDevice(*device, line, job, hooks);
       if (result.stage == send::SendOutcome::Stage::kDone) {
         progress.Update(result.sent);

@@ -6,6 +6,7 @@
 // goes once). The exit status tells the server what to do next.
 #pragma once
 
+#include "BusyNotice.h"
 #include "DeviceUri.h"
 #include "SendLoop.h"
 #include "StatusLines.h"
@@ -25,18 +26,14 @@ enum ExitStatus : int {
   kBackendRetry = 6,   // keep the job and try it again later
 };
 
-// The wait between the attempts to open a busy cutter: tells the server why
-// the job waits, from the first busy answer on, then waits as
-// send::DelayUnlessCancelled does.
-void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks);
-
 struct JobTimings {
   // How often the backend looks again for a cutter that is absent or busy,
   // and for how long in all before it leaves the job to the server's retry.
   std::chrono::milliseconds retryInterval = std::chrono::seconds(2);
   std::chrono::milliseconds waitForDevice = std::chrono::minutes(5);
-  // The wait between the attempts to open a busy cutter.
-  void (*busyWait)(UInt32 numTicks, UInt32* finalTicks) = &WaitForBusyCutter;
+  // The wait between the attempts to open a busy cutter: it tells the
+  // server why the job waits, from the first busy answer on.
+  void (*busyWait)(UInt32 numTicks, UInt32* finalTicks) = &send::WaitForBusyCutter;
 };
 
 // True when the open failure `code` is one that goes away by itself (the

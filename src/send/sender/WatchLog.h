@@ -15,7 +15,8 @@
 // it took, and the name last. The name is written as ShownText writes it
 // (controls, bytes that are not UTF-8 and bidirectional controls as \xHH
 // or \uHHHH), so that no name can break a line, steer the terminal or
-// reorder what is read. A line "journal: ..." says what stood under the old
+// reorder what is read; so are the folder and the device in the "watching",
+// "waiting" and "ready" lines. A line "journal: ..." says what stood under the old
 // journal's name.
 #pragma once
 

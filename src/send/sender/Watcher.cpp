@@ -3,6 +3,7 @@
 
 #include "LocalizedText.h"
 
+#include "BusyNotice.h"
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
@@ -107,25 +108,7 @@ bool CanMoveOut(int folder, const struct stat& job) {
   return !(info.st_mode & S_ISVTX) || job.st_uid == self || info.st_uid == self || self == 0;
 }
 
-// What the running watch does when a busy cutter refuses an open attempt;
-// set only while a job opens a cutter. The open's retry wait has no room
-// for it otherwise.
-std::function<void()>* sBusyNotice = nullptr;
-
-void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
-  if (sBusyNotice && *sBusyNotice) (*sBusyNotice)();
-  send::DelayUnlessCancelled(numTicks, finalTicks);
-}
-
-const USBOpenBehaviour kBusyCutterOpen = {&WaitForBusyCutter, send::kUSBOpenUntilCancelled.cancelled};
-
-class BusyNoticeScope {
- public:
-  explicit BusyNoticeScope(std::function<void()>& notice) { sBusyNotice = &notice; }
-  ~BusyNoticeScope() { sBusyNotice = nullptr; }
-  BusyNoticeScope(const BusyNoticeScope&) = delete;
-  BusyNoticeScope& operator=(const BusyNoticeScope&) = delete;
-};
+const USBOpenBehaviour kBusyCutterOpen = {&send::WaitForBusyCutter, send::kUSBOpenUntilCancelled.cancelled};
 
 // The device TARGET names, looked up again whenever it is not at hand.
 class Target {
@@ -173,6 +156,8 @@ class Target {
   void Forget() { found_.reset(); }
 
   const std::string& text() const { return text_; }
+  // TARGET as the log shows it (ShownText): a line of its own, whatever it holds.
+  std::string shown() const { return PrintableName(text_); }
   const SerialPortInfoRecord& line() const { return line_; }
   bool hasLineOptions() const { return hasLineOptions_; }
 
@@ -214,7 +199,7 @@ class Watcher {
 void Watcher::Waiting(const std::string& why) {
   if (waiting_) return;
   waiting_ = true;
-  log_.Say(LocalizedText("Watcher", "waiting ") + target_.text() + ": " + why);
+  log_.Say(LocalizedText("Watcher", "waiting ") + target_.shown() + ": " + why);
 }
 
 // Moves the job out of the folder: into sent/, or into failed/ beside its
@@ -376,22 +361,17 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
     journalFailed = !journal_.Write({JournalEntry::State::kSending, job}, error);
     if (waiting_ && !journalFailed) {
       waiting_ = false;
-      log_.Say(LocalizedText("Watcher", "ready ") + target_.text());
+      log_.Say(LocalizedText("Watcher", "ready ") + target_.shown());
     }
   };
   // A busy cutter is tried again after a wait that a stop ends; the log
   // says so at its first refusal.
   hooks.usbOpen = &kBusyCutterOpen;
-  std::function<void()> busyNotice = [&] {
-    send::SendOutcome busy;
-    busy.stage = send::SendOutcome::Stage::kOpen;
-    busy.code = kIOReturnExclusiveAccess;
-    Waiting(send::DescribeOutcome(busy, where, JobWords(name)));
-  };
+  std::function<void()> busyNotice = [&] { Waiting(send::DescribeBusyCutter(where, JobWords(name))); };
   const auto started = Clock::now();
   send::SendOutcome outcome;
   {
-    const BusyNoticeScope notices(busyNotice);
+    const send::BusyNoticeScope notices(busyNotice);
     outcome = send::SendToDevice(*device, target_.line(), input, hooks);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -476,7 +456,8 @@ Watcher::Step Watcher::SendFront(const ReadyJob& ready) {
 int Watcher::Run() {
   if (!Recover()) return kExitFailed;
   folder_.Scan();
-  log_.Say(LocalizedText("Watcher", "watching ") + folder_.path() + LocalizedText("Watcher", " for ") + target_.text());
+  log_.Say(LocalizedText("Watcher", "watching ") + PrintableName(folder_.path()) + LocalizedText("Watcher", " for ") +
+           target_.shown());
   std::string error;
   for (;;) {
     if (send::CancelRequested()) break;
