@@ -2,6 +2,490 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>Backend</name>
+    <message>
+        <source>%llu bytes</source>
+        <translation>%llu Bytes</translation>
+    </message>
+    <message>
+        <source>%.1f KiB</source>
+        <translation>%.1f KiB</translation>
+    </message>
+    <message>
+        <source>Sent %s of %s (%d%%)</source>
+        <translation>%s von %s gesendet (%d%%)</translation>
+    </message>
+    <message>
+        <source>Sent %s</source>
+        <translation>%s gesendet</translation>
+    </message>
+    <message>
+        <source>Serial port %s</source>
+        <translation>Serielle Schnittstelle %s</translation>
+    </message>
+    <message>
+        <source>USB cutter %s on USB port %s</source>
+        <translation>USB-Schneideplotter %s am USB-Anschluss %s</translation>
+    </message>
+    <message>
+        <source>USB cutter %s with serial number %s</source>
+        <translation>USB-Schneideplotter %s mit der Seriennummer %s</translation>
+    </message>
+    <message>
+        <source>Usage: plotfeed job-id user title copies options [file]
+</source>
+        <translation>Aufruf: plotfeed Auftragsnummer Benutzer Titel Kopien Optionen [Datei]
+</translation>
+    </message>
+    <message>
+        <source>No device URI: DEVICE_URI is not set</source>
+        <translation>Keine Geräte-URI: DEVICE_URI ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>Bad device URI: %s</source>
+        <translation>Ungültige Geräte-URI: %s</translation>
+    </message>
+    <message>
+        <source>Bad number of copies &quot;%s&quot;</source>
+        <translation>Ungültige Anzahl Kopien „%s“</translation>
+    </message>
+    <message>
+        <source>Cannot open the job&apos;s file: %s</source>
+        <translation>Die Datei des Auftrags kann nicht geöffnet werden: %s</translation>
+    </message>
+    <message>
+        <source>The job</source>
+        <translation>Der Auftrag</translation>
+    </message>
+    <message>
+        <source> Nothing was sent.</source>
+        <translation> Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The job comes on standard input: sending one copy</source>
+        <translation>Der Auftrag kommt über die Standardeingabe: Es wird ein Exemplar gesendet</translation>
+    </message>
+    <message>
+        <source>Waiting for the cutter: </source>
+        <translation>Warten auf den Schneideplotter: </translation>
+    </message>
+    <message>
+        <source>The device URI names no single cutter: </source>
+        <translation>Die Geräte-URI nennt keinen einzelnen Schneideplotter: </translation>
+    </message>
+    <message>
+        <source> is not attached.</source>
+        <translation> ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Sending the job to </source>
+        <translation>Der Auftrag wird gesendet an </translation>
+    </message>
+    <message>
+        <source>Still waiting for the cutter: %s The job stays queued and is tried again later.</source>
+        <translation>Es wird noch immer auf den Schneideplotter gewartet: %s Der Auftrag bleibt in der Warteschlange und wird später erneut versucht.</translation>
+    </message>
+    <message>
+        <source>Job cancelled; the cutter is ready for the next job</source>
+        <translation>Auftrag abgebrochen; der Schneideplotter ist bereit für den nächsten Auftrag</translation>
+    </message>
+    <message>
+        <source>Job sent: %s</source>
+        <translation>Auftrag gesendet: %s</translation>
+    </message>
+    <message>
+        <source>The job failed after %s%s: %s The cutter may hold part of it: the queue is stopped until the cutter is cleared and the queue is enabled again.</source>
+        <translation>Der Auftrag ist nach %s%s gescheitert: %s Der Schneideplotter kann einen Teil davon enthalten: Die Warteschlange ist angehalten, bis der Schneideplotter geleert und die Warteschlange wieder freigegeben ist.</translation>
+    </message>
+    <message>
+        <source>The job failed before any of it was sent: </source>
+        <translation>Der Auftrag ist gescheitert, bevor etwas davon gesendet wurde: </translation>
+    </message>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>No job: standard input is closed</source>
+        <translation>Kein Auftrag: Die Standardeingabe ist geschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>CutterAccess</name>
+    <message>
+        <source>Login of &quot;%s&quot; refused.</source>
+        <translation>Anmeldung von „%s“ abgewiesen.</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is not in the group &quot;%s&quot;.</source>
+        <translation>„%s“ ist nicht in der Gruppe „%s“.</translation>
+    </message>
+</context>
+<context>
+    <name>CutterDevices</name>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>USB cutter</source>
+        <translation>USB-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>Network cutter </source>
+        <translation>Netzwerk-Schneideplotter </translation>
+    </message>
+</context>
+<context>
+    <name>CutterFormats</name>
+    <message>
+        <source>Refused a job of format %s: not a cutter&apos;s language.</source>
+        <translation>Einen Auftrag im Format %s abgelehnt: keine Sprache eines Schneideplotters.</translation>
+    </message>
+    <message>
+        <source>A cutter cuts paths, not pictures: send the job as HP-GL or GP-GL (a PDF, PostScript, raster, image or other document is not sent to the cutter).</source>
+        <translation>Ein Schneideplotter schneidet Pfade, keine Bilder: Senden Sie den Auftrag als HP-GL oder GP-GL (ein PDF-, PostScript-, Raster-, Bild- oder anderes Dokument wird nicht an den Schneideplotter gesendet).</translation>
+    </message>
+</context>
+<context>
+    <name>CutterJobs</name>
+    <message>
+        <source>%llu bytes</source>
+        <translation>%llu Bytes</translation>
+    </message>
+    <message>
+        <source>Waiting for the cutter: </source>
+        <translation>Warten auf den Schneideplotter: </translation>
+    </message>
+    <message>
+        <source>Sending the job to the cutter.</source>
+        <translation>Der Auftrag wird an den Schneideplotter gesendet.</translation>
+    </message>
+    <message>
+        <source>Network cutter </source>
+        <translation>Netzwerk-Schneideplotter </translation>
+    </message>
+    <message>
+        <source> of </source>
+        <translation> von </translation>
+    </message>
+    <message>
+        <source>Sent whole: </source>
+        <translation>Vollständig gesendet: </translation>
+    </message>
+    <message>
+        <source>Cancelled after </source>
+        <translation>Abgebrochen, nachdem </translation>
+    </message>
+    <message>
+        <source> reached the cutter.</source>
+        <translation> den Schneideplotter erreicht hatten.</translation>
+    </message>
+    <message>
+        <source>Not sent: </source>
+        <translation>Nicht gesendet: </translation>
+    </message>
+    <message>
+        <source> Nothing reached the cutter.</source>
+        <translation> Nichts hat den Schneideplotter erreicht.</translation>
+    </message>
+    <message>
+        <source>The job failed after </source>
+        <translation>Der Auftrag ist gescheitert, nachdem </translation>
+    </message>
+    <message>
+        <source> reached the cutter: </source>
+        <translation> den Schneideplotter erreicht hatten: </translation>
+    </message>
+    <message>
+        <source> The cutter may hold part of the job: the printer is paused until the cutter is cleared and the printer is resumed.</source>
+        <translation> Der Schneideplotter kann einen Teil des Auftrags enthalten: Der Drucker ist angehalten, bis der Schneideplotter geleert und der Drucker fortgesetzt ist.</translation>
+    </message>
+    <message>
+        <source>Bad device URI: %s</source>
+        <translation>Ungültige Geräte-URI: %s</translation>
+    </message>
+    <message>
+        <source>Jobs go to a cutter through the send loop only.</source>
+        <translation>Aufträge gehen nur über die Sendeschleife an einen Schneideplotter.</translation>
+    </message>
+    <message>
+        <source>Cannot make a printer &quot;%s&quot; for %s.</source>
+        <translation>Kann keinen Drucker „%s“ für %s anlegen.</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%s&quot; for %s.</source>
+        <translation>Drucker „%s“ für %s.</translation>
+    </message>
+    <message>
+        <source>The cutter is not attached.</source>
+        <translation>Der Schneideplotter ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The serial port is not attached.</source>
+        <translation>Die serielle Schnittstelle ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The device is attached again.</source>
+        <translation>Das Gerät ist wieder angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The job</source>
+        <translation>Der Auftrag</translation>
+    </message>
+    <message>
+        <source>Serial port </source>
+        <translation>Serielle Schnittstelle </translation>
+    </message>
+    <message>
+        <source>USB cutter </source>
+        <translation>USB-Schneideplotter </translation>
+    </message>
+    <message>
+        <source> on USB port </source>
+        <translation> am USB-Anschluss </translation>
+    </message>
+    <message>
+        <source> with serial number </source>
+        <translation> mit der Seriennummer </translation>
+    </message>
+    <message>
+        <source>The job was cancelled.</source>
+        <translation>Der Auftrag wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The job was cancelled before it started.</source>
+        <translation>Der Auftrag wurde abgebrochen, bevor er begann.</translation>
+    </message>
+    <message>
+        <source>not reachable.</source>
+        <translation>nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Bad device URI: </source>
+        <translation>Ungültige Geräte-URI: </translation>
+    </message>
+    <message>
+        <source>Cannot open the job&apos;s file: </source>
+        <translation>Die Datei des Auftrags kann nicht geöffnet werden: </translation>
+    </message>
+    <message>
+        <source> is not attached.</source>
+        <translation> ist nicht angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The job&apos;s file changed while it was sent.</source>
+        <translation>Die Datei des Auftrags hat sich beim Senden geändert.</translation>
+    </message>
+    <message>
+        <source>The job could not be read: </source>
+        <translation>Der Auftrag konnte nicht gelesen werden: </translation>
+    </message>
+    <message>
+        <source>: the connection failed while the job was sent.</source>
+        <translation>: Die Verbindung ist beim Senden des Auftrags abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Stopping on signal %d.</source>
+        <translation>Wird wegen Signal %d beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>CuttersPage</name>
+    <message>
+        <source>idle</source>
+        <translation>bereit</translation>
+    </message>
+    <message>
+        <source>sending a job</source>
+        <translation>sendet einen Auftrag</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>pending</source>
+        <translation>wartend</translation>
+    </message>
+    <message>
+        <source>held</source>
+        <translation>zurückgehalten</translation>
+    </message>
+    <message>
+        <source>sending</source>
+        <translation>wird gesendet</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>gestoppt</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>aborted</source>
+        <translation>gescheitert</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>fertig</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation>andere</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>State: </source>
+        <translation>Zustand: </translation>
+    </message>
+    <message>
+        <source>. Reasons: </source>
+        <translation>. Gründe: </translation>
+    </message>
+    <message>
+        <source>Device: </source>
+        <translation>Gerät: </translation>
+    </message>
+    <message>
+        <source>Job</source>
+        <translation>Auftrag</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Cutters</source>
+        <translation>Schneideplotter</translation>
+    </message>
+    <message>
+        <source>Send a job file</source>
+        <translation>Eine Auftragsdatei senden</translation>
+    </message>
+    <message>
+        <source>Printer: </source>
+        <translation>Drucker: </translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>HP-GL or GP-GL, sent byte for byte.</source>
+        <translation>HP-GL oder GP-GL, Byte für Byte gesendet.</translation>
+    </message>
+    <message>
+        <source>Add a serial port or a network cutter</source>
+        <translation>Eine serielle Schnittstelle oder einen Netzwerk-Schneideplotter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>ttyUSB0 or socket://192.168.1.20:9100</source>
+        <translation>ttyUSB0 oder socket://192.168.1.20:9100</translation>
+    </message>
+    <message>
+        <source>Serial line:</source>
+        <translation>Serielle Leitung:</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Printing is open on localhost only.</source>
+        <translation>Drucken ist nur auf localhost offen.</translation>
+    </message>
+    <message>
+        <source>The form was not valid; load the page again.</source>
+        <translation>Das Formular war ungültig; laden Sie die Seite neu.</translation>
+    </message>
+    <message>
+        <source>Choose a printer and a job file.</source>
+        <translation>Wählen Sie einen Drucker und eine Auftragsdatei.</translation>
+    </message>
+    <message>
+        <source>The job could not be kept for the printer.</source>
+        <translation>Der Auftrag konnte nicht für den Drucker aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>Uploaded job</source>
+        <translation>Hochgeladener Auftrag</translation>
+    </message>
+    <message>
+        <source>The job was sent to the printer as job </source>
+        <translation>Der Auftrag wurde an den Drucker gesendet als Auftrag </translation>
+    </message>
+    <message>
+        <source>The printer did not take the job.</source>
+        <translation>Der Drucker hat den Auftrag nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Not added: </source>
+        <translation>Nicht hinzugefügt: </translation>
+    </message>
+    <message>
+        <source>Added </source>
+        <translation>Hinzugefügt: </translation>
+    </message>
+    <message>
+        <source>); its printer appears within seconds.</source>
+        <translation>); sein Drucker erscheint binnen Sekunden.</translation>
+    </message>
+    <message>
+        <source>Plotfeed: job files sent to cutting plotters byte for byte.</source>
+        <translation>Plotfeed: Auftragsdateien Byte für Byte an Schneideplotter gesendet.</translation>
+    </message>
+    <message>
+        <source>baud</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>data-bits</source>
+        <translation>Datenbits</translation>
+    </message>
+    <message>
+        <source>parity</source>
+        <translation>Parität</translation>
+    </message>
+    <message>
+        <source>stop-bits</source>
+        <translation>Stoppbits</translation>
+    </message>
+    <message>
+        <source>handshake</source>
+        <translation>Flusssteuerung</translation>
+    </message>
+    <message>
+        <source>odd</source>
+        <translation>ungerade</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <translation>gerade</translation>
+    </message>
+</context>
+<context>
     <name>DeviceList</name>
     <message>
         <source>serial</source>
@@ -1301,6 +1785,197 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     <message>
         <source>a socket URI has no path or user: socket://HOST[:PORT]</source>
         <translation>eine socket-URI hat keinen Pfad und keinen Benutzer: socket://HOST[:PORT]</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterCommand</name>
+    <message>
+        <source>a printer name cannot be empty</source>
+        <translation>ein Druckername kann nicht leer sein</translation>
+    </message>
+    <message>
+        <source>a printer name has at most 127 characters</source>
+        <translation>ein Druckername hat höchstens 127 Zeichen</translation>
+    </message>
+    <message>
+        <source>a printer name cannot hold control characters or any of / \ # ? &quot; &apos;</source>
+        <translation>ein Druckername kann keine Steuerzeichen und keines von / \ # ? &quot; &apos; enthalten</translation>
+    </message>
+    <message>
+        <source>a network cutter&apos;s URI starts with socket://</source>
+        <translation>die URI eines Netzwerk-Schneideplotters beginnt mit socket://</translation>
+    </message>
+    <message>
+        <source>an IPv6 address is closed with ]</source>
+        <translation>eine IPv6-Adresse wird mit ] geschlossen</translation>
+    </message>
+    <message>
+        <source>bad IPv6 address &apos;</source>
+        <translation>ungültige IPv6-Adresse &apos;</translation>
+    </message>
+    <message>
+        <source>bad text after the address</source>
+        <translation>ungültiger Text nach der Adresse</translation>
+    </message>
+    <message>
+        <source>a network cutter&apos;s URI names a host</source>
+        <translation>die URI eines Netzwerk-Schneideplotters nennt einen Rechner</translation>
+    </message>
+    <message>
+        <source>bad host name &apos;</source>
+        <translation>ungültiger Rechnername &apos;</translation>
+    </message>
+    <message>
+        <source>bad port &apos;</source>
+        <translation>ungültiger Port &apos;</translation>
+    </message>
+    <message>
+        <source>line options are for serial ports, not network cutters</source>
+        <translation>Leitungsoptionen gelten für serielle Schnittstellen, nicht für Netzwerk-Schneideplotter</translation>
+    </message>
+    <message>
+        <source>USB cutters are found by themselves; add serial ports and network cutters</source>
+        <translation>USB-Schneideplotter werden von selbst gefunden; fügen Sie serielle Schnittstellen und Netzwerk-Schneideplotter hinzu</translation>
+    </message>
+    <message>
+        <source>give the line settings in the URI or as options, not both</source>
+        <translation>geben Sie die Leitungseinstellungen in der URI oder als Optionen an, nicht beides</translation>
+    </message>
+    <message>
+        <source>no serial port &apos;</source>
+        <translation>keine serielle Schnittstelle &apos;</translation>
+    </message>
+    <message>
+        <source>&apos; is attached</source>
+        <translation>&apos; ist angeschlossen</translation>
+    </message>
+    <message>
+        <source>a printer named &apos;</source>
+        <translation>ein Drucker namens &apos;</translation>
+    </message>
+    <message>
+        <source>&apos; was added already</source>
+        <translation>&apos; wurde schon hinzugefügt</translation>
+    </message>
+    <message>
+        <source>that device was added already, as &apos;</source>
+        <translation>dieses Gerät wurde schon hinzugefügt, als &apos;</translation>
+    </message>
+    <message>
+        <source>cannot write </source>
+        <translation>Schreibfehler in </translation>
+    </message>
+    <message>
+        <source>option &apos;--</source>
+        <translation>Option &apos;--</translation>
+    </message>
+    <message>
+        <source>&apos; needs a value</source>
+        <translation>&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>--port takes a number from 1 to 65535, not &apos;</source>
+        <translation>--port nimmt eine Zahl von 1 bis 65535, nicht &apos;</translation>
+    </message>
+    <message>
+        <source>--state needs a folder</source>
+        <translation>--state braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>--listen needs an address</source>
+        <translation>--listen braucht eine Adresse</translation>
+    </message>
+    <message>
+        <source>--rescan takes a number of seconds from 1 to 3600, not &apos;</source>
+        <translation>--rescan nimmt eine Zahl von Sekunden von 1 bis 3600, nicht &apos;</translation>
+    </message>
+    <message>
+        <source>--log-level takes debug, info, warn or error, not &apos;</source>
+        <translation>--log-level nimmt debug, info, warn oder error, nicht &apos;</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;</source>
+        <translation>unbekannte Option &apos;</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;</source>
+        <translation>unbekannter Befehl &apos;</translation>
+    </message>
+    <message>
+        <source>add takes a NAME and a DEVICE</source>
+        <translation>add nimmt einen NAMEN und ein GERÄT</translation>
+    </message>
+    <message>
+        <source>line options go with add NAME DEVICE</source>
+        <translation>Leitungsoptionen gehören zu add NAME GERÄT</translation>
+    </message>
+    <message>
+        <source>Usage: </source>
+        <translation>Aufruf: </translation>
+    </message>
+    <message>
+        <source> [--port PORT] [--state DIR] [--listen ADDRESS] [--admin-group GROUP]
+</source>
+        <translation> [--port PORT] [--state ORDNER] [--listen ADRESSE] [--admin-group GRUPPE]
+</translation>
+    </message>
+    <message>
+        <source> add NAME DEVICE [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state DIR]
+</source>
+        <translation> add NAME GERÄT [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state ORDNER]
+</translation>
+    </message>
+    <message>
+        <source>Serves every attached cutter as an IPP Everywhere printer (on localhost unless --listen says more).
+</source>
+        <translation>Bietet jeden angeschlossenen Schneideplotter als IPP-Everywhere-Drucker an (auf localhost, sofern --listen nicht mehr sagt).
+</translation>
+    </message>
+    <message>
+        <source>add: a serial port (ttyUSB0, /dev/serial/by-id/...) with its line settings, or a network cutter (socket://HOST[:PORT]).
+</source>
+        <translation>add: eine serielle Schnittstelle (ttyUSB0, /dev/serial/by-id/...) mit ihren Leitungseinstellungen oder einen Netzwerk-Schneideplotter (socket://RECHNER[:PORT]).
+</translation>
+    </message>
+    <message>
+        <source> is not a folder</source>
+        <translation> ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>the state folder </source>
+        <translation>der Zustandsordner </translation>
+    </message>
+    <message>
+        <source> belongs to another user</source>
+        <translation> gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>plotfeed-printer: cannot start the printer system
+</source>
+        <translation>plotfeed-printer: kann das Druckersystem nicht starten
+</translation>
+    </message>
+    <message>
+        <source>plotfeed-printer: cannot listen on port %d
+</source>
+        <translation>plotfeed-printer: kann nicht auf Port %d lauschen
+</translation>
+    </message>
+    <message>
+        <source>cannot make the state folder %s: %s</source>
+        <translation>kann den Zustandsordner %s nicht anlegen: %s</translation>
+    </message>
+    <message>
+        <source>cannot read the state folder %s: %s</source>
+        <translation>kann den Zustandsordner %s nicht lesen: %s</translation>
+    </message>
+    <message>
+        <source>cannot make the state folder %s private: %s</source>
+        <translation>kann den Zustandsordner %s nicht privat machen: %s</translation>
+    </message>
+    <message>
+        <source>cannot make the spool folder %s: %s</source>
+        <translation>kann den Spool-Ordner %s nicht anlegen: %s</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "Access.h"
 
 #include "FormatCheck.h"
+#include "LocalizedText.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -79,12 +80,13 @@ http_status_t Authorize(pappl_client_t* client, const char* group, gid_t, void*)
   const std::string user = decoded, password = colon + 1;
   std::memset(decoded, 0, sizeof decoded);
   if (!CheckLogin(sRules->pamService, user, password)) {
-    papplLogClient(client, PAPPL_LOGLEVEL_INFO, "Login of \"%s\" refused.", user.c_str());
+    papplLogClient(client, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterAccess", "Login of \"%s\" refused."),
+                   user.c_str());
     return HTTP_STATUS_UNAUTHORIZED;
   }
   if (!InGroup(user, sAdminGid)) {
-    papplLogClient(client, PAPPL_LOGLEVEL_INFO, "\"%s\" is not in the group \"%s\".", user.c_str(),
-                   sRules->adminGroup.c_str());
+    papplLogClient(client, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterAccess", "\"%s\" is not in the group \"%s\"."),
+                   user.c_str(), sRules->adminGroup.c_str());
     return HTTP_STATUS_FORBIDDEN;
   }
   papplClientSetUsername(client, user.c_str());

@@ -4,6 +4,7 @@
 #include "DeviceCatalog.h"
 #include "DeviceUri.h"
 #include "LineSettings.h"
+#include "LocalizedText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,31 +19,32 @@
 namespace printer {
 
 std::string CheckPrinterName(const std::string& name) {
-  if (name.empty()) return "a printer name cannot be empty";
-  if (name.size() > 127) return "a printer name has at most 127 characters";
+  if (name.empty()) return LocalizedText("PrinterCommand", "a printer name cannot be empty");
+  if (name.size() > 127) return LocalizedText("PrinterCommand", "a printer name has at most 127 characters");
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f || std::strchr("/\\#?\"'", c))
-      return "a printer name cannot hold control characters or any of / \\ # ? \" '";
+      return LocalizedText("PrinterCommand", "a printer name cannot hold control characters or any of / \\ # ? \" '");
   }
   return {};
 }
 
 std::string CheckSocketUri(const std::string& uri) {
   constexpr std::string_view kPrefix = "socket://";
-  if (uri.rfind(kPrefix, 0) != 0) return "a network cutter's URI starts with socket://";
+  if (uri.rfind(kPrefix, 0) != 0)
+    return LocalizedText("PrinterCommand", "a network cutter's URI starts with socket://");
   std::string rest = uri.substr(kPrefix.size());
   if (!rest.empty() && rest.back() == '/') rest.pop_back();
   std::string host = rest, port;
   if (!rest.empty() && rest[0] == '[') {
     const size_t close = rest.find(']');
-    if (close == std::string::npos) return "an IPv6 address is closed with ]";
+    if (close == std::string::npos) return LocalizedText("PrinterCommand", "an IPv6 address is closed with ]");
     host = rest.substr(1, close - 1);
     if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos)
-      return "bad IPv6 address '" + host + "'";
+      return LocalizedText("PrinterCommand", "bad IPv6 address '") + host + "'";
     const std::string after = rest.substr(close + 1);
     if (!after.empty()) {
-      if (after[0] != ':') return "bad text after the address";
+      if (after[0] != ':') return LocalizedText("PrinterCommand", "bad text after the address");
       port = after.substr(1);
     }
   } else {
@@ -50,16 +52,17 @@ std::string CheckSocketUri(const std::string& uri) {
       host = rest.substr(0, colon);
       port = rest.substr(colon + 1);
     }
-    if (host.empty()) return "a network cutter's URI names a host";
+    if (host.empty()) return LocalizedText("PrinterCommand", "a network cutter's URI names a host");
     for (char c : host)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return "bad host name '" + host + "'";
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+        return LocalizedText("PrinterCommand", "bad host name '") + host + "'";
   }
   if (!port.empty() || rest.find(':') != std::string::npos) {
-    if (host.empty() && rest[0] != '[') return "a network cutter's URI names a host";
+    if (host.empty() && rest[0] != '[') return LocalizedText("PrinterCommand", "a network cutter's URI names a host");
     int number = 0;
     auto [stop, error] = std::from_chars(port.data(), port.data() + port.size(), number);
     if (port.empty() || error != std::errc() || stop != port.data() + port.size() || number < 1 || number > 65535)
-      return "bad port '" + port + "'";
+      return LocalizedText("PrinterCommand", "bad port '") + port + "'";
   }
   return {};
 }
@@ -85,7 +88,7 @@ std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std
   if (!error.empty()) return std::nullopt;
   if (device.rfind("socket:", 0) == 0) {
     if (hasLine) {
-      error = "line options are for serial ports, not network cutters";
+      error = LocalizedText("PrinterCommand", "line options are for serial ports, not network cutters");
       return std::nullopt;
     }
     error = CheckSocketUri(device);
@@ -96,11 +99,12 @@ std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std
     const auto address = send::ParseDeviceUri(device, error);
     if (!address) return std::nullopt;
     if (address->kind != send::DeviceAddress::Kind::kSerial) {
-      error = "USB cutters are found by themselves; add serial ports and network cutters";
+      error =
+          LocalizedText("PrinterCommand", "USB cutters are found by themselves; add serial ports and network cutters");
       return std::nullopt;
     }
     if (hasLine) {
-      error = "give the line settings in the URI or as options, not both";
+      error = LocalizedText("PrinterCommand", "give the line settings in the URI or as options, not both");
       return std::nullopt;
     }
     return AddedDevice{name, device};
@@ -109,7 +113,8 @@ std::optional<AddedDevice> ResolveAddedDevice(const std::string& name, const std
   const send::CatalogEntry* entry = send::FindByName(entries, device);
   if (!entry || entry->kind != send::CatalogEntry::Kind::kSerial) {
     error = entry ? "USB cutters are found by themselves; add serial ports and network cutters"
-                  : "no serial port '" + device + "' is attached";
+                  : LocalizedText("PrinterCommand", "no serial port '") + device +
+                        LocalizedText("PrinterCommand", "' is attached");
     return std::nullopt;
   }
   return AddedDevice{name, entry->Uri(line)};
@@ -170,18 +175,20 @@ bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& given, st
   if (device.uri.rfind("socket:", 0) == 0) device.uri = SendProgramsUri(device.uri);
   for (const AddedDevice& known : ReadAddedDevices(stateDir)) {
     if (known.name == device.name) {
-      error = "a printer named '" + device.name + "' was added already";
+      error = LocalizedText("PrinterCommand", "a printer named '") + device.name +
+              LocalizedText("PrinterCommand", "' was added already");
       return false;
     }
     if (known.uri == device.uri) {
-      error = "that device was added already, as '" + known.name + "'";
+      error = LocalizedText("PrinterCommand", "that device was added already, as '") + known.name + "'";
       return false;
     }
   }
   const std::string path = AddedDevicesFile(stateDir);
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    const std::string why = std::strerror(errno);
+    error = LocalizedText("PrinterCommand", "cannot write ") + path + ": " + why;
     return false;
   }
   const std::string text = device.name + "\t" + device.uri + "\n";
@@ -189,7 +196,7 @@ bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& given, st
   const int saved = errno;
   close(fd);
   if (!wrote) {
-    error = "cannot write " + path + ": " + std::strerror(saved);
+    error = LocalizedText("PrinterCommand", "cannot write ") + path + ": " + std::strerror(saved);
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 #include "CutterDriver.h"
 
 #include "Formats.h"
+#include "LocalizedText.h"
 #include "PrinterSend.h"
 #include "PrinterStates.h"
 
@@ -12,9 +13,11 @@
 namespace printer {
 namespace {
 
+// The job's and the printer's messages are kept and shown to every client:
+// they are in the program's own language (its locale's).
 std::string SizeText(std::uint64_t bytes) {
   char text[48];
-  std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  std::snprintf(text, sizeof text, LocalizedText("CutterJobs", "%llu bytes"), static_cast<unsigned long long>(bytes));
   return text;
 }
 
@@ -106,8 +109,9 @@ void ShowWaiting(pappl_job_t* job, pappl_printer_t* printer, bool busy, const st
   const int id = papplPrinterGetID(printer);
   PrinterNote note = PrinterStates::Of().Get(id);
   if (note.why != why || note.busy != busy || note.absent == busy) {
-    JobLog(job, PAPPL_LOGLEVEL_WARN, "Waiting for the cutter: " + why);
-    JobMessage(job, "Waiting for the cutter: " + why);
+    const std::string text = LocalizedText("CutterJobs", "Waiting for the cutter: ") + why;
+    JobLog(job, PAPPL_LOGLEVEL_WARN, text);
+    JobMessage(job, text);
   }
   note.busy = busy;
   note.absent = !busy;
@@ -144,7 +148,7 @@ bool SendJob(pappl_job_t* job, pappl_device_t* device) {
   events.waiting = [&](bool busy, const std::string& why) { ShowWaiting(job, printer, busy, why); };
   events.opened = [&] {
     ClearWaiting(printer);
-    JobMessage(job, "Sending the job to the cutter.");
+    JobMessage(job, LocalizedText("CutterJobs", "Sending the job to the cutter."));
   };
 
   SendResult result;
@@ -154,35 +158,38 @@ bool SendJob(pappl_job_t* job, pappl_device_t* device) {
     // A network cutter: the connection PAPPL opened for the job.
     result = SendJobFileThrough(
         path, [device](const void* bytes, std::size_t size) { return long(papplDeviceWrite(device, bytes, size)); },
-        events, "Network cutter " + uri);
+        events, LocalizedText("CutterJobs", "Network cutter ") + uri);
     if (result.kind == SendResult::Kind::kCompleted) papplDeviceFlush(device);
   }
 
-  const std::string total = result.total ? " of " + SizeText(*result.total) : "";
+  const std::string total = result.total ? LocalizedText("CutterJobs", " of ") + SizeText(*result.total) : "";
   switch (result.kind) {
     case SendResult::Kind::kCompleted:
-      JobMessage(job, "Sent whole: " + SizeText(result.sent) + ".");
-      JobLog(job, PAPPL_LOGLEVEL_INFO, "Sent whole: " + SizeText(result.sent));
+      JobMessage(job, LocalizedText("CutterJobs", "Sent whole: ") + SizeText(result.sent) + ".");
+      JobLog(job, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterJobs", "Sent whole: ") + SizeText(result.sent));
       return true;
     case SendResult::Kind::kCancelled:
       ClearWaiting(printer);
-      JobMessage(job, "Cancelled after " + SizeText(result.sent) + total + " reached the cutter.");
-      JobLog(job, PAPPL_LOGLEVEL_INFO, "Cancelled after " + SizeText(result.sent));
+      JobMessage(job, LocalizedText("CutterJobs", "Cancelled after ") + SizeText(result.sent) + total +
+                          LocalizedText("CutterJobs", " reached the cutter."));
+      JobLog(job, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterJobs", "Cancelled after ") + SizeText(result.sent));
       return true;
     case SendResult::Kind::kNothingSent:
       ClearWaiting(printer);
-      JobMessage(job, "Not sent: " + result.message + " Nothing reached the cutter.");
-      JobLog(job, PAPPL_LOGLEVEL_ERROR, "Not sent: " + result.message);
+      JobMessage(job, LocalizedText("CutterJobs", "Not sent: ") + result.message +
+                          LocalizedText("CutterJobs", " Nothing reached the cutter."));
+      JobLog(job, PAPPL_LOGLEVEL_ERROR, LocalizedText("CutterJobs", "Not sent: ") + result.message);
       return false;
     case SendResult::Kind::kPartSent:
       break;
   }
   // The cutter may hold part of this job: no next job may be cut over it
   // until somebody has cleared the cutter and resumes the printer.
-  const std::string text = "The job failed after " + SizeText(result.sent) + total +
-                           " reached the cutter: " + result.message +
-                           " The cutter may hold part of the job: the printer is paused until the cutter is "
-                           "cleared and the printer is resumed.";
+  const std::string text = LocalizedText("CutterJobs", "The job failed after ") + SizeText(result.sent) + total +
+                           LocalizedText("CutterJobs", " reached the cutter: ") + result.message +
+                           LocalizedText("CutterJobs",
+                                         " The cutter may hold part of the job: the printer is paused until the "
+                                         "cutter is cleared and the printer is resumed.");
   JobMessage(job, text);
   JobLog(job, PAPPL_LOGLEVEL_ERROR, text);
   const int id = papplPrinterGetID(printer);

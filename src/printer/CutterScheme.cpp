@@ -2,6 +2,7 @@
 #include "CutterScheme.h"
 
 #include "DeviceList.h"
+#include "LocalizedText.h"
 
 #include <pappl/pappl.h>
 
@@ -17,7 +18,7 @@ bool ListDevices(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t, void*) {
 
 bool OpenDevice(pappl_device_t* device, const char* uri, const char*) {
   if (DeviceSnapshot::IsOurs(uri)) return true;
-  papplDeviceError(device, "Bad device URI: %s", uri);
+  papplDeviceError(device, LocalizedText("CutterJobs", "Bad device URI: %s"), uri);
   return false;
 }
 
@@ -26,7 +27,7 @@ void CloseDevice(pappl_device_t*) {}
 ssize_t ReadDevice(pappl_device_t*, void*, size_t) { return 0; }
 
 ssize_t WriteDevice(pappl_device_t* device, const void*, size_t) {
-  papplDeviceError(device, "%s", "Jobs go to a cutter through the send loop only.");
+  papplDeviceError(device, "%s", LocalizedText("CutterJobs", "Jobs go to a cutter through the send loop only."));
   return -1;
 }
 

@@ -4,6 +4,7 @@
 #include "AddedDevices.h"
 #include "CutterDriver.h"
 #include "DeviceList.h"
+#include "LocalizedText.h"
 #include "PrinterStates.h"
 
 #include <chrono>
@@ -46,13 +47,15 @@ void MakePrinter(Watch& watch, const std::string& name, const std::string& uri, 
       papplPrinterCreate(watch.system, 0, name.c_str(), kDriverName, deviceId.c_str(), uri.c_str());
   if (!printer) {
     if (watch.refused.insert(uri).second)
-      papplLog(watch.system, PAPPL_LOGLEVEL_ERROR, "Cannot make a printer \"%s\" for %s.", name.c_str(), uri.c_str());
+      papplLog(watch.system, PAPPL_LOGLEVEL_ERROR, LocalizedText("CutterJobs", "Cannot make a printer \"%s\" for %s."),
+               name.c_str(), uri.c_str());
     return;
   }
   // A bounded history of outcomes; the jobs' files go once they ended.
   papplPrinterSetMaxCompletedJobs(printer, 100);
   papplPrinterSetMaxPreservedJobs(printer, 0);
-  papplLog(watch.system, PAPPL_LOGLEVEL_INFO, "Printer \"%s\" for %s.", name.c_str(), uri.c_str());
+  papplLog(watch.system, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterJobs", "Printer \"%s\" for %s."), name.c_str(),
+           uri.c_str());
   Announce(printer);
 }
 
@@ -74,8 +77,9 @@ void MarkPresence(pappl_printer_t* printer, void* data) {
     const bool present = presence == DeviceSnapshot::Presence::kAttached;
     if (!present && !note.absent) {
       note.absent = true;
-      note.why = presence == DeviceSnapshot::Presence::kAbsentCutter ? "The cutter is not attached."
-                                                                     : "The serial port is not attached.";
+      note.why = presence == DeviceSnapshot::Presence::kAbsentCutter
+                     ? LocalizedText("CutterJobs", "The cutter is not attached.")
+                     : LocalizedText("CutterJobs", "The serial port is not attached.");
       papplPrinterSetReasons(printer, PAPPL_PREASON_OFFLINE, PAPPL_PREASON_NONE);
       papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "%s", note.why.c_str());
       changed = true;
@@ -83,7 +87,7 @@ void MarkPresence(pappl_printer_t* printer, void* data) {
       note.absent = false;
       if (!note.holdsPart) note.why.clear();
       papplPrinterSetReasons(printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);
-      papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "%s", "The device is attached again.");
+      papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "%s", LocalizedText("CutterJobs", "The device is attached again."));
       changed = true;
     }
   }

@@ -6,6 +6,7 @@
 #include "DeviceUri.h"
 #include "KnownUSBDevices.h"
 #include "LineSettings.h"
+#include "LocalizedText.h"
 #include "ShownText.h"
 
 #include <cstring>
@@ -23,6 +24,21 @@ std::string Clean(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+// The line settings in the status line's words, in `language` (nullptr: the
+// program's own).
+std::string LineWordsIn(const SerialPortInfoRecord& settings, const char* language) {
+  std::string words;
+  for (LineSettingKind kind :
+       {kBaudRateSetting, kDataBitsSetting, kParitySetting, kStopBitsSetting, kHandshakeSetting}) {
+    const LineSettingKindInfo& info = LineSettingKindOf(kind);
+    const LineSettingRow* row = LineSettingInEffect(kind, settings.*info.field);
+    if (row == nullptr) row = FindLineSetting(kind, info.startItem);
+    if (!words.empty()) words += ", ";
+    words += LocalizedTextIn(language, "LineWords", row->words);
+  }
+  return words;
 }
 
 std::string DeviceIdOf(const send::CatalogEntry& entry) {
@@ -53,23 +69,25 @@ DeviceSnapshot::DeviceSnapshot() : entries_(std::make_unique<Entries>()) {
     found.uri = entry.Uri(send::kDefaultLineSettings);
     found.deviceId = DeviceIdOf(entry);
     found.info = found.usb ? entry.label + (entry.portPath.empty() ? " (USB)" : " (USB " + entry.portPath + ")")
-                           : "Serial port " + entry.ttyName + " (" +
-                                 send::DescribeLineSettings(send::kDefaultLineSettings) + ")";
+                           : LocalizedText("CutterDevices", "Serial port ") + entry.ttyName + " (" +
+                                 LineWordsIn(send::kDefaultLineSettings, nullptr) + ")";
     devices_.push_back(std::move(found));
   }
 }
 
 DeviceSnapshot::~DeviceSnapshot() = default;
 
-std::string DeviceSnapshot::Describe(const std::string& uri) {
+std::string DeviceSnapshot::Describe(const std::string& uri, const char* language) {
   std::string error;
   const auto address = send::ParseDeviceUri(uri, error);
   if (!address) return {};
-  if (address->kind == send::DeviceAddress::Kind::kUsb) return "USB cutter";
+  auto say = [&](const char* text) { return std::string(LocalizedTextIn(language, "CutterDevices", text)); };
+  if (address->kind == send::DeviceAddress::Kind::kUsb) return say(LocalizableText("CutterDevices", "USB cutter"));
   if (address->kind == send::DeviceAddress::Kind::kNetwork)
-    return "Network cutter " + send::NetworkHostPort(address->host, address->port);
-  return "Serial port " + address->serialPort + ": " +
-         send::DescribeLineSettings(address->hasLineSettings ? address->line : send::kDefaultLineSettings);
+    return say(LocalizableText("CutterDevices", "Network cutter ")) +
+           send::NetworkHostPort(address->host, address->port);
+  return say(LocalizableText("CutterDevices", "Serial port ")) + address->serialPort + ": " +
+         LineWordsIn(address->hasLineSettings ? address->line : send::kDefaultLineSettings, language);
 }
 
 bool DeviceSnapshot::IsOurs(const std::string& uri) {

@@ -32,8 +32,9 @@ class DeviceSnapshot {
   enum class Presence { kNotOurs, kAttached, kAbsentCutter, kAbsentSerialPort };
   // "Serial port ttyUSB0: 19200 baud, 8 data bits, no parity, 1 stop bit,
   // RTS/CTS" for a plotfeed:/serial URI, "USB cutter" for a USB one; empty
-  // for any other.
-  static std::string Describe(const std::string& uri);
+  // for any other. In `language` (as LocalizedTextIn takes it; nullptr: the
+  // program's own).
+  static std::string Describe(const std::string& uri, const char* language = nullptr);
   // True for a well-formed plotfeed: URI.
   static bool IsOurs(const std::string& uri);
   // Whether the device of a plotfeed: URI is among these.

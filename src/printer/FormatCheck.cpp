@@ -2,6 +2,7 @@
 #include "FormatCheck.h"
 
 #include "Formats.h"
+#include "LocalizedText.h"
 
 #include <strings.h>
 
@@ -41,9 +42,13 @@ void RefusePictures(pappl_client_t* client) {
     picture = got > 0 && ClassifyFirstBytes(header, size_t(got)) == Content::kPicture;
   }
   if (!picture) return;
-  papplLogClient(client, PAPPL_LOGLEVEL_INFO, "Refused a job of format %s: not a cutter's language.", named.c_str());
-  ipp_t* response =
-      papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, "%s", PictureRefusal());
+  papplLogClient(client, PAPPL_LOGLEVEL_INFO,
+                 LocalizedText("CutterFormats", "Refused a job of format %s: not a cutter's language."), named.c_str());
+  // The reason in the language of the request, as IPP has a status message.
+  const char* language =
+      ippGetString(ippFindAttribute(request, "attributes-natural-language", IPP_TAG_LANGUAGE), 0, nullptr);
+  ipp_t* response = papplClientRespondIPP(client, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, "%s",
+                                          PictureRefusal(language ? language : "en"));
   if (format) {
     ipp_attribute_t* unsupported = ippCopyAttribute(response, format, 0);
     ippSetGroupTag(response, &unsupported, IPP_TAG_UNSUPPORTED_GROUP);

@@ -3,6 +3,7 @@
 
 #include "FileKind.h"
 #include "Language.h"
+#include "LocalizedText.h"
 
 #include <algorithm>
 #include <array>
@@ -55,9 +56,11 @@ bool IsPictureFormat(std::string_view mimeType) {
   return std::find(kPictures.begin(), kPictures.end(), mimeType) != kPictures.end();
 }
 
-const char* PictureRefusal() {
-  return "A cutter cuts paths, not pictures: send the job as HP-GL or GP-GL (a PDF, PostScript, raster, image or "
-         "other document is not sent to the cutter).";
+const char* PictureRefusal(const char* language) {
+  return LocalizedTextIn(language, "CutterFormats",
+                         LocalizableText("CutterFormats",
+                                         "A cutter cuts paths, not pictures: send the job as HP-GL or GP-GL (a PDF, "
+                                         "PostScript, raster, image or other document is not sent to the cutter)."));
 }
 
 const char* TypeForContent(Content content) {

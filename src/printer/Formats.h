@@ -30,7 +30,8 @@ Content ClassifyFirstBytes(const unsigned char* bytes, std::size_t size);
 bool IsPictureFormat(std::string_view mimeType);
 
 // The reason given with such a refusal, for a person to read.
-const char* PictureRefusal();
+// In `language` (as LocalizedTextIn takes it; nullptr: the program's own).
+const char* PictureRefusal(const char* language = nullptr);
 
 // The MIME type for a job sent as application/octet-stream; null for a
 // picture, which is refused. Bytes of no known kind go as the cutter's own

@@ -2,6 +2,7 @@
 #include "PrinterOptions.h"
 
 #include "LineSettings.h"
+#include "LocalizedText.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -47,7 +48,8 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
     }
     if (!hasValue) {
       if (i + 1 >= args.size()) {
-        parsed.error = "option '--" + name + "' needs a value";
+        parsed.error =
+            LocalizedText("PrinterCommand", "option '--") + name + LocalizedText("PrinterCommand", "' needs a value");
         return parsed;
       }
       value = args[++i];
@@ -55,19 +57,19 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
     if (name == "port") {
       const auto port = ParseNumber(value, 1, 65535);
       if (!port) {
-        parsed.error = "--port takes a number from 1 to 65535, not '" + value + "'";
+        parsed.error = LocalizedText("PrinterCommand", "--port takes a number from 1 to 65535, not '") + value + "'";
         return parsed;
       }
       options.port = *port;
     } else if (name == "state") {
       if (value.empty()) {
-        parsed.error = "--state needs a folder";
+        parsed.error = LocalizedText("PrinterCommand", "--state needs a folder");
         return parsed;
       }
       options.stateDir = value;
     } else if (name == "listen") {
       if (value.empty()) {
-        parsed.error = "--listen needs an address";
+        parsed.error = LocalizedText("PrinterCommand", "--listen needs an address");
         return parsed;
       }
       options.listen.push_back(value);
@@ -78,13 +80,15 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
     } else if (name == "rescan") {
       const auto seconds = ParseNumber(value, 1, 3600);
       if (!seconds) {
-        parsed.error = "--rescan takes a number of seconds from 1 to 3600, not '" + value + "'";
+        parsed.error =
+            LocalizedText("PrinterCommand", "--rescan takes a number of seconds from 1 to 3600, not '") + value + "'";
         return parsed;
       }
       options.rescanSeconds = *seconds;
     } else if (name == "log-level") {
       if (value != "debug" && value != "info" && value != "warn" && value != "error") {
-        parsed.error = "--log-level takes debug, info, warn or error, not '" + value + "'";
+        parsed.error =
+            LocalizedText("PrinterCommand", "--log-level takes debug, info, warn or error, not '") + value + "'";
         return parsed;
       }
       options.logLevel = value;
@@ -92,24 +96,24 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
       if (!send::SetLineOption(options.line, name, value, parsed.error)) return parsed;
       options.hasLineOptions = true;
     } else {
-      parsed.error = "unknown option '" + arg + "'";
+      parsed.error = LocalizedText("PrinterCommand", "unknown option '") + arg + "'";
       return parsed;
     }
   }
   if (!operands.empty()) {
     if (operands[0] != "add") {
-      parsed.error = "unknown command '" + operands[0] + "'";
+      parsed.error = LocalizedText("PrinterCommand", "unknown command '") + operands[0] + "'";
       return parsed;
     }
     if (operands.size() != 3) {
-      parsed.error = "add takes a NAME and a DEVICE";
+      parsed.error = LocalizedText("PrinterCommand", "add takes a NAME and a DEVICE");
       return parsed;
     }
     options.add = true;
     options.addName = operands[1];
     options.addDevice = operands[2];
   } else if (options.hasLineOptions) {
-    parsed.error = "line options go with add NAME DEVICE";
+    parsed.error = LocalizedText("PrinterCommand", "line options go with add NAME DEVICE");
     return parsed;
   }
   parsed.options = options;
@@ -118,14 +122,20 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
 
 std::string PrinterUsage(std::string_view self) {
   const std::string name(self);
-  return "Usage: " + name +
-         " [--port PORT] [--state DIR] [--listen ADDRESS] [--admin-group GROUP]\n"
-         "       " +
-         name +
-         " add NAME DEVICE [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state DIR]\n"
-         "Serves every attached cutter as an IPP Everywhere printer (on localhost unless --listen says more).\n"
-         "add: a serial port (ttyUSB0, /dev/serial/by-id/...) with its line settings, or a network cutter "
-         "(socket://HOST[:PORT]).\n";
+  // The options' names and the command stay as they are; what the words
+  // in capitals stand for is read in the user's language.
+  return LocalizedText("PrinterCommand", "Usage: ") + name +
+         LocalizedText("PrinterCommand", " [--port PORT] [--state DIR] [--listen ADDRESS] [--admin-group GROUP]\n") +
+         "       " + name +
+         LocalizedText("PrinterCommand",
+                       " add NAME DEVICE [--baud N] [--parity P] [--data-bits N] [--stop-bits N] "
+                       "[--handshake H] [--state DIR]\n") +
+         LocalizedText("PrinterCommand",
+                       "Serves every attached cutter as an IPP Everywhere printer (on localhost "
+                       "unless --listen says more).\n") +
+         LocalizedText("PrinterCommand",
+                       "add: a serial port (ttyUSB0, /dev/serial/by-id/...) with its line "
+                       "settings, or a network cutter (socket://HOST[:PORT]).\n");
 }
 
 std::string DefaultStateDir() {

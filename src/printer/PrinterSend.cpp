@@ -10,6 +10,7 @@
 #include "IOReturn.h"
 #include "JobInput.h"
 #include "LineSettings.h"
+#include "LocalizedText.h"
 #include "NetworkSend.h"
 #include "SendLoop.h"
 
@@ -31,6 +32,10 @@ namespace {
 thread_local const SendEvents* tCurrentEvents = nullptr;
 thread_local std::string tCurrentWhere;
 
+// The job's subject in the send programs' shared sentences; the job's words
+// are in the program's own language, as every client reads them.
+std::string TheJob() { return LocalizedText("CutterJobs", "The job"); }
+
 bool CancelledNow() { return tCurrentEvents && tCurrentEvents->cancelled && tCurrentEvents->cancelled(); }
 
 // Waits `wait`, in short slices so that a cancel ends it within 50 ms.
@@ -43,7 +48,7 @@ void WaitUnlessCancelled(std::chrono::milliseconds wait) {
 // is shown from the first refusal on.
 void WaitForBusyCutter(UInt32 numTicks, UInt32* finalTicks) {
   if (tCurrentEvents && tCurrentEvents->waiting)
-    tCurrentEvents->waiting(true, send::DescribeBusyCutter(tCurrentWhere, "The job"));
+    tCurrentEvents->waiting(true, send::DescribeBusyCutter(tCurrentWhere, TheJob()));
   WaitUnlessCancelled(std::chrono::milliseconds((std::uint64_t(numTicks) * 1000 + 59) / 60));
   if (finalTicks) *finalTicks = 0;
 }
@@ -72,7 +77,13 @@ bool BusyOpenFailure(bool serial, SInt32 code) {
 }
 
 std::string Describe(const send::SendOutcome& outcome, const std::string& where) {
-  return send::DescribeOutcome(outcome, where, "The job");
+  return send::DescribeOutcome(outcome, where, TheJob());
+}
+
+// Takes the error number before the text is looked up, which may touch errno.
+std::string CannotOpen(int error) {
+  const std::string why = std::strerror(error);
+  return LocalizedText("CutterJobs", "Cannot open the job's file: ") + why;
 }
 
 SendResult Failed(SendResult::Kind kind, std::string message) {
@@ -84,11 +95,13 @@ SendResult Failed(SendResult::Kind kind, std::string message) {
 
 // The device a URI names, in words, before it is found.
 std::string WhereFromAddress(const send::DeviceAddress& address) {
-  if (address.kind == send::DeviceAddress::Kind::kSerial) return "Serial port " + address.serialPort;
+  if (address.kind == send::DeviceAddress::Kind::kSerial)
+    return LocalizedText("CutterJobs", "Serial port ") + address.serialPort;
   char model[16];
   std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
-  return "USB cutter " + std::string(model) +
-         (address.usbSerial.empty() ? " on USB port " + address.usbPort : " with serial number " + address.usbSerial);
+  return LocalizedText("CutterJobs", "USB cutter ") + std::string(model) +
+         (address.usbSerial.empty() ? LocalizedText("CutterJobs", " on USB port ") + address.usbPort
+                                    : LocalizedText("CutterJobs", " with serial number ") + address.usbSerial);
 }
 
 class OpenFile {
@@ -116,7 +129,7 @@ SendResult ResultOf(const send::SendOutcome& outcome, const send::JobInput& job,
       break;
     case Stage::kCancelled:
       result.kind = SendResult::Kind::kCancelled;
-      result.message = "The job was cancelled.";
+      result.message = LocalizedText("CutterJobs", "The job was cancelled.");
       break;
     default:
       // What the count says: the send loop counts the bytes the device
@@ -142,7 +155,8 @@ SendResult SendToNetwork(const send::DeviceAddress& address, send::JobInput& job
   target.host = address.host;
   target.port = address.port;
   target.timeout = address.timeout;
-  const std::string where = "Network cutter " + send::NetworkHostPort(address.host, address.port);
+  const std::string where =
+      LocalizedText("CutterJobs", "Network cutter ") + send::NetworkHostPort(address.host, address.port);
   send::SendHooks hooks;
   hooks.cancelled = [] { return CancelledNow(); };
   hooks.opened = [&] {
@@ -152,11 +166,15 @@ SendResult SendToNetwork(const send::DeviceAddress& address, send::JobInput& job
     if (events.progress) events.progress(sent);
   };
   for (;;) {
-    if (CancelledNow()) return Failed(SendResult::Kind::kCancelled, "The job was cancelled before it started.");
+    if (CancelledNow())
+      return Failed(SendResult::Kind::kCancelled,
+                    LocalizedText("CutterJobs", "The job was cancelled before it started."));
     const send::SendOutcome outcome = send::SendToNetworkCutter(target, job, hooks);
     if (!send::IsPassingNetworkFailure(outcome)) return ResultOf(outcome, job, where);
     if (events.waiting)
-      events.waiting(false, where + ": " + (outcome.reason.empty() ? "not reachable." : outcome.reason));
+      events.waiting(
+          false,
+          where + ": " + (outcome.reason.empty() ? LocalizedText("CutterJobs", "not reachable.") : outcome.reason));
     WaitUnlessCancelled(std::chrono::milliseconds(recheckEveryMs));
   }
 }
@@ -167,10 +185,9 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
                        int recheckEveryMs) {
   std::string error;
   const auto address = send::ParseDeviceUri(deviceUri, error);
-  if (!address) return Failed(SendResult::Kind::kNothingSent, "Bad device URI: " + error);
+  if (!address) return Failed(SendResult::Kind::kNothingSent, LocalizedText("CutterJobs", "Bad device URI: ") + error);
   const OpenFile file(path);
-  if (file.fd() < 0)
-    return Failed(SendResult::Kind::kNothingSent, "Cannot open the job's file: " + std::string(std::strerror(errno)));
+  if (file.fd() < 0) return Failed(SendResult::Kind::kNothingSent, CannotOpen(errno));
   send::JobInput job(file.fd());
 
   const EventsScope scope(events);
@@ -179,11 +196,13 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
   const SerialPortInfoRecord line = address->hasLineSettings ? address->line : send::kDefaultLineSettings;
   tCurrentWhere = WhereFromAddress(*address);
   for (;;) {
-    if (CancelledNow()) return Failed(SendResult::Kind::kCancelled, "The job was cancelled before it started.");
+    if (CancelledNow())
+      return Failed(SendResult::Kind::kCancelled,
+                    LocalizedText("CutterJobs", "The job was cancelled before it started."));
     const std::vector<send::CatalogEntry> devices = Discover();
     const send::CatalogEntry* device = send::FindByAddress(devices, *address);
     if (!device) {
-      if (events.waiting) events.waiting(false, tCurrentWhere + " is not attached.");
+      if (events.waiting) events.waiting(false, tCurrentWhere + LocalizedText("CutterJobs", " is not attached."));
       WaitUnlessCancelled(std::chrono::milliseconds(recheckEveryMs));
       continue;
     }
@@ -213,8 +232,7 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
 SendResult SendJobFileThrough(const std::string& path, const std::function<long(const void*, std::size_t)>& write,
                               const SendEvents& events, const std::string& where) {
   const OpenFile file(path);
-  if (file.fd() < 0)
-    return Failed(SendResult::Kind::kNothingSent, "Cannot open the job's file: " + std::string(std::strerror(errno)));
+  if (file.fd() < 0) return Failed(SendResult::Kind::kNothingSent, CannotOpen(errno));
   send::JobInput job(file.fd());
   if (events.opened) events.opened();
   SendResult result;
@@ -224,7 +242,7 @@ SendResult SendJobFileThrough(const std::string& path, const std::function<long(
   for (;;) {
     if (cancelled()) {
       result.kind = SendResult::Kind::kCancelled;
-      result.message = "The job was cancelled.";
+      result.message = LocalizedText("CutterJobs", "The job was cancelled.");
       return result;
     }
     bool endOfCopy = false;
@@ -232,9 +250,10 @@ SendResult SendJobFileThrough(const std::string& path, const std::function<long(
     if (got == 0) return result;
     if (got < 0) {
       result.kind = result.sent == 0 ? SendResult::Kind::kNothingSent : SendResult::Kind::kPartSent;
-      result.message = got == send::JobInput::kFileChanged
-                           ? "The job's file changed while it was sent."
-                           : "The job could not be read: " + std::string(std::strerror(int(-got)));
+      result.message =
+          got == send::JobInput::kFileChanged
+              ? LocalizedText("CutterJobs", "The job's file changed while it was sent.")
+              : LocalizedText("CutterJobs", "The job could not be read: ") + std::string(std::strerror(int(-got)));
       return result;
     }
     std::size_t offset = 0;
@@ -242,7 +261,7 @@ SendResult SendJobFileThrough(const std::string& path, const std::function<long(
       const long wrote = write(buffer.data() + offset, std::size_t(got) - offset);
       if (wrote <= 0) {
         result.kind = result.sent == 0 && offset == 0 ? SendResult::Kind::kNothingSent : SendResult::Kind::kPartSent;
-        result.message = where + ": the connection failed while the job was sent.";
+        result.message = where + LocalizedText("CutterJobs", ": the connection failed while the job was sent.");
         return result;
       }
       offset += std::size_t(wrote);

@@ -6,6 +6,7 @@
 #include "CutterScheme.h"
 #include "CutterWatch.h"
 #include "FormatCheck.h"
+#include "LocalizedText.h"
 #include "WebPages.h"
 
 #include <pappl/pappl.h>
@@ -14,6 +15,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -51,7 +53,7 @@ class StopSignals {
       int signal = 0;
       sigwait(&signals_, &signal);
       if (!done_) {
-        papplLog(system, PAPPL_LOGLEVEL_INFO, "Stopping on signal %d.", signal);
+        papplLog(system, PAPPL_LOGLEVEL_INFO, LocalizedText("CutterJobs", "Stopping on signal %d."), signal);
         papplSystemShutdown(system);
       }
     });
@@ -71,22 +73,39 @@ class StopSignals {
   std::thread thread_;
 };
 
+// "cannot read the state folder FOLDER: why", from a text of the catalogue
+// with a %s for the folder and one for why.
+std::string FolderError(const char* format, const std::string& folder, const std::string& why) {
+  const char* text = LocalizedText("PrinterCommand", format);
+  std::string line(std::strlen(text) + folder.size() + why.size(), '\0');
+  const int size = std::snprintf(line.data(), line.size() + 1, text, folder.c_str(), why.c_str());
+  line.resize(size > 0 ? std::min(std::size_t(size), line.size()) : 0);
+  return line;
+}
+
 }  // namespace
 
 std::string PrepareStateDir(const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error) return "cannot make the state folder " + dir + ": " + error.message();
+  if (error)
+    return FolderError(LocalizableText("PrinterCommand", "cannot make the state folder %s: %s"), dir, error.message());
   struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0) return "cannot read the state folder " + dir + ": " + std::strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return dir + " is not a folder";
-  if (info.st_uid != geteuid()) return "the state folder " + dir + " belongs to another user";
+  if (lstat(dir.c_str(), &info) != 0)
+    return FolderError(LocalizableText("PrinterCommand", "cannot read the state folder %s: %s"), dir,
+                       std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return dir + LocalizedText("PrinterCommand", " is not a folder");
+  if (info.st_uid != geteuid())
+    return LocalizedText("PrinterCommand", "the state folder ") + dir +
+           LocalizedText("PrinterCommand", " belongs to another user");
   // The jobs' files, the printers and their devices: the service user's alone.
   if ((info.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0)
-    return "cannot make the state folder " + dir + " private: " + std::strerror(errno);
+    return FolderError(LocalizableText("PrinterCommand", "cannot make the state folder %s private: %s"), dir,
+                       std::strerror(errno));
   const std::string spool = dir + "/spool";
   if (mkdir(spool.c_str(), 0700) != 0 && errno != EEXIST)
-    return "cannot make the spool folder " + spool + ": " + std::strerror(errno);
+    return FolderError(LocalizableText("PrinterCommand", "cannot make the spool folder %s: %s"), spool,
+                       std::strerror(errno));
   return {};
 }
 
@@ -108,7 +127,7 @@ int RunServer(const PrinterOptions& options) {
       soptions, "Plotfeed cutters", options.port, "_print,_universal", spool.c_str(), "-", LogLevel(options.logLevel),
       options.authService.empty() ? nullptr : options.authService.c_str(), false);
   if (!system) {
-    std::fprintf(stderr, "plotfeed-printer: cannot start the printer system\n");
+    std::fputs(LocalizedText("PrinterCommand", "plotfeed-printer: cannot start the printer system\n"), stderr);
     return 1;
   }
   // On localhost only, unless --listen opens more.
@@ -116,7 +135,7 @@ int RunServer(const PrinterOptions& options) {
   for (const std::string& address : options.listen)
     listening = papplSystemAddListeners(system, address.c_str()) && listening;
   if (!listening) {
-    std::fprintf(stderr, "plotfeed-printer: cannot listen on port %d\n", options.port);
+    std::fprintf(stderr, LocalizedText("PrinterCommand", "plotfeed-printer: cannot listen on port %d\n"), options.port);
     papplSystemDelete(system);
     return 1;
   }

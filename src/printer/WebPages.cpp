@@ -5,13 +5,17 @@
 #include "AddedDevices.h"
 #include "DeviceList.h"
 #include "Formats.h"
+#include "LocalizedText.h"
 #include "PrinterStates.h"
+#include "RequestLanguage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -25,24 +29,47 @@ constexpr const char* kAddPage = "/plotfeed/add";
 struct Web {
   pappl_system_t* system;
   std::string stateDir;
+  std::list<std::string> strings;  // PAPPL keeps pointers to them
 };
 
-// The page's text goes through PAPPL's formatter, which knows no %zu: only
-// %s of escaped text here.
-void Text(pappl_client_t* client, const std::string& text) { papplClientHTMLEscape(client, text.c_str(), text.size()); }
+// One request for a page, and the language it is answered in: the one the
+// browser asks for where the program has it. The page's text goes through
+// PAPPL's formatter, which knows no %zu: only %s of escaped text here.
+class Page {
+ public:
+  explicit Page(pappl_client_t* client) : client_(client) {
+    const char* asked = httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE);
+    if (const auto language = LanguageForAcceptLanguage(asked ? asked : "")) language_ = *language;
+  }
+  pappl_client_t* client() const { return client_; }
+  // The language's name for LocalizedTextIn: nullptr for the program's own.
+  const char* language() const { return language_.empty() ? nullptr : language_.c_str(); }
+  // A text of ours, marked with LocalizableText under the page's context.
+  const char* Say(const char* text) const { return LocalizedTextIn(language(), "CuttersPage", text); }
+  void Text(const std::string& text) const { papplClientHTMLEscape(client_, text.c_str(), text.size()); }
+  void Html(const char* html) const { papplClientHTMLPuts(client_, html); }
+  // A text of ours, translated, escaped.
+  void Words(const char* text) const { Text(Say(text)); }
+
+ private:
+  pappl_client_t* client_;
+  std::string language_;
+};
 
 const char* StateWord(ipp_pstate_t state) {
   switch (state) {
     case IPP_PSTATE_IDLE:
-      return "idle";
+      return LocalizableText("CuttersPage", "idle");
     case IPP_PSTATE_PROCESSING:
-      return "sending a job";
+      return LocalizableText("CuttersPage", "sending a job");
     default:
-      return "paused";
+      return LocalizableText("CuttersPage", "paused");
   }
 }
 
-const char* JobStateWord(ipp_jstate_t state) {
+// The job state's key, for the row's class, which stays the same in every
+// language.
+const char* JobStateKey(ipp_jstate_t state) {
   switch (state) {
     case IPP_JSTATE_PENDING:
       return "pending";
@@ -61,95 +88,178 @@ const char* JobStateWord(ipp_jstate_t state) {
   }
 }
 
-std::string ReasonWords(pappl_preason_t reasons) {
+const char* JobStateWord(ipp_jstate_t state) {
+  switch (state) {
+    case IPP_JSTATE_PENDING:
+      return LocalizableText("CuttersPage", "pending");
+    case IPP_JSTATE_HELD:
+      return LocalizableText("CuttersPage", "held");
+    case IPP_JSTATE_PROCESSING:
+      return LocalizableText("CuttersPage", "sending");
+    case IPP_JSTATE_STOPPED:
+      return LocalizableText("CuttersPage", "stopped");
+    case IPP_JSTATE_CANCELED:
+      return LocalizableText("CuttersPage", "cancelled");
+    case IPP_JSTATE_ABORTED:
+      return LocalizableText("CuttersPage", "aborted");
+    default:
+      return LocalizableText("CuttersPage", "completed");
+  }
+}
+
+std::string ReasonWords(const Page& page, pappl_preason_t reasons) {
   std::string words;
-  if (reasons & PAPPL_PREASON_OFFLINE) words += "offline ";
-  if (reasons & PAPPL_PREASON_OTHER) words += "other ";
-  return words.empty() ? "none" : words.substr(0, words.size() - 1);
+  if (reasons & PAPPL_PREASON_OFFLINE) words += std::string(page.Say(LocalizableText("CuttersPage", "offline"))) + " ";
+  if (reasons & PAPPL_PREASON_OTHER) words += std::string(page.Say(LocalizableText("CuttersPage", "other"))) + " ";
+  return words.empty() ? page.Say(LocalizableText("CuttersPage", "none")) : words.substr(0, words.size() - 1);
 }
 
 void JobRow(pappl_job_t* job, void* data) {
-  auto* client = static_cast<pappl_client_t*>(data);
-  papplClientHTMLPrintf(client, "<tr><td>%d</td><td>", papplJobGetID(job));
-  Text(client, papplJobGetName(job) ? papplJobGetName(job) : "");
-  papplClientHTMLPrintf(client, "</td><td class=\"job-%s\">%s</td><td>", JobStateWord(papplJobGetState(job)),
-                        JobStateWord(papplJobGetState(job)));
-  Text(client, papplJobGetMessage(job) ? papplJobGetMessage(job) : "");
-  papplClientHTMLPuts(client, "</td></tr>\n");
+  const Page& page = *static_cast<const Page*>(data);
+  papplClientHTMLPrintf(page.client(), "<tr><td>%d</td><td>", papplJobGetID(job));
+  page.Text(papplJobGetName(job) ? papplJobGetName(job) : "");
+  papplClientHTMLPrintf(page.client(), "</td><td class=\"job-%s\">", JobStateKey(papplJobGetState(job)));
+  page.Words(JobStateWord(papplJobGetState(job)));
+  page.Html("</td><td>");
+  page.Text(papplJobGetMessage(job) ? papplJobGetMessage(job) : "");
+  page.Html("</td></tr>\n");
 }
 
 void PrinterSection(pappl_printer_t* printer, void* data) {
-  auto* client = static_cast<pappl_client_t*>(data);
+  const Page& page = *static_cast<const Page*>(data);
   const PrinterNote note = PrinterStates::Of().Get(papplPrinterGetID(printer));
   char path[256];
   papplPrinterGetPath(printer, nullptr, path, sizeof path);
-  papplClientHTMLPrintf(client, "<h2 class=\"title\"><a href=\"%s/\">", path);
-  Text(client, papplPrinterGetName(printer));
-  papplClientHTMLPuts(client, "</a></h2>\n<p class=\"printer-state\">State: ");
-  papplClientHTMLPuts(client, StateWord(papplPrinterGetState(printer)));
-  papplClientHTMLPuts(client, ". Reasons: ");
-  papplClientHTMLPuts(client, ReasonWords(papplPrinterGetReasons(printer)).c_str());
-  papplClientHTMLPuts(client, ".</p>\n");
+  papplClientHTMLPrintf(page.client(), "<h2 class=\"title\"><a href=\"%s/\">", path);
+  page.Text(papplPrinterGetName(printer));
+  page.Html("</a></h2>\n<p class=\"printer-state\">");
+  // "State: idle. Reasons: none."
+  page.Words(LocalizableText("CuttersPage", "State: "));
+  page.Words(StateWord(papplPrinterGetState(printer)));
+  page.Words(LocalizableText("CuttersPage", ". Reasons: "));
+  page.Text(ReasonWords(page, papplPrinterGetReasons(printer)));
+  page.Html(".</p>\n");
   if (!note.why.empty()) {
-    papplClientHTMLPuts(client, "<p class=\"printer-note\">");
-    Text(client, note.why);
-    papplClientHTMLPuts(client, "</p>\n");
+    page.Html("<p class=\"printer-note\">");
+    page.Text(note.why);
+    page.Html("</p>\n");
   }
   const std::string uri = papplPrinterGetDeviceURI(printer) ? papplPrinterGetDeviceURI(printer) : "";
-  if (const std::string words = DeviceSnapshot::Describe(uri); !words.empty()) {
-    papplClientHTMLPuts(client, "<p class=\"printer-device\">");
-    Text(client, words);
-    papplClientHTMLPuts(client, "</p>\n");
+  if (const std::string words = DeviceSnapshot::Describe(uri, page.language()); !words.empty()) {
+    page.Html("<p class=\"printer-device\">");
+    page.Text(words);
+    page.Html("</p>\n");
   }
-  papplClientHTMLPuts(client, "<p>Device: <code>");
-  Text(client, uri);
-  papplClientHTMLPuts(client,
-                      "</code></p>\n<table class=\"list\"><thead><tr><th>Job</th><th>Name</th><th>State</th>"
-                      "<th>Outcome</th></tr></thead><tbody>\n");
-  papplPrinterIterateAllJobs(printer, JobRow, client, 1, 10);
-  papplClientHTMLPuts(client, "</tbody></table>\n");
+  page.Html("<p>");
+  page.Words(LocalizableText("CuttersPage", "Device: "));
+  page.Html("<code>");
+  page.Text(uri);
+  page.Html("</code></p>\n<table class=\"list\"><thead><tr><th>");
+  page.Words(LocalizableText("CuttersPage", "Job"));
+  page.Html("</th><th>");
+  page.Words(LocalizableText("CuttersPage", "Name"));
+  page.Html("</th><th>");
+  page.Words(LocalizableText("CuttersPage", "State"));
+  page.Html("</th><th>");
+  page.Words(LocalizableText("CuttersPage", "Outcome"));
+  page.Html("</th></tr></thead><tbody>\n");
+  papplPrinterIterateAllJobs(printer, JobRow, const_cast<Page*>(&page), 1, 10);
+  page.Html("</tbody></table>\n");
 }
 
 void PrinterOption(pappl_printer_t* printer, void* data) {
-  auto* client = static_cast<pappl_client_t*>(data);
-  papplClientHTMLPrintf(client, "<option value=\"%d\">", papplPrinterGetID(printer));
-  Text(client, papplPrinterGetName(printer));
-  papplClientHTMLPuts(client, "</option>");
+  const Page& page = *static_cast<const Page*>(data);
+  papplClientHTMLPrintf(page.client(), "<option value=\"%d\">", papplPrinterGetID(printer));
+  page.Text(papplPrinterGetName(printer));
+  page.Html("</option>");
 }
 
-void Message(pappl_client_t* client, const std::string& text) {
-  papplClientHTMLPuts(client, "<p class=\"message\">");
-  Text(client, text);
-  papplClientHTMLPuts(client, "</p>\n");
+void Message(const Page& page, const std::string& text) {
+  page.Html("<p class=\"message\">");
+  page.Text(text);
+  page.Html("</p>\n");
 }
 
-void ShowCutters(pappl_client_t* client, Web& web, const std::string& message) {
+// A line setting's name on the form, and its values that are words, marked
+// for the catalogue; the rest (numbers, "rtscts") read the same everywhere.
+const char* LineOptionLabel(const std::string& option) {
+  if (option == "baud") return LocalizableText("CuttersPage", "baud");
+  if (option == "data-bits") return LocalizableText("CuttersPage", "data-bits");
+  if (option == "parity") return LocalizableText("CuttersPage", "parity");
+  if (option == "stop-bits") return LocalizableText("CuttersPage", "stop-bits");
+  if (option == "handshake") return LocalizableText("CuttersPage", "handshake");
+  return option.c_str();
+}
+
+const char* LineValueWord(const std::string& value) {
+  if (value == "none") return LocalizableText("CuttersPage", "none");
+  if (value == "odd") return LocalizableText("CuttersPage", "odd");
+  if (value == "even") return LocalizableText("CuttersPage", "even");
+  return value.c_str();
+}
+
+// An attribute's value in the page's language ("Send" on the button).
+void Attribute(const Page& page, const char* name, const char* text) {
+  papplClientHTMLPrintf(page.client(), " %s=\"", name);
+  page.Words(text);
+  page.Html("\"");
+}
+
+void ShowCutters(const Page& page, Web& web, const std::string& message) {
+  pappl_client_t* client = page.client();
   if (!papplClientRespond(client, HTTP_STATUS_OK, nullptr, "text/html", 0, 0)) return;
-  papplClientHTMLHeader(client, "Cutters", 10);
-  papplClientHTMLPuts(client, "<div class=\"content\"><div class=\"row\"><div class=\"col-12\">\n<h1>Cutters</h1>\n");
-  if (!message.empty()) Message(client, message);
-  papplSystemIteratePrinters(web.system, PrinterSection, client);
+  const char* title = page.Say(LocalizableText("CuttersPage", "Cutters"));
+  papplClientHTMLHeader(client, title, 10);
+  page.Html("<div class=\"content\"><div class=\"row\"><div class=\"col-12\">\n<h1>");
+  page.Text(title);
+  page.Html("</h1>\n");
+  if (!message.empty()) Message(page, message);
+  papplSystemIteratePrinters(web.system, PrinterSection, const_cast<Page*>(&page));
 
-  papplClientHTMLPuts(client, "<h2 class=\"title\">Send a job file</h2>\n");
+  page.Html("<h2 class=\"title\">");
+  page.Words(LocalizableText("CuttersPage", "Send a job file"));
+  page.Html("</h2>\n");
   papplClientHTMLStartForm(client, kUploadPage, true);
-  papplClientHTMLPuts(client, "<p><label>Printer: <select name=\"printer\">");
-  papplSystemIteratePrinters(web.system, PrinterOption, client);
-  papplClientHTMLPuts(client,
-                      "</select></label> <input type=\"file\" name=\"job\" required> "
-                      "<input type=\"submit\" value=\"Send\"></p><p>HP-GL or GP-GL, sent byte for byte.</p></form>\n");
+  page.Html("<p><label>");
+  page.Words(LocalizableText("CuttersPage", "Printer: "));
+  page.Html("<select name=\"printer\">");
+  papplSystemIteratePrinters(web.system, PrinterOption, const_cast<Page*>(&page));
+  page.Html("</select></label> <input type=\"file\" name=\"job\" required> <input type=\"submit\"");
+  Attribute(page, "value", LocalizableText("CuttersPage", "Send"));
+  page.Html("></p><p>");
+  page.Words(LocalizableText("CuttersPage", "HP-GL or GP-GL, sent byte for byte."));
+  page.Html("</p></form>\n");
 
-  papplClientHTMLPuts(client, "<h2 class=\"title\">Add a serial port or a network cutter</h2>\n");
+  page.Html("<h2 class=\"title\">");
+  page.Words(LocalizableText("CuttersPage", "Add a serial port or a network cutter"));
+  page.Html("</h2>\n");
   papplClientHTMLStartForm(client, kAddPage, false);
-  papplClientHTMLPuts(client,
-                      "<p><label>Name: <input type=\"text\" name=\"name\" required></label> "
-                      "<label>Device: <input type=\"text\" name=\"device\" placeholder=\"ttyUSB0 or "
-                      "socket://192.168.1.20:9100\" required></label></p>\n<p>Serial line:");
+  page.Html("<p><label>");
+  page.Words(LocalizableText("CuttersPage", "Name: "));
+  page.Html("<input type=\"text\" name=\"name\" required></label> <label>");
+  page.Words(LocalizableText("CuttersPage", "Device: "));
+  page.Html("<input type=\"text\" name=\"device\"");
+  Attribute(page, "placeholder", LocalizableText("CuttersPage", "ttyUSB0 or socket://192.168.1.20:9100"));
+  page.Html(" required></label></p>\n<p>");
+  page.Words(LocalizableText("CuttersPage", "Serial line:"));
+  // The form sends the settings by the names and values of the command line
+  // and the device URIs; a person reads them in the page's language.
   for (const auto& [option, values] : LineOptionChoices()) {
-    papplClientHTMLPrintf(client, " <label>%s <select name=\"%s\">", option.c_str(), option.c_str());
-    for (const std::string& value : values) papplClientHTMLPrintf(client, "<option>%s</option>", value.c_str());
-    papplClientHTMLPuts(client, "</select></label>");
+    page.Html(" <label>");
+    page.Words(LineOptionLabel(option));
+    papplClientHTMLPrintf(client, " <select name=\"%s\">", option.c_str());
+    for (const std::string& value : values) {
+      const char* shown = page.Say(LineValueWord(value));
+      if (value == shown)
+        papplClientHTMLPrintf(client, "<option>%s</option>", value.c_str());
+      else
+        papplClientHTMLPrintf(client, "<option value=\"%s\">%s</option>", value.c_str(), shown);
+    }
+    page.Html("</select></label>");
   }
-  papplClientHTMLPuts(client, "</p><p><input type=\"submit\" value=\"Add\"></p></form>\n</div></div></div>\n");
+  page.Html("</p><p><input type=\"submit\"");
+  Attribute(page, "value", LocalizableText("CuttersPage", "Add"));
+  page.Html("></p></form>\n</div></div></div>\n");
   papplClientHTMLFooter(client);
 }
 
@@ -175,8 +285,9 @@ std::string Spool(const char* file, const std::string& stateDir) {
   return path;
 }
 
-std::string Upload(pappl_client_t* client, Web& web) {
-  if (!MayPrint(client)) return "Printing is open on localhost only.";
+std::string Upload(const Page& page, Web& web) {
+  pappl_client_t* client = page.client();
+  if (!MayPrint(client)) return page.Say(LocalizableText("CuttersPage", "Printing is open on localhost only."));
   cups_option_t* form = nullptr;
   const int count = papplClientGetForm(client, &form);
   std::string result;
@@ -184,9 +295,9 @@ std::string Upload(pappl_client_t* client, Web& web) {
   const char* file = FormValue(count, form, "job");
   pappl_printer_t* printer = id ? papplSystemFindPrinter(web.system, nullptr, std::atoi(id), nullptr) : nullptr;
   if (!papplClientIsValidForm(client, count, form)) {
-    result = "The form was not valid; load the page again.";
+    result = page.Say(LocalizableText("CuttersPage", "The form was not valid; load the page again."));
   } else if (!printer || !file || !*file) {
-    result = "Choose a printer and a job file.";
+    result = page.Say(LocalizableText("CuttersPage", "Choose a printer and a job file."));
   } else {
     unsigned char header[512] = {};
     ssize_t got = 0;
@@ -196,29 +307,33 @@ std::string Upload(pappl_client_t* client, Web& web) {
     }
     const char* type = TypeForContent(ClassifyFirstBytes(header, got > 0 ? size_t(got) : 0));
     if (!type) {
-      result = PictureRefusal();
+      result = PictureRefusal(page.language());
       unlink(file);
     } else if (const std::string spooled = Spool(file, web.stateDir); spooled.empty()) {
-      result = "The job could not be kept for the printer.";
+      result = page.Say(LocalizableText("CuttersPage", "The job could not be kept for the printer."));
     } else {
       const char* user = papplClientGetUsername(client);
-      pappl_job_t* job = papplJobCreateWithFile(printer, user && *user ? user : "web", type, "Uploaded job", 0, nullptr,
-                                                spooled.c_str());
+      // The job is named in the language of whoever sent it.
+      pappl_job_t* job =
+          papplJobCreateWithFile(printer, user && *user ? user : "web", type,
+                                 page.Say(LocalizableText("CuttersPage", "Uploaded job")), 0, nullptr, spooled.c_str());
       if (!job) unlink(spooled.c_str());
-      result = job ? "The job was sent to the printer as job " + std::to_string(papplJobGetID(job)) + "."
-                   : "The printer did not take the job.";
+      result = job ? page.Say(LocalizableText("CuttersPage", "The job was sent to the printer as job ")) +
+                         std::to_string(papplJobGetID(job)) + "."
+                   : page.Say(LocalizableText("CuttersPage", "The printer did not take the job."));
     }
   }
   cupsFreeOptions(count, form);
   return result;
 }
 
-std::string Add(pappl_client_t* client, Web& web) {
+std::string Add(const Page& page, Web& web) {
+  pappl_client_t* client = page.client();
   cups_option_t* form = nullptr;
   const int count = papplClientGetForm(client, &form);
   std::string result;
   if (!papplClientIsValidForm(client, count, form)) {
-    result = "The form was not valid; load the page again.";
+    result = page.Say(LocalizableText("CuttersPage", "The form was not valid; load the page again."));
   } else {
     std::vector<std::pair<std::string, std::string>> line;
     for (const auto& [option, values] : LineOptionChoices()) {
@@ -230,9 +345,10 @@ std::string Add(pappl_client_t* client, Web& web) {
     std::string error;
     const auto added = ResolveAddedDeviceWith(name ? name : "", device ? device : "", line, error);
     if (!added || !AppendAddedDevice(web.stateDir, *added, error))
-      result = "Not added: " + error + ".";
+      result = page.Say(LocalizableText("CuttersPage", "Not added: ")) + error + ".";
     else
-      result = "Added " + added->name + " (" + added->uri + "); its printer appears within seconds.";
+      result = page.Say(LocalizableText("CuttersPage", "Added ")) + added->name + " (" + added->uri +
+               page.Say(LocalizableText("CuttersPage", "); its printer appears within seconds."));
   }
   cupsFreeOptions(count, form);
   return result;
@@ -240,33 +356,59 @@ std::string Add(pappl_client_t* client, Web& web) {
 
 bool Serve(pappl_client_t* client, void* data) {
   Web& web = *static_cast<Web*>(data);
+  const Page page(client);
   const std::string uri = papplClientGetURI(client);
   std::string message;
   if (papplClientGetMethod(client) == HTTP_STATE_POST) {
     if (uri == kAddPage) {
       // Adding printers needs a login, as PAPPL's own pages do.
       if (!papplClientHTMLAuthorize(client)) return true;
-      message = Add(client, web);
+      message = Add(page, web);
     } else if (uri == kUploadPage) {
-      message = Upload(client, web);
+      message = Upload(page, web);
     }
   }
-  ShowCutters(client, web, message);
+  ShowCutters(page, web, message);
   return true;
+}
+
+// Our texts that PAPPL shows itself (the link to our page), in PAPPL's
+// strings format for each language the program is translated to: PAPPL
+// gives them in the language it answers a browser in.
+std::string StringsIn(const char* language, std::initializer_list<const char*> texts) {
+  auto quoted = [](const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c == '\n' ? ' ' : c;
+    }
+    return out + "\"";
+  };
+  std::string strings;
+  for (const char* text : texts)
+    strings += quoted(text) + " = " + quoted(LocalizedTextIn(language, "CuttersPage", text)) + ";\n";
+  return strings;
 }
 
 }  // namespace
 
 void InstallWebPages(pappl_system_t* system, const std::string& stateDir) {
   // PAPPL 1.3's pages crash in their footer without one.
-  papplSystemSetFooterHTML(system, "Plotfeed: job files sent to cutting plotters byte for byte.");
-  // The pages' settings live as long as the program.
+  const char* footer = LocalizableText("CuttersPage", "Plotfeed: job files sent to cutting plotters byte for byte.");
+  papplSystemSetFooterHTML(system, footer);
+  const char* link = LocalizableText("CuttersPage", "Cutters");
+  // The pages' settings and PAPPL's strings live as long as the program.
   static Web* web = nullptr;
   delete web;
-  web = new Web{system, stateDir};
+  web = new Web{system, stateDir, {}};
+  for (int i = 0; const char* language = TranslatedLanguage(i); ++i) {
+    web->strings.push_back(StringsIn(language, {link, footer}));
+    papplSystemAddStringsData(system, ("/plotfeed/" + std::string(language) + ".strings").c_str(), language,
+                              web->strings.back().c_str());
+  }
   for (const char* path : {kCuttersPage, kUploadPage, kAddPage})
     papplSystemAddResourceCallback(system, path, "text/html", Serve, web);
-  papplSystemAddLink(system, "Cutters", kCuttersPage, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
+  papplSystemAddLink(system, link, kCuttersPage, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
 }
 
 }  // namespace printer

@@ -7,6 +7,7 @@
 #include "Server.h"
 #include "StandardDescriptors.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,10 @@
 
 int main(int argc, char** argv) {
   send::OpenStandardDescriptors();
+  // The C library's own texts (strerror) in the program's language too, in
+  // the locale's characters; numbers keep the C locale's form.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const printer::ParsedPrinterOptions parsed = printer::ParsePrinterOptions(args);

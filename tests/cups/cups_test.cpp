@@ -156,6 +156,26 @@ TEST_F(CupsBackend, APdfIsCancelledBeforeItsFirstByteAndTheNextJobArrivesWhole) 
   EXPECT_NE(PrinterState().find("enabled"), std::string::npos) << PrinterState();
 }
 
+// The server runs the backend in the job's language (LANG from the job's
+// attributes-natural-language, which lp takes from its own locale): a PDF
+// sent from a German session is refused in German.
+TEST_F(CupsBackend, AJobFromAGermanSessionIsToldInGerman) {
+  support::EmulatedUsb usb;
+  support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
+  StartWithQueue("plotfeed:/usb/0b75:0302/port/1-1");
+
+  setenv("LANG", "de_DE.UTF-8", 1);
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+  const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string id = Print(WriteJob(Bytes(pdf.begin(), pdf.end()), "entwurf.pdf"));
+  const auto ended = [&] { return server->Client({"lpstat", "-W", "completed", "-o", "cutter"}).out; };
+  ASSERT_TRUE(WaitUntil([&] { return QueueEmpty() && ended().find(id) != std::string::npos; }, 60s))
+      << Queue() << server->Log();
+  EXPECT_TRUE(cutter.Transfers().empty()) << "nothing of the PDF went";
+  EXPECT_NE(PrinterState().find("Der Auftrag ist ein PDF-Dokument, kein Schneideauftrag."), std::string::npos)
+      << PrinterState() << server->Log();
+}
+
 TEST_F(CupsBackend, ABusyCutterKeepsTheJobQueuedSaysWhyAndGetsItWhenFree) {
   support::EmulatedUsb usb;
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());

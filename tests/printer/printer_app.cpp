@@ -3,6 +3,8 @@
 
 #include "free_port.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +35,17 @@ std::string ReadAll(const std::string& path) {
 std::string TempDir() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
 
 }  // namespace
+
+std::string StateWithSerialPort(const std::string& name, const std::string& tty, const std::string& baud) {
+  const std::string state = TempDir() + "/state";
+  const support::ChildRun added =
+      support::RunChild({PLOTFEED_PRINTER, "add", name, tty, "--baud", baud, "--state", state});
+  if (added.status != 0) {
+    ADD_FAILURE() << added.out << added.err;
+    return {};
+  }
+  return state;
+}
 
 PrinterApp::PrinterApp(std::vector<std::string> args, std::string stateDir)
     : stateDir_(stateDir.empty() ? TempDir() + "/printer-state" : std::move(stateDir)) {

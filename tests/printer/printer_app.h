@@ -50,6 +50,11 @@ class PrinterApp {
   pid_t pid_ = -1;
 };
 
+// A new state folder under TMPDIR with the serial port `tty` (emulated by
+// the test) added as the printer `name` at `baud`, as `plotfeed-printer add`
+// adds it; empty, with a test failure, when the program refused it.
+std::string StateWithSerialPort(const std::string& name, const std::string& tty, const std::string& baud);
+
 // ipptool with `args` (its preload cleared: it talks to the program only).
 support::ChildRun Ipptool(const std::vector<std::string>& args);
 

@@ -4,6 +4,7 @@
 // state and its jobs' outcomes; a job file sent from its form reaches the
 // cutter byte for byte, a picture is refused with nothing sent; adding a
 // device needs a login.
+#include "browser.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
 #include "printer_app.h"
@@ -17,32 +18,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using printer_test::BrowserDom;
+using printer_test::Curl;
 using printer_test::PrinterApp;
-
-support::ChildRun Run(const std::vector<std::string>& argv) {
-  support::ChildOptions options;
-  options.environment = {{"LD_PRELOAD", ""}};
-  options.limit = 90s;
-  return support::RunChild(argv, options);
-}
-
-// The page as the browser has it once it is loaded.
-std::string BrowserDom(const std::string& url) {
-  const std::string profile = std::string(std::getenv("TMPDIR")) + "/chromium";
-  std::vector<std::string> argv = {"/usr/bin/chromium",          "--headless", "--disable-gpu",
-                                   "--user-data-dir=" + profile, "--dump-dom", url};
-  // The browser only ever loads the printer's own page on loopback. Its
-  // sandbox needs user namespaces, which neither root nor a process in a
-  // chroot (a fresh build root) may make, and without them it shows nothing.
-  argv.insert(argv.begin() + 2, "--no-sandbox");
-  return Run(argv).out;
-}
-
-std::string Curl(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"/usr/bin/curl", "-s", "--max-time", "30"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return Run(argv).out;
-}
 
 std::string Received(const support::EmulatedCutter& cutter) {
   const auto bytes = cutter.Bytes();
@@ -52,9 +30,8 @@ std::string Received(const support::EmulatedCutter& cutter) {
 class PrinterWeb : public testing::Test {
  protected:
   void SetUp() override {
-    if (access("/usr/bin/chromium", X_OK) != 0)
-      GTEST_SKIP() << "needs Debian's chromium (tools/install-deps.sh --test)";
-    if (access("/usr/bin/curl", X_OK) != 0) GTEST_SKIP() << "needs curl (tools/install-deps.sh --test)";
+    if (!printer_test::HasBrowserAndCurl())
+      GTEST_SKIP() << "needs Debian's chromium and curl (tools/install-deps.sh --test)";
   }
 };
 
@@ -63,10 +40,8 @@ TEST_F(PrinterWeb, TheCuttersPageShowsThePrinterAndSendsAnUploadedJobByteForByte
   support::EmulatedCutter& cutter = usb.Add(support::RolandCutter());
   // A serial port added with its line settings, shown in words.
   support::EmulatedSerialPort port(support::SerialPortKind::kUsbSerial, "ttyUSB0");
-  const std::string state = std::string(std::getenv("TMPDIR")) + "/state";
-  const support::ChildRun added =
-      support::RunChild({PLOTFEED_PRINTER, "add", "Halle", "ttyUSB0", "--baud", "19200", "--state", state});
-  ASSERT_EQ(added.status, 0) << added.out << added.err;
+  const std::string state = printer_test::StateWithSerialPort("Halle", "ttyUSB0", "19200");
+  ASSERT_FALSE(state.empty());
   PrinterApp app({}, state);
   ASSERT_FALSE(app.WaitForPrinter("Roland-Test Cutter").empty()) << app.Out() << app.Log();
   ASSERT_FALSE(app.WaitForPrinter("Halle").empty()) << app.Out() << app.Log();

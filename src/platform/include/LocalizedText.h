@@ -17,6 +17,23 @@
 // text (%s, %ld, ^0) stay the same, in the same order, in every language.
 const char* LocalizedText(const char* context, const char* source);
 
+// The same in a language the caller names, for a server that answers each
+// client in the client's language: `language` is a language tag or a locale
+// name ("de", "de-AT", "de_DE.UTF-8"); English, a language without a
+// catalogue, or an empty tag gives `source` itself; nullptr is the user's
+// language, as LocalizedText chooses it. The texts to give it are marked
+// with LocalizableText.
+const char* LocalizedTextIn(const char* language, const char* context, const char* source);
+
+// True when the program's texts read in `language` (as LocalizedTextIn
+// takes it): English, the source, or a language with a catalogue.
+bool HasTextsIn(const char* language);
+
+// The languages the program is translated to, one at a time ("de"): the one
+// at `index` from 0 on, nullptr past the last. English, the source, is not
+// among them.
+const char* TranslatedLanguage(int index);
+
 // Marks a text of a table for the catalogues' tools and gives it unchanged;
 // the code translates it where it shows it, with LocalizedText(context, text)
 // under the same context.

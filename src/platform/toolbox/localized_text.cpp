@@ -25,10 +25,21 @@ bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 // "de_DE.UTF-8@euro" -> "de".
 std::string LanguageOf(std::string_view name) { return std::string(name.substr(0, name.find_first_of("_.@"))); }
 
+}  // namespace
+
 bool HasCatalogue(std::string_view language) {
   const auto catalogues = BuiltInCatalogues();
   return std::any_of(catalogues.begin(), catalogues.end(), [&](const Catalogue& c) { return c.language == language; });
 }
+
+std::string LanguageOfTag(std::string_view tag) {
+  std::string language = LanguageOf(tag.substr(0, tag.find('-')));
+  for (char& c : language)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return language;
+}
+
+namespace {
 
 // The loaded catalogues, by language; made on first use and kept for the
 // run (the texts handed out point into `texts`).
@@ -106,16 +117,43 @@ std::optional<std::string> Translation(std::string_view language, const char* co
 
 }  // namespace platform::text
 
-const char* LocalizedText(const char* context, const char* source) {
+namespace {
+
+// The text of `source` in `language` ("" for English), kept for the run.
+const char* TextIn(std::string_view language, const char* context, const char* source) {
   using namespace platform::text;
-  if (source == nullptr || *source == '\0' || context == nullptr) return source;
-  const std::string_view language = ChosenLanguage();
-  if (language.empty()) return source;
+  // English is the source: it needs no catalogue.
+  if (source == nullptr || *source == '\0' || context == nullptr || language.empty() || language == "en") return source;
   Loaded& loaded = TheLoaded();
   std::lock_guard lock(loaded.mutex);
-  std::string key = std::string(context) + '\4' + source;
+  std::string key = std::string(language) + '\4' + context + '\4' + source;
   if (auto found = loaded.texts.find(key); found != loaded.texts.end()) return found->second.c_str();
   auto translated = TranslationLocked(loaded, language, context, source);
   if (!translated) return source;
   return loaded.texts.emplace(std::move(key), std::move(*translated)).first->second.c_str();
+}
+
+}  // namespace
+
+const char* LocalizedText(const char* context, const char* source) {
+  return TextIn(platform::text::ChosenLanguage(), context, source);
+}
+
+const char* LocalizedTextIn(const char* language, const char* context, const char* source) {
+  using namespace platform::text;
+  if (language == nullptr) return LocalizedText(context, source);
+  return TextIn(LanguageOfTag(language), context, source);
+}
+
+bool HasTextsIn(const char* language) {
+  if (language == nullptr) return false;
+  const std::string name = platform::text::LanguageOfTag(language);
+  return name == "en" || platform::text::HasCatalogue(name);
+}
+
+const char* TranslatedLanguage(int index) {
+  const auto catalogues = platform::text::BuiltInCatalogues();
+  if (index < 0 || std::size_t(index) >= catalogues.size()) return nullptr;
+  // The names are the build's literals ("de"), NUL-terminated.
+  return catalogues[std::size_t(index)].language.data();
 }

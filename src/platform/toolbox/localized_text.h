@@ -23,6 +23,13 @@ std::string_view ChosenLanguage();
 // The same choice for a given environment, for the tests.
 std::string ChooseLanguage(const char* lc_all, const char* lc_messages, const char* lang, const char* language);
 
+// The language of a language tag or locale name, in lower case: "de-AT",
+// "DE" and "de_DE.UTF-8" give "de".
+std::string LanguageOfTag(std::string_view tag);
+
+// True when the program has a catalogue for `language` ("de").
+bool HasCatalogue(std::string_view language);
+
 // The translation of `source` in `context` in the catalogue of `language`;
 // nothing when that catalogue has none (or no finished one) or there is no
 // such catalogue.

@@ -9,6 +9,7 @@
 #include "JobCheck.h"
 #include "JobInput.h"
 #include "LineSettings.h"
+#include "LocalizedText.h"
 #include "NetworkSend.h"
 #include "ShownText.h"
 
@@ -28,13 +29,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kConnecting = "connecting-to-device";
 
-std::string SizeText(std::uint64_t bytes) {
-  char text[32];
-  if (bytes < 10 * 1024)
-    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
-  else
-    std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
+// A text of the catalogue (in the job's language) with its placeholders
+// filled in. The backend never sets LC_NUMERIC: "%.1f" keeps its decimal
+// point in every language.
+template <typename... Args>
+std::string Filled(const char* format, Args... args) {
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  if (size <= 0) return {};
+  std::string text(std::size_t(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, args...);
   return text;
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes < 10 * 1024) return Filled(LocalizedText("Backend", "%llu bytes"), static_cast<unsigned long long>(bytes));
+  return Filled(LocalizedText("Backend", "%.1f KiB"), bytes / 1024.0);
 }
 
 // Progress for the server: the share done as an attribute and a line of
@@ -61,9 +70,10 @@ class ProgressReport {
     if (total_ && *total_ > 0) {
       const int percent = int(sent_ >= *total_ ? 100 : sent_ * 100 / *total_);
       status_.Attribute("job-media-progress", std::to_string(percent));
-      status_.Info("Sent " + SizeText(sent_) + " of " + SizeText(*total_) + " (" + std::to_string(percent) + "%)");
+      status_.Info(Filled(LocalizedText("Backend", "Sent %s of %s (%d%%)"), SizeText(sent_).c_str(),
+                          SizeText(*total_).c_str(), percent));
     } else {
-      status_.Info("Sent " + SizeText(sent_));
+      status_.Info(Filled(LocalizedText("Backend", "Sent %s"), SizeText(sent_).c_str()));
     }
   }
 
@@ -79,13 +89,15 @@ class ProgressReport {
 // The device a URI names, in words, for the time before it is found:
 // "USB cutter 0b75:0302 with serial number RX-100".
 std::string WhereFromAddress(const send::DeviceAddress& address) {
-  if (address.kind == send::DeviceAddress::Kind::kSerial) return "Serial port " + address.serialPort;
+  if (address.kind == send::DeviceAddress::Kind::kSerial)
+    return Filled(LocalizedText("Backend", "Serial port %s"), address.serialPort.c_str());
   if (address.kind == send::DeviceAddress::Kind::kNetwork) return send::NetworkEntry(address).Where();
   char model[16];
   std::snprintf(model, sizeof model, "%04x:%04x", address.vendor, address.product);
-  return "USB cutter " + std::string(model) +
-         (address.usbSerial.empty() ? " on USB port " + address.usbPort
-                                    : " with serial number " + ShownText(address.usbSerial));
+  if (address.usbSerial.empty())
+    return Filled(LocalizedText("Backend", "USB cutter %s on USB port %s"), model, address.usbPort.c_str());
+  return Filled(LocalizedText("Backend", "USB cutter %s with serial number %s"), model,
+                ShownText(address.usbSerial).c_str());
 }
 
 std::optional<int> ParseCopies(const std::string& text) {
@@ -125,24 +137,24 @@ bool IsPassingOpenFailure(bool serial, SInt32 code) {
 int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLines& status,
            const JobTimings& timings) {
   if (args.size() < 5 || args.size() > 6) {
-    std::fprintf(stderr, "Usage: plotfeed job-id user title copies options [file]\n");
+    std::fputs(LocalizedText("Backend", "Usage: plotfeed job-id user title copies options [file]\n"), stderr);
     return kBackendFailed;
   }
   // A queue whose URI can never work stops at once with the reason: no job
   // of it could go anywhere, now or after any wait.
   if (!deviceUri || !*deviceUri) {
-    status.Error("No device URI: DEVICE_URI is not set");
+    status.Error(LocalizedText("Backend", "No device URI: DEVICE_URI is not set"));
     return kBackendStop;
   }
   std::string error;
   const auto address = send::ParseDeviceUri(deviceUri, error);
   if (!address) {
-    status.Error(std::string("Bad device URI: ") + error);
+    status.Error(Filled(LocalizedText("Backend", "Bad device URI: %s"), error.c_str()));
     return kBackendStop;
   }
   const auto copies = ParseCopies(args[3]);
   if (!copies) {
-    status.Error("Bad number of copies \"" + args[3] + "\"");
+    status.Error(Filled(LocalizedText("Backend", "Bad number of copies \"%s\""), args[3].c_str()));
     return kBackendFailed;
   }
 
@@ -150,19 +162,26 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
   if (args.size() == 6) {
     fd = open(args[5].c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-      status.Error("Cannot open the job's file: " + std::string(std::strerror(errno)));
+      // Before the text is looked up, which may touch errno.
+      const std::string why = std::strerror(errno);
+      status.Error(Filled(LocalizedText("Backend", "Cannot open the job's file: %s"), why.c_str()));
       return kBackendFailed;
     }
   }
   send::JobInput job(fd, *copies);
   // A file that is plainly no cutter job (a PDF, a picture) fails before its
   // first byte; no retry or policy would make it a job, so the queue goes on.
-  if (const auto refusal = send::NoCutterJob(job, "The job", [] { return send::CancelRequested(); })) {
-    status.Error(*refusal + " Nothing was sent.");
+  // The job's subject in the sentences the send programs share: "The job
+  // is a PDF document, ...".
+  const std::string theJob = LocalizedText("Backend", "The job");
+  if (const auto refusal = send::NoCutterJob(
+          job, theJob, [] { return send::CancelRequested(); }, LocalizedText)) {
+    status.Error(*refusal + LocalizedText("Backend", " Nothing was sent."));
     if (fd != STDIN_FILENO) close(fd);
     return kBackendCancel;
   }
-  if (*copies > 1 && !job.CanRepeat()) status.Debug("The job comes on standard input: sending one copy");
+  if (*copies > 1 && !job.CanRepeat())
+    status.Debug(LocalizedText("Backend", "The job comes on standard input: sending one copy"));
 
   const bool serial = address->kind == send::DeviceAddress::Kind::kSerial;
   const bool network = address->kind == send::DeviceAddress::Kind::kNetwork;
@@ -174,7 +193,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
     if (!waiting) status.AddReason(kConnecting);
     waiting = true;
     lastReason = reason;
-    status.Info("Waiting for the cutter: " + reason);
+    status.Info(LocalizedText("Backend", "Waiting for the cutter: ") + reason);
   };
   std::optional<send::SendOutcome> outcome;
   std::string where = WhereFromAddress(*address);
@@ -189,11 +208,11 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
       // queue stops with the URIs to use; the job stays at its head.
       if (const std::string shared = send::SharedSerialNumberReason(devices, *address); !shared.empty()) {
         if (waiting) status.RemoveReason(kConnecting);
-        status.Error("The device URI names no single cutter: " + shared);
+        status.Error(LocalizedText("Backend", "The device URI names no single cutter: ") + shared);
         if (fd != STDIN_FILENO) close(fd);
         return kBackendStop;
       }
-      showWaiting(where + " is not attached.");
+      showWaiting(where + LocalizedText("Backend", " is not attached."));
     } else {
       where = device->Where();
       ProgressReport progress(status, job.Total());
@@ -201,7 +220,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
       hooks.cancelled = [] { return send::CancelRequested(); };
       hooks.opened = [&] {
         if (waiting) status.RemoveReason(kConnecting);
-        status.Info("Sending the job to " + device->label);
+        status.Info(LocalizedText("Backend", "Sending the job to ") + device->label);
       };
       hooks.progress = [&](std::uint64_t sent) { progress.Update(sent); };
       hooks.waiting = [&] { progress.Flush(); };
@@ -211,7 +230,7 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
       hooks.usbOpen = &busyOpen;
       // The open tries a busy cutter a few times before it gives up: the
       // queue says why from the first busy answer on.
-      std::function<void()> busyNotice = [&] { showWaiting(send::DescribeBusyCutter(where, "The job")); };
+      std::function<void()> busyNotice = [&] { showWaiting(send::DescribeBusyCutter(where, theJob)); };
       const send::BusyNoticeScope notices(busyNotice);
       send::SendOutcome result = send::SendToDevice(*device, line, job, hooks);
       if (result.stage == send::SendOutcome::Stage::kDone) {
@@ -223,12 +242,15 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
         outcome = result;
         break;
       }
-      showWaiting(send::DescribeOutcome(result, where, "The job"));
+      showWaiting(send::DescribeOutcome(result, where, theJob));
     }
     if (Clock::now() >= giveUpAt) {
       // An error line: the server keeps it as the queue's message after the
       // job has gone back to wait, where a plain one would be cleared.
-      status.Error("Still waiting for the cutter: " + lastReason + " The job stays queued and is tried again later.");
+      status.Error(Filled(LocalizedText("Backend",
+                                        "Still waiting for the cutter: %s The job stays queued and is tried "
+                                        "again later."),
+                          lastReason.c_str()));
       if (fd != STDIN_FILENO) close(fd);
       return kBackendRetry;
     }
@@ -240,21 +262,24 @@ int RunJob(const std::vector<std::string>& args, const char* deviceUri, StatusLi
     // The server cancelled the job (SIGTERM): nothing failed, and the queue
     // goes on with the next job.
     if (waiting) status.RemoveReason(kConnecting);
-    status.Info("Job cancelled; the cutter is ready for the next job");
+    status.Info(LocalizedText("Backend", "Job cancelled; the cutter is ready for the next job"));
     return kBackendOk;
   }
   const int exitStatus = ExitStatusAfter(*outcome);
   if (outcome->stage == send::SendOutcome::Stage::kDone) {
-    status.Info("Job sent: " + SizeText(outcome->sent));
+    status.Info(Filled(LocalizedText("Backend", "Job sent: %s"), SizeText(outcome->sent).c_str()));
   } else if (outcome->stage == send::SendOutcome::Stage::kOpen) {
-    status.Error(send::DescribeOutcome(*outcome, where, "The job"));
+    status.Error(send::DescribeOutcome(*outcome, where, theJob));
   } else if (exitStatus == kBackendStop) {
-    status.Error("The job failed after " + std::string(send::AtMost(*outcome)) + SizeText(outcome->sent) + ": " +
-                 send::DescribeOutcome(*outcome, where, "The job") +
-                 " The cutter may hold part of it: the queue is stopped until the cutter is cleared and the queue "
-                 "is enabled again.");
+    status.Error(Filled(LocalizedText("Backend",
+                                      "The job failed after %s%s: %s The cutter may hold part of it: the "
+                                      "queue is stopped until the cutter is cleared and the queue is "
+                                      "enabled again."),
+                        send::AtMost(*outcome), SizeText(outcome->sent).c_str(),
+                        send::DescribeOutcome(*outcome, where, theJob).c_str()));
   } else {
-    status.Error("The job failed before any of it was sent: " + send::DescribeOutcome(*outcome, where, "The job"));
+    status.Error(LocalizedText("Backend", "The job failed before any of it was sent: ") +
+                 send::DescribeOutcome(*outcome, where, theJob));
   }
   return exitStatus;
 }

@@ -3,6 +3,8 @@
 
 #include "KnownUSBDevices.h"
 #include "LineSettings.h"
+#include "LineWords.h"
+#include "LocalizedText.h"
 #include "ShownText.h"
 
 #include <cstring>
@@ -44,10 +46,11 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
            " \"\"";
   }
   if (entry.kind == send::CatalogEntry::Kind::kSerial) {
+    // The line in the status line's words, in the user's language.
+    char line[256];
+    DescribeSerialLine(send::kDefaultLineSettings, line, sizeof line);
     return "serial " + entry.Uri(send::kDefaultLineSettings) + " \"Unknown\" " +
-           Quoted("Serial port " + entry.ttyName + " (" + send::DescribeLineSettings(send::kDefaultLineSettings) +
-                  ")") +
-           " \"\" \"\"";
+           Quoted(LocalizedText("Backend", "Serial port ") + entry.ttyName + " (" + line + ")") + " \"\" \"\"";
   }
   const USBDeviceInfoRecord& record = entry.usbRecord;
   const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);

@@ -7,10 +7,12 @@
 #include "CancelSignals.h"
 #include "DeviceCatalog.h"
 #include "Discovery.h"
+#include "LocalizedText.h"
 #include "NetworkCatalog.h"
 #include "StandardDescriptors.h"
 #include "StatusLines.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,11 @@ int main(int argc, char** argv) {
   // Before anything is opened: the device must not become the job's input
   // or the server's status lines.
   const send::MissingDescriptors missing = send::OpenStandardDescriptors();
+  // The print server gives the job's language in LANG: the C library's own
+  // texts (strerror) in it too, where the locale is there; numbers keep the
+  // C locale's form.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
   std::signal(SIGPIPE, SIG_IGN);
   send::InstallCancelSignals();
   if (argc == 1) {
@@ -32,7 +39,7 @@ int main(int argc, char** argv) {
   }
   backend::StatusLines status;
   if (argc == 6 && missing.input) {
-    status.Error("No job: standard input is closed");
+    status.Error(LocalizedText("Backend", "No job: standard input is closed"));
     return backend::kBackendFailed;
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
