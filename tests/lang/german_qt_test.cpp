@@ -19,13 +19,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include "chooser_answer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,11 +100,7 @@ void AddWindows(const QWidget& main, std::vector<std::string>& texts) {
 bool AnswerModal(const std::string& path) {
   QWidget* modal = QApplication::activeModalWidget();
   if (auto* chooser = qobject_cast<QFileDialog*>(modal); chooser != nullptr && chooser->isVisible()) {
-    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      name->setText(QString::fromStdString(path));
-    else
-      chooser->selectFile(QString::fromStdString(path));
-    QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+    support::TypeIntoChooser(*chooser, path);
     return true;
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {
