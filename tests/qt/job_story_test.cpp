@@ -44,7 +44,7 @@ std::string WriteJob(const std::string& name = "story.plt") {
 bool AnswerChooser(const std::string& path) {
   auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
   if (chooser == nullptr || !chooser->isVisible()) return false;
-  support::TypeIntoChooser(*chooser, path);
+  support::TypeAndOpen(*chooser, path);
   return true;
 }
 

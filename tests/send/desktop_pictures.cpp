@@ -84,7 +84,7 @@ bool AnswerChooser(const std::string& path) {
   if (due == std::chrono::steady_clock::time_point{}) due = now + 300ms;
   if (now < due) return true;
   due = now + 1s;
-  TypeIntoChooser(*chooser, path);
+  TypeAndOpen(*chooser, path);
   return true;
 }
 

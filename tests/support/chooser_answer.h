@@ -14,13 +14,18 @@
 
 namespace support {
 
+// Types `path` into the name field (selects it in a chooser without one).
 inline void TypeIntoChooser(QFileDialog& chooser, const std::string& path) {
   if (auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     name->setText(QString::fromStdString(path));
   else
     chooser.selectFile(QString::fromStdString(path));
-  // accept() is protected in QFileDialog; its slot is what the Open button
-  // calls. Queued: the chooser's own loop takes it.
+}
+
+// Types `path` and presses Open. accept() is protected in QFileDialog; its
+// slot is what the Open button calls, queued for the chooser's own loop.
+inline void TypeAndOpen(QFileDialog& chooser, const std::string& path) {
+  TypeIntoChooser(chooser, path);
   QMetaObject::invokeMethod(&chooser, "accept", Qt::QueuedConnection);
 }
 
