@@ -10,7 +10,8 @@ std::optional<UriPathAndQuery> SplitUriQuery(std::string_view rest, std::string&
     error = LocalizedText("Options", "a device URI has no fragment (#)");
     return std::nullopt;
   }
-  UriPathAndQuery parts{rest};
+  UriPathAndQuery parts;
+  parts.path = rest;
   if (const size_t mark = rest.find('?'); mark != std::string_view::npos) {
     parts.path = rest.substr(0, mark);
     parts.hasQuery = true;
