@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "chooser_answer.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -106,10 +108,7 @@ bool AnswerModal(const std::string& path) {
     auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QStringList chosen = chooser->selectedFiles();
     if (chosen.isEmpty() || chosen.front() != wanted || (name != nullptr && name->text() != wanted)) {
-      if (name != nullptr)
-        name->setText(wanted);
-      else
-        chooser->selectFile(wanted);
+      support::TypeIntoChooser(*chooser, path);
       return true;
     }
     QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
