@@ -101,17 +101,7 @@ void AddWindows(const QWidget& main, std::vector<std::string>& texts) {
 bool AnswerModal(const std::string& path) {
   QWidget* modal = QApplication::activeModalWidget();
   if (auto* chooser = qobject_cast<QFileDialog*>(modal); chooser != nullptr && chooser->isVisible()) {
-    // The chooser opens at the last job's file, selected once its folder is
-    // read: the name is typed again until the chooser holds it, and accepted
-    // at once then, with nothing run in between.
-    const QString wanted = QString::fromStdString(path);
-    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QStringList chosen = chooser->selectedFiles();
-    if (chosen.isEmpty() || chosen.front() != wanted || (name != nullptr && name->text() != wanted)) {
-      support::TypeIntoChooser(*chooser, path);
-      return true;
-    }
-    QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+    support::TypeAndOpen(*chooser, path);
     return true;
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {

@@ -112,8 +112,7 @@ TEST_F(DailyProgramOnQt, AJobSentAgainByKeyADroppedFileAndOneFromTheHistoryEachA
     } else if (phase == 1) {
       auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (chooser == nullptr || !chooser->isVisible()) return false;
-      support::TypeAndOpen(*chooser, signPath);
-      phase = 2;
+      if (support::TypeAndOpen(*chooser, signPath)) phase = 2;
     }
     return phase == 2 && NoModal() && cutter.Bytes().size() >= 1024;
   });

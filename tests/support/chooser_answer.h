@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -22,11 +23,22 @@ inline void TypeIntoChooser(QFileDialog& chooser, const std::string& path) {
     chooser.selectFile(QString::fromStdString(path));
 }
 
-// Types `path` and presses Open. accept() is protected in QFileDialog; its
-// slot is what the Open button calls, queued for the chooser's own loop.
-inline void TypeAndOpen(QFileDialog& chooser, const std::string& path) {
-  TypeIntoChooser(chooser, path);
-  QMetaObject::invokeMethod(&chooser, "accept", Qt::QueuedConnection);
+// Types `path` and presses Open, once the chooser holds it: the chooser
+// opens at the last job's file and selects it when its folder is read, which
+// can come after the name was typed. Until then it types the name again and
+// answers false (call it again on a later turn); then Open is pressed at
+// once, with nothing run in between. accept() is protected in QFileDialog:
+// its slot is what the Open button calls.
+inline bool TypeAndOpen(QFileDialog& chooser, const std::string& path) {
+  const QString wanted = QString::fromStdString(path);
+  auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QStringList chosen = chooser.selectedFiles();
+  if (chosen.isEmpty() || chosen.front() != wanted || (name != nullptr && name->text() != wanted)) {
+    TypeIntoChooser(chooser, path);
+    return false;
+  }
+  QMetaObject::invokeMethod(&chooser, "accept", Qt::DirectConnection);
+  return true;
 }
 
 }  // namespace support
