@@ -306,6 +306,16 @@ void ShowCutters(const Page& page, Web& web, const std::string& message) {
 
 const char* FormValue(int count, cups_option_t* form, const char* name) { return cupsGetOption(name, count, form); }
 
+// The line settings a form sent, by option name (empty: not sent).
+std::vector<std::pair<std::string, std::string>> FormLine(int count, cups_option_t* form) {
+  std::vector<std::pair<std::string, std::string>> line;
+  for (const auto& [option, values] : LineOptionChoices()) {
+    const char* value = FormValue(count, form, option.c_str());
+    line.emplace_back(option, value ? value : "");
+  }
+  return line;
+}
+
 // The uploaded file goes when the request ends: a copy in the spool folder
 // is the job's, removed with the job.
 std::string Spool(const char* file, const std::string& stateDir) {
@@ -376,11 +386,7 @@ std::string Add(const Page& page, Web& web) {
   if (!papplClientIsValidForm(client, count, form)) {
     result = page.Say(LocalizableText("CuttersPage", "The form was not valid; load the page again."));
   } else {
-    std::vector<std::pair<std::string, std::string>> line;
-    for (const auto& [option, values] : LineOptionChoices()) {
-      const char* value = FormValue(count, form, option.c_str());
-      line.emplace_back(option, value ? value : "");
-    }
+    const auto line = FormLine(count, form);
     const char* name = FormValue(count, form, "name");
     const char* device = FormValue(count, form, "device");
     std::string error;
@@ -408,11 +414,7 @@ std::string Change(const Page& page, Web& web) {
   } else if (!added) {
     result = page.Say(LocalizableText("CuttersPage", "Only a serial port added by name has a line to change."));
   } else {
-    std::vector<std::pair<std::string, std::string>> line;
-    for (const auto& [option, values] : LineOptionChoices()) {
-      const char* value = FormValue(count, form, option.c_str());
-      line.emplace_back(option, value ? value : "");
-    }
+    const auto line = FormLine(count, form);
     std::string error;
     const auto uri = ChangedLineUri(added->uri, line, error);
     if (!uri || !ChangeAddedDevice(web.stateDir, added->name, *uri, error)) {

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -139,14 +140,32 @@ speed_t LineSpeed(const support::EmulatedSerialPort& port) {
   return tcgetattr(port.master(), &line) == 0 ? cfgetospeed(&line) : speed_t(0);
 }
 
-// An HP-GL job through IPP, and what the port received of it.
-std::string PrintedAtPort(const std::string& ippUri, support::EmulatedSerialPort& port, const std::string& job) {
+// An HP-GL job through IPP, taken by the printer.
+void Print(const std::string& ippUri, const std::string& job) {
   const std::string file = printer_test::WriteFile("serial.plt", job);
   const support::ChildRun run =
       printer_test::Ipptool({"-t", "-f", file, "-d", "filetype=application/vnd.hp-HPGL", ippUri, "print-job.test"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  const auto bytes = port.Receive(job.size(), 30s);
-  return std::string(bytes.begin(), bytes.end());
+}
+
+// `size` bytes of what the program sends, or what came in 30 s. A pty's
+// master reads nothing while the program has the port closed (before a job
+// opens it, after it closed it), so it is asked again until then.
+std::string Receive(support::EmulatedSerialPort& port, std::size_t size) {
+  std::string received;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (received.size() < size && std::chrono::steady_clock::now() < deadline) {
+    const auto bytes = port.Receive(size - received.size(), 500ms);
+    if (bytes.empty()) std::this_thread::sleep_for(20ms);
+    received.append(bytes.begin(), bytes.end());
+  }
+  return received;
+}
+
+// What the port received of a job.
+std::string PrintedAtPort(const std::string& ippUri, support::EmulatedSerialPort& port, const std::string& job) {
+  Print(ippUri, job);
+  return Receive(port, job.size());
 }
 
 TEST_F(PrinterWeb, ASerialPortsLineIsChangedFromThePageAndTheNextJobsUseIt) {
@@ -200,8 +219,27 @@ TEST_F(PrinterWeb, ASerialPortsLineIsChangedFromThePageAndTheNextJobsUseIt) {
     }
     EXPECT_NE(AddedDevicesText(state).find("baud=19200&"), std::string::npos) << AddedDevicesText(state);
 
+    // A job under way, held by the port that takes nothing, keeps the line
+    // it started with.
+    std::string long_job = "IN;";
+    while (long_job.size() < 256 * 1024) long_job += "PD" + std::to_string(long_job.size() % 1000) + ",0;";
+    ResetLine(port);
+    Print(ippUri, long_job);
+    std::string received = Receive(port, 1);
+    ASSERT_EQ(received.size(), 1u) << app.Log();
+    EXPECT_EQ(LineSpeed(port), speed_t(B19200));
     const std::string changed = change(good, session[1].str(), "57600");
-    EXPECT_NE(changed.find("Changed Halle: the next job is sent with these settings."), std::string::npos) << changed;
+    EXPECT_NE(changed.find("Changed Halle: the next job is sent with these settings. The job under way keeps the "
+                           "settings it started with."),
+              std::string::npos)
+        << changed;
+    received += Receive(port, long_job.size() - 1);
+    EXPECT_EQ(received == long_job, true) << received.size() << " of " << long_job.size() << " bytes";
+    EXPECT_EQ(LineSpeed(port), speed_t(B19200));
+    // Done when the program has closed the port: the next job opens it anew.
+    ASSERT_TRUE(printer_test::WaitUntil(
+        [&] { return Curl({base + "/plotfeed"}).find("Sent whole: 262144 bytes") != std::string::npos; }, 30s))
+        << app.Log();
     EXPECT_NE(AddedDevicesText(state).find("baud=57600&"), std::string::npos) << AddedDevicesText(state);
     const std::string after = BrowserDom(base + "/plotfeed");
     EXPECT_NE(after.find("<option selected=\"\">57600</option>"), std::string::npos) << after;
