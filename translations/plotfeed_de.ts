@@ -2126,6 +2126,170 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     </message>
 </context>
 <context>
+    <name>ReaderReason</name>
+    <message>
+        <source>an escape or terminator setting cut short at the end of the job</source>
+        <translation>eine Escape-Sequenz oder Endzeichen-Einstellung, die am Ende des Auftrags abbricht</translation>
+    </message>
+    <message>
+        <source>no GP-GL command in it</source>
+        <translation>kein GP-GL-Befehl darin</translation>
+    </message>
+    <message>
+        <source>a number that is too long</source>
+        <translation>eine zu lange Zahl</translation>
+    </message>
+    <message>
+        <source>a parameter with %s</source>
+        <translation>ein Parameter mit %s</translation>
+    </message>
+    <message>
+        <source>a text longer than %s bytes</source>
+        <translation>ein Text, länger als %s Bytes</translation>
+    </message>
+    <message>
+        <source>a terminator setting that never ends</source>
+        <translation>eine Endzeichen-Einstellung ohne Ende</translation>
+    </message>
+    <message>
+        <source>a byte %s where a command should start</source>
+        <translation>ein Byte %s, wo ein Befehl beginnen sollte</translation>
+    </message>
+    <message>
+        <source>an offset (^) with %s parameters</source>
+        <translation>%s Parameter für einen Versatz (^)</translation>
+    </message>
+    <message>
+        <source>a factor (&amp;) with %s parameters</source>
+        <translation>%s Parameter für einen Faktor (&amp;)</translation>
+    </message>
+    <message>
+        <source>a factor (&amp;) of zero</source>
+        <translation>ein Faktor (&amp;) von null</translation>
+    </message>
+    <message>
+        <source>a rotation (/) with %s parameters</source>
+        <translation>%s Parameter für eine Drehung (/)</translation>
+    </message>
+    <message>
+        <source>a command cut short at the end of the job</source>
+        <translation>ein Befehl, der am Ende des Auftrags abbricht</translation>
+    </message>
+    <message>
+        <source>a label (LB) that never ends</source>
+        <translation>eine Beschriftung (LB) ohne Ende</translation>
+    </message>
+    <message>
+        <source>a quoted text that never ends</source>
+        <translation>ein Text in Anführungszeichen ohne Ende</translation>
+    </message>
+    <message>
+        <source>an escape sequence cut short at the end of the job</source>
+        <translation>eine Escape-Sequenz, die am Ende des Auftrags abbricht</translation>
+    </message>
+    <message>
+        <source>no HP-GL command in it</source>
+        <translation>kein HP-GL-Befehl darin</translation>
+    </message>
+    <message>
+        <source>a command of one letter followed by %s</source>
+        <translation>ein Befehl aus einem Buchstaben, gefolgt von %s</translation>
+    </message>
+    <message>
+        <source>a quoted text longer than %s bytes</source>
+        <translation>ein Text in Anführungszeichen, länger als %s Bytes</translation>
+    </message>
+    <message>
+        <source>a label longer than %s bytes</source>
+        <translation>eine Beschriftung, länger als %s Bytes</translation>
+    </message>
+    <message>
+        <source>an escape sequence ESC %s</source>
+        <translation>eine Escape-Sequenz ESC %s</translation>
+    </message>
+    <message>
+        <source>a device command longer than %s bytes</source>
+        <translation>ein Gerätebefehl, länger als %s Bytes</translation>
+    </message>
+    <message>
+        <source>an escape sequence longer than %s bytes</source>
+        <translation>eine Escape-Sequenz, länger als %s Bytes</translation>
+    </message>
+    <message>
+        <source>an escape sequence with %s</source>
+        <translation>eine Escape-Sequenz mit %s</translation>
+    </message>
+    <message>
+        <source>a PJL line longer than %s bytes</source>
+        <translation>eine PJL-Zeile, länger als %s Bytes</translation>
+    </message>
+    <message>
+        <source>polyline encoding (PE), which this reader does not follow</source>
+        <translation>kodierte Polylinien (PE), die hier nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>IP with %s parameters</source>
+        <translation>%s Parameter für IP</translation>
+    </message>
+    <message>
+        <source>SC of an unknown kind</source>
+        <translation>SC einer unbekannten Art</translation>
+    </message>
+    <message>
+        <source>SC with an empty range</source>
+        <translation>SC mit einem leeren Bereich</translation>
+    </message>
+    <message>
+        <source>SC with %s parameters</source>
+        <translation>%s Parameter für SC</translation>
+    </message>
+    <message>
+        <source>an arc with %s parameters</source>
+        <translation>%s Parameter für einen Kreisbogen</translation>
+    </message>
+    <message>
+        <source>a circle with %s parameters</source>
+        <translation>%s Parameter für einen Kreis</translation>
+    </message>
+    <message>
+        <source>a rectangle with %s parameters</source>
+        <translation>%s Parameter für ein Rechteck</translation>
+    </message>
+    <message>
+        <source>a position beyond any cutter&apos;s reach</source>
+        <translation>eine Position außerhalb der Reichweite jedes Schneideplotters</translation>
+    </message>
+    <message>
+        <source>a number that is malformed or too large</source>
+        <translation>eine fehlerhafte oder zu große Zahl</translation>
+    </message>
+    <message>
+        <source>a command with too many parameters</source>
+        <translation>ein Befehl mit zu vielen Parametern</translation>
+    </message>
+    <message>
+        <source>it starts with no HP-GL or GP-GL command</source>
+        <translation>der Auftrag beginnt mit keinem HP-GL- oder GP-GL-Befehl</translation>
+    </message>
+    <message>
+        <source>no HP-GL or GP-GL command in its first %s bytes</source>
+        <translation>kein HP-GL- oder GP-GL-Befehl in den ersten %s Bytes</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>der Auftrag ist leer</translation>
+    </message>
+    <message>
+        <source>&apos;%s&apos;</source>
+        <extracomment>A printable byte of the job, shown as its character in quotes.</extracomment>
+        <translation>„%s“</translation>
+    </message>
+    <message>
+        <source>%s (at byte %s)</source>
+        <translation>%s (bei Byte %s)</translation>
+    </message>
+</context>
+<context>
     <name>Resources</name>
     <message>
         <source>Plotfeed</source>

@@ -2,16 +2,10 @@
 #include "FileKind.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 
 namespace plotlang {
 namespace {
-
-// Marks a text for the catalogues' tools. This library speaks English only
-// (it links nothing else); a program translates the texts where it shows
-// them, under the context kFileKindTexts.
-constexpr const char* LocalizableText(const char* /*context*/, const char* source) { return source; }
 
 constexpr const char* kCause = LocalizableText(
     "FileKind",
@@ -24,25 +18,6 @@ constexpr const char* kExportAdvice = LocalizableText(
 constexpr const char* kChooseAdvice =
     LocalizableText("FileKind", "Choose the cut job that the sign or design program saved for the cutter.");
 constexpr const char* kNoCutterJobFormat = LocalizableText("FileKind", "%s is %s, not a cutter job. %s");
-
-// `format` with each %s replaced by the next of `args`, in order.
-std::string Fill(std::string_view format, std::initializer_list<std::string_view> args) {
-  std::string out;
-  auto next = args.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next != args.end()) {
-      out += *next++;
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
-const char* Translated(Translate translate, const char* source) {
-  return translate == nullptr ? source : translate(kFileKindTexts, source);
-}
 
 bool StartsWith(std::span<const unsigned char> bytes, std::string_view magic) {
   return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin(),
@@ -163,14 +138,14 @@ Classification ClassifyFirstBytes(std::span<const unsigned char> first) {
 
 NoCutterJobWords WordsFor(const Classification& found, Translate translate) {
   if (!found.IsNoCutterJob()) return {};
-  return {Translated(translate, found.what.c_str()), Translated(translate, found.cause),
-          Translated(translate, found.advice)};
+  return {Translated(translate, kFileKindTexts, found.what.c_str()), Translated(translate, kFileKindTexts, found.cause),
+          Translated(translate, kFileKindTexts, found.advice)};
 }
 
 std::string NoCutterJobText(const Classification& found, const std::string& subject, Translate translate) {
   const NoCutterJobWords words = WordsFor(found, translate);
-  return Fill(Translated(translate, kNoCutterJobFormat),
-              {subject, words.what, std::string(words.cause) + " " + words.advice});
+  return Filled(Translated(translate, kFileKindTexts, kNoCutterJobFormat),
+                {subject, words.what, std::string(words.cause) + " " + words.advice});
 }
 
 }  // namespace plotlang

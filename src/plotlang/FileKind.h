@@ -6,6 +6,8 @@
 // print server's backend, the printer application).
 #pragma once
 
+#include "Translate.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -46,9 +48,7 @@ struct Classification {
 // Looks at the first bytes of a file (up to kClassifyBytes of them).
 Classification ClassifyFirstBytes(std::span<const unsigned char> first);
 
-// Gives a text of this classifier in the user's language (the program's
-// LocalizedText), under the context kFileKindTexts; nullptr keeps English.
-using Translate = const char* (*)(const char* context, const char* source);
+// The context of this classifier's texts in the catalogues.
 inline constexpr const char* kFileKindTexts = "FileKind";
 
 // A classification's texts as shown: what the file is, why a cutter cannot

@@ -46,9 +46,9 @@ bool GpglParser::Finish() {
     case State::kText:
       break;  // a label at the very end: nothing is drawn by it
     default:
-      return Fail("an escape or terminator setting cut short at the end of the job");
+      return Fail(LocalizableText("ReaderReason", "an escape or terminator setting cut short at the end of the job"));
   }
-  if (knownCommands_ == 0) return Fail("no GP-GL command in it");
+  if (knownCommands_ == 0) return Fail(LocalizableText("ReaderReason", "no GP-GL command in it"));
   return true;
 }
 
@@ -64,12 +64,14 @@ bool GpglParser::Step(unsigned char c, std::uint64_t at) {
       return Step(c, at);  // a parameter, a terminator, or the next command
     case State::kParameters:
       if (IsDigit(c) || c == '.') {
-        if (!number_.Add(char(c), limits_)) return Fail("a number that is too long", at);
+        if (!number_.Add(char(c), limits_))
+          return Fail(LocalizableText("ReaderReason", "a number that is too long"), at);
         return true;
       }
       if (c == '-' || c == '+') {
         if (!EndNumber()) return false;
-        if (!number_.Add(char(c), limits_)) return Fail("a number that is too long", at);
+        if (!number_.Add(char(c), limits_))
+          return Fail(LocalizableText("ReaderReason", "a number that is too long"), at);
         return true;
       }
       if (c == ',' || c == ' ' || c == '\t' || c == 0) return EndNumber();
@@ -83,14 +85,15 @@ bool GpglParser::Step(unsigned char c, std::uint64_t at) {
         state_ = State::kCommand;
         return BetweenCommands(c, at);
       }
-      return Fail("a parameter with " + ByteName(c), at);
+      return Fail(Reason::WithByte(LocalizableText("ReaderReason", "a parameter with %s"), c), at);
     case State::kText:
       if (IsTerminator(c)) {
         state_ = State::kCommand;
         return true;
       }
       if (++skipped_ > limits_.labelLength)
-        return Fail("a text longer than " + std::to_string(limits_.labelLength) + " bytes");
+        return Fail(
+            Reason::WithNumber(LocalizableText("ReaderReason", "a text longer than %s bytes"), limits_.labelLength));
       return true;
     case State::kTermChar:
       terminator_ = c;
@@ -102,7 +105,8 @@ bool GpglParser::Step(unsigned char c, std::uint64_t at) {
         state_ = State::kCommand;
         return true;
       }
-      if (++skipped_ > limits_.escapeLength) return Fail("a terminator setting that never ends");
+      if (++skipped_ > limits_.escapeLength)
+        return Fail(LocalizableText("ReaderReason", "a terminator setting that never ends"));
       return true;
     case State::kEscape:
       // Silhouette's ESC EOT (initialise) and ESC ENQ (status), Graphtec's
@@ -125,7 +129,7 @@ bool GpglParser::BetweenCommands(unsigned char c, std::uint64_t at) {
     state_ = State::kSecondChar;
     return true;
   }
-  return Fail("a byte " + ByteName(c) + " where a command should start", at);
+  return Fail(Reason::WithByte(LocalizableText("ReaderReason", "a byte %s where a command should start"), c), at);
 }
 
 bool GpglParser::StartCommand(unsigned char first, unsigned char second) {
@@ -204,18 +208,22 @@ bool GpglParser::EndCommand() {
     case Command::kHome:
       return MoveTo(ToDevice({0, 0}), false);
     case Command::kOffset:
-      if (n != 2) return Fail("an offset (^) with " + std::to_string(n) + " parameters");
+      if (n != 2)
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "an offset (^) with %s parameters"), n));
       offset_ = {params_[0], params_[1]};
       return true;
     case Command::kFactor:
       // "&p,q,r": the x axis scaled by p/r, the y axis by q/r.
-      if (n != 3) return Fail("a factor (&) with " + std::to_string(n) + " parameters");
-      if (params_[2] == 0 || params_[0] == 0 || params_[1] == 0) return Fail("a factor (&) of zero");
+      if (n != 3)
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "a factor (&) with %s parameters"), n));
+      if (params_[2] == 0 || params_[0] == 0 || params_[1] == 0)
+        return Fail(LocalizableText("ReaderReason", "a factor (&) of zero"));
       factor_ = {params_[0] / params_[2], params_[1] / params_[2]};
       return true;
     case Command::kRotate: {
       // "/x,y,θ": the axes turned by θ degrees about (x, y).
-      if (n != 3) return Fail("a rotation (/) with " + std::to_string(n) + " parameters");
+      if (n != 3)
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "a rotation (/) with %s parameters"), n));
       center_ = {params_[0], params_[1]};
       const double angle = std::fmod(params_[2], 360.0) * std::numbers::pi / 180;
       cos_ = std::cos(angle);

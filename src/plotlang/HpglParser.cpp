@@ -74,20 +74,20 @@ bool HpglParser::Finish() {
       if (!EndNumber() || !EndCommand()) return false;
       break;
     case State::kSecondLetter:
-      return Fail("a command cut short at the end of the job");
+      return Fail(LocalizableText("ReaderReason", "a command cut short at the end of the job"));
     case State::kLabel:
-      return Fail("a label (LB) that never ends");
+      return Fail(LocalizableText("ReaderReason", "a label (LB) that never ends"));
     case State::kQuoted:
-      return Fail("a quoted text that never ends");
+      return Fail(LocalizableText("ReaderReason", "a quoted text that never ends"));
     default:
-      return Fail("an escape sequence cut short at the end of the job");
+      return Fail(LocalizableText("ReaderReason", "an escape sequence cut short at the end of the job"));
   }
-  if (knownCommands_ == 0) return Fail("no HP-GL command in it");
+  if (knownCommands_ == 0) return Fail(LocalizableText("ReaderReason", "no HP-GL command in it"));
   return true;
 }
 
-bool HpglParser::Skip(std::uint64_t limit, const char* what) {
-  if (++skipped_ > limit) return Fail(std::string(what) + " longer than " + std::to_string(limit) + " bytes");
+bool HpglParser::Skip(std::uint64_t limit, const char* tooLong) {
+  if (++skipped_ > limit) return Fail(Reason::WithNumber(tooLong, limit));
   return true;
 }
 
@@ -96,16 +96,19 @@ bool HpglParser::Step(unsigned char c, std::uint64_t at) {
     case State::kCommand:
       return BetweenCommands(c, at);
     case State::kSecondLetter:
-      if (!IsLetter(c)) return Fail("a command of one letter followed by " + ByteName(c), at);
+      if (!IsLetter(c))
+        return Fail(Reason::WithByte(LocalizableText("ReaderReason", "a command of one letter followed by %s"), c), at);
       return StartCommand(Upper(c));
     case State::kParameters:
       if (IsDigit(c) || c == '.') {
-        if (!number_.Add(char(c), limits_)) return Fail("a number that is too long", at);
+        if (!number_.Add(char(c), limits_))
+          return Fail(LocalizableText("ReaderReason", "a number that is too long"), at);
         return true;
       }
       if (c == '+' || c == '-') {
         if (!EndNumber()) return false;
-        if (!number_.Add(char(c), limits_)) return Fail("a number that is too long", at);
+        if (!number_.Add(char(c), limits_))
+          return Fail(LocalizableText("ReaderReason", "a number that is too long"), at);
         return true;
       }
       if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0) return EndNumber();
@@ -120,19 +123,19 @@ bool HpglParser::Step(unsigned char c, std::uint64_t at) {
         state_ = State::kCommand;
         return c == ';' ? true : BetweenCommands(c, at);
       }
-      return Fail("a parameter with " + ByteName(c), at);
+      return Fail(Reason::WithByte(LocalizableText("ReaderReason", "a parameter with %s"), c), at);
     case State::kQuoted:
       if (c == '"') {
         state_ = State::kParameters;
         return true;
       }
-      return Skip(limits_.labelLength, "a quoted text");
+      return Skip(limits_.labelLength, LocalizableText("ReaderReason", "a quoted text longer than %s bytes"));
     case State::kLabel:
       if (c == terminator_) {
         state_ = State::kCommand;
         return true;
       }
-      return Skip(limits_.labelLength, "a label");
+      return Skip(limits_.labelLength, LocalizableText("ReaderReason", "a label longer than %s bytes"));
     case State::kTerminatorChar:
       // "DT;" puts back the default; otherwise the character, then an
       // optional mode and the ';'.
@@ -154,7 +157,7 @@ bool HpglParser::Step(unsigned char c, std::uint64_t at) {
       } else if (c == 'E') {
         state_ = State::kCommand;  // PCL's reset
       } else {
-        return Fail("an escape sequence ESC " + ByteName(c), at);
+        return Fail(Reason::WithByte(LocalizableText("ReaderReason", "an escape sequence ESC %s"), c), at);
       }
       return true;
     case State::kDeviceCommand:
@@ -166,7 +169,7 @@ bool HpglParser::Step(unsigned char c, std::uint64_t at) {
         return true;
       }
       if (IsDigit(c) || c == ';' || c == ' ' || c == '.' || c == '-' || c == '+')
-        return Skip(limits_.escapeLength, "a device command");
+        return Skip(limits_.escapeLength, LocalizableText("ReaderReason", "a device command longer than %s bytes"));
       // The last parameter may go without its ':'.
       state_ = State::kCommand;
       return BetweenCommands(c, at);
@@ -175,14 +178,15 @@ bool HpglParser::Step(unsigned char c, std::uint64_t at) {
         state_ = State::kCommand;
         return true;
       }
-      if (IsDigit(c) || c == '-' || c == '+') return Skip(limits_.escapeLength, "an escape sequence");
-      return Fail("an escape sequence with " + ByteName(c), at);
+      if (IsDigit(c) || c == '-' || c == '+')
+        return Skip(limits_.escapeLength, LocalizableText("ReaderReason", "an escape sequence longer than %s bytes"));
+      return Fail(Reason::WithByte(LocalizableText("ReaderReason", "an escape sequence with %s"), c), at);
     case State::kPjlLine:
       if (c == '\n') {
         state_ = State::kCommand;
         return true;
       }
-      return Skip(limits_.escapeLength, "a PJL line");
+      return Skip(limits_.escapeLength, LocalizableText("ReaderReason", "a PJL line longer than %s bytes"));
   }
   return true;
 }
@@ -204,7 +208,7 @@ bool HpglParser::BetweenCommands(unsigned char c, std::uint64_t at) {
     state_ = State::kPjlLine;
     return true;
   }
-  return Fail("a byte " + ByteName(c) + " where a command should start", at);
+  return Fail(Reason::WithByte(LocalizableText("ReaderReason", "a byte %s where a command should start"), c), at);
 }
 
 bool HpglParser::StartCommand(unsigned char second) {
@@ -213,7 +217,8 @@ bool HpglParser::StartCommand(unsigned char second) {
   StartParameters();
   state_ = State::kParameters;
   known_ = true;
-  if (is("PE")) return Fail("polyline encoding (PE), which this reader does not follow");
+  if (is("PE"))
+    return Fail(LocalizableText("ReaderReason", "polyline encoding (PE), which this reader does not follow"));
   if (is("LB")) {
     skipped_ = 0;
     state_ = State::kLabel;
@@ -301,7 +306,7 @@ bool HpglParser::EndCommand() {
         p1_ = {params_[0], params_[1]};
         p2_ = {params_[2], params_[3]};
       } else {
-        return Fail("IP with " + std::to_string(n) + " parameters");
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "IP with %s parameters"), n));
       }
       UpdateScale();
       return true;
@@ -310,20 +315,21 @@ bool HpglParser::EndCommand() {
         scaling_ = false;
       } else if (n == 4 || n == 5 || n == 7) {
         scaleType_ = n >= 5 ? int(params_[4]) : 0;
-        if (scaleType_ < 0 || scaleType_ > 2) return Fail("SC of an unknown kind");
+        if (scaleType_ < 0 || scaleType_ > 2) return Fail(LocalizableText("ReaderReason", "SC of an unknown kind"));
         std::copy(params_, params_ + n, scale_);
         if (n < 7) scale_[5] = scale_[6] = 50;  // isotropic: centred
         scaling_ = true;
         if (scaleType_ == 2 ? (scale_[1] == 0 || scale_[3] == 0) : (scale_[0] == scale_[1] || scale_[2] == scale_[3]))
-          return Fail("SC with an empty range");
+          return Fail(LocalizableText("ReaderReason", "SC with an empty range"));
       } else {
-        return Fail("SC with " + std::to_string(n) + " parameters");
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "SC with %s parameters"), n));
       }
       UpdateScale();
       return true;
     case Command::kAA:
     case Command::kAR:
-      if (n < 3 || n > 4) return Fail("an arc with " + std::to_string(n) + " parameters");
+      if (n < 3 || n > 4)
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "an arc with %s parameters"), n));
       {
         const Point given{params_[0], params_[1]};
         Point center = command_ == Command::kAA ? ToDevice(given) : DeltaToDevice(given);
@@ -331,11 +337,12 @@ bool HpglParser::EndCommand() {
         return Arc(center, params_[2], ChordParameter(3));
       }
     case Command::kCI:
-      if (n < 1 || n > 2) return Fail("a circle with " + std::to_string(n) + " parameters");
+      if (n < 1 || n > 2)
+        return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "a circle with %s parameters"), n));
       return Circle(params_[0] * std::fabs(factor_.x), ChordParameter(1));
     case Command::kEA:
     case Command::kER:
-      if (n != 2) return Fail("a rectangle with " + std::to_string(n) + " parameters");
+      if (n != 2) return Fail(Reason::WithNumber(LocalizableText("ReaderReason", "a rectangle with %s parameters"), n));
       if (command_ == Command::kEA) return Rectangle(ToDevice({params_[0], params_[1]}));
       {
         const Point delta = DeltaToDevice({params_[0], params_[1]});

@@ -38,7 +38,9 @@ class HpglParser : public ParserBase {
   bool StartCommand(unsigned char second);
   bool Parameter(double value) override;
   bool EndCommand();
-  bool Skip(std::uint64_t limit, const char* what);
+  // One more byte of a label or an escape; a failure, with `tooLong` (a
+  // text that names the limit), past `limit` of them.
+  bool Skip(std::uint64_t limit, const char* tooLong);
 
   void Reset();  // IN and DF
   void UpdateScale();

@@ -2,23 +2,13 @@
 #include "ParserBase.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace plotlang {
 
-std::string ByteName(unsigned char byte) {
-  char text[16];
-  if (byte >= 0x21 && byte < 0x7F)
-    std::snprintf(text, sizeof text, "'%c'", byte);
-  else
-    std::snprintf(text, sizeof text, "0x%02x", byte);
-  return text;
-}
-
-bool ParserBase::Fail(const std::string& why, std::uint64_t offset) {
+bool ParserBase::Fail(const Reason& why, std::uint64_t offset) {
   if (!failed_) {
     failed_ = true;
-    reason_ = why + " (at byte " + std::to_string(offset) + ")";
+    reason_ = why.At(offset);
   }
   return false;
 }
@@ -26,7 +16,7 @@ bool ParserBase::Fail(const std::string& why, std::uint64_t offset) {
 bool ParserBase::MoveTo(Point to, bool down) {
   if (!std::isfinite(to.x) || !std::isfinite(to.y) || std::fabs(to.x) > limits_.coordinateMagnitude ||
       std::fabs(to.y) > limits_.coordinateMagnitude)
-    return Fail("a position beyond any cutter's reach");
+    return Fail(LocalizableText("ReaderReason", "a position beyond any cutter's reach"));
   if (!(to == pen_)) sink_.Take(Segment{pen_, to, down, commandStart_, at_});
   pen_ = to;
   return true;
@@ -35,7 +25,7 @@ bool ParserBase::MoveTo(Point to, bool down) {
 bool ParserBase::EndNumber() {
   if (number_.empty()) return true;
   const auto number = number_.Take(limits_);
-  if (!number) return Fail("a number that is malformed or too large");
+  if (!number) return Fail(LocalizableText("ReaderReason", "a number that is malformed or too large"));
   return Parameter(*number);
 }
 
@@ -51,7 +41,7 @@ bool ParserBase::CompletesPair(double value, Point& pair) {
 }
 
 bool ParserBase::KeepParameter(double value) {
-  if (paramCount_ == kMaxParameters) return Fail("a command with too many parameters");
+  if (paramCount_ == kMaxParameters) return Fail(LocalizableText("ReaderReason", "a command with too many parameters"));
   params_[paramCount_++] = value;
   return true;
 }

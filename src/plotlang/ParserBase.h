@@ -7,10 +7,10 @@
 #include "Geometry.h"
 #include "Limits.h"
 #include "NumberText.h"
+#include "Reason.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace plotlang {
 
@@ -29,14 +29,18 @@ class ParserBase {
   virtual bool Finish() = 0;
 
   bool failed() const { return failed_; }
-  const std::string& reason() const { return reason_; }
+  const Reason& reason() const { return reason_; }
   // The commands read that the reader knows (those it skips included).
   std::uint64_t knownCommands() const { return knownCommands_; }
 
  protected:
-  // Ends reading with `why`, said of the byte at `offset`; returns false.
-  bool Fail(const std::string& why, std::uint64_t offset);
-  bool Fail(const std::string& why) { return Fail(why, commandStart_); }
+  // Ends reading with `why`, said of the byte at `offset` (by default the
+  // command's first); returns false. The texts are marked for the
+  // catalogues under kReaderReasonTexts.
+  bool Fail(const Reason& why, std::uint64_t offset);
+  bool Fail(const Reason& why) { return Fail(why, commandStart_); }
+  bool Fail(const char* text, std::uint64_t offset) { return Fail(Reason::Plain(text), offset); }
+  bool Fail(const char* text) { return Fail(Reason::Plain(text)); }
   // Moves the pen to `to` (device units), cutting when `down`; false when
   // the place is beyond the limit.
   bool MoveTo(Point to, bool down);
@@ -74,10 +78,7 @@ class ParserBase {
   bool haveX_ = false;
   double x_ = 0;
   bool failed_ = false;
-  std::string reason_;
+  Reason reason_;
 };
-
-// "0x1b", for a byte that has no business where it stands.
-std::string ByteName(unsigned char byte);
 
 }  // namespace plotlang

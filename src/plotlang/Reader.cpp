@@ -7,6 +7,11 @@
 #include <algorithm>
 
 namespace plotlang {
+namespace {
+
+constexpr const char* kNoCommandFirst = LocalizableText("ReaderReason", "it starts with no HP-GL or GP-GL command");
+
+}  // namespace
 
 // The summary's collector and the caller's sink, as one sink for the parser.
 class Reader::Fanout : public SegmentSink {
@@ -43,10 +48,10 @@ double Reader::MmPerUnit() const {
 
 const Summary& Reader::summary() const { return fanout_->collector.summary(); }
 
-bool Reader::Failure(std::string reason) {
+bool Reader::Failure(const Reason& reason) {
   if (!failed_) {
     failed_ = true;
-    reason_ = std::move(reason);
+    reason_ = reason;
   }
   return false;
 }
@@ -78,9 +83,10 @@ bool Reader::Feed(std::span<const unsigned char> bytes) {
   const Detection found = DetectLanguage(prefix_, false);
   if (!found.decided) {
     if (prefix_.size() < options_.limits.detectLength) return true;
-    return Failure("no HP-GL or GP-GL command in its first " + std::to_string(prefix_.size()) + " bytes");
+    return Failure(Reason::WithNumber(
+        LocalizableText("ReaderReason", "no HP-GL or GP-GL command in its first %s bytes"), prefix_.size()));
   }
-  if (found.language == Language::kUnknown) return Failure("it starts with no HP-GL or GP-GL command");
+  if (found.language == Language::kUnknown) return Failure(Reason::Plain(kNoCommandFirst));
   Start(found.language);
   std::vector<unsigned char> held;
   held.swap(prefix_);
@@ -92,7 +98,7 @@ bool Reader::Finish() {
   if (!parser_) {
     const Detection found = DetectLanguage(prefix_, true);
     if (found.language == Language::kUnknown)
-      return Failure(prefix_.empty() ? "it is empty" : "it starts with no HP-GL or GP-GL command");
+      return Failure(Reason::Plain(prefix_.empty() ? LocalizableText("ReaderReason", "it is empty") : kNoCommandFirst));
     Start(found.language);
     std::vector<unsigned char> held;
     held.swap(prefix_);

@@ -10,6 +10,7 @@
 #include "Geometry.h"
 #include "Language.h"
 #include "Limits.h"
+#include "Reason.h"
 #include "Summary.h"
 
 #include <cstdint>
@@ -44,8 +45,11 @@ class Reader {
   bool Finish();
 
   bool failed() const { return failed_; }
-  // Why the job is not understood, for people.
-  const std::string& reason() const { return reason_; }
+  // Why the job is not understood, for people, in the language `translate`
+  // gives (nullptr: English); "" while it is understood.
+  std::string reason(Translate translate = nullptr) const { return ReasonText(reason_, translate); }
+  // The same in its parts.
+  const Reason& failure() const { return reason_; }
   Language language() const { return language_; }
   // Units in millimetres of the language found (1 while none is).
   double MmPerUnit() const;
@@ -57,7 +61,7 @@ class Reader {
   class Fanout;
   bool Start(Language language);
   bool FeedParser(std::span<const unsigned char> bytes);
-  bool Failure(std::string reason);
+  bool Failure(const Reason& reason);
 
   ReaderOptions options_;
   SegmentSink* also_;
@@ -69,7 +73,7 @@ class Reader {
   std::uint64_t parsed_ = 0;           // bytes handed to the parser
   bool failed_ = false;
   bool finished_ = false;
-  std::string reason_;
+  Reason reason_;
 };
 
 }  // namespace plotlang

@@ -146,6 +146,20 @@ SendResult ResultOf(const send::SendOutcome& outcome, const send::JobInput& job,
   return result;
 }
 
+// The send loop's hooks: a cancel of the job, and its open and progress
+// told to whoever watches it. `events` outlives the hooks.
+send::SendHooks HooksFor(const SendEvents& events) {
+  send::SendHooks hooks;
+  hooks.cancelled = [] { return CancelledNow(); };
+  hooks.opened = [&events] {
+    if (events.opened) events.opened();
+  };
+  hooks.progress = [&events](std::uint64_t sent) {
+    if (events.progress) events.progress(sent);
+  };
+  return hooks;
+}
+
 // A network cutter through the send programs' own medium: one connection
 // per job, done when the cutter acknowledged every byte; a cutter that is off
 // or not on the network yet is waited for as an absent one.
@@ -157,14 +171,7 @@ SendResult SendToNetwork(const send::DeviceAddress& address, send::JobInput& job
   target.timeout = address.timeout;
   const std::string where =
       LocalizedText("CutterJobs", "Network cutter ") + send::NetworkHostPort(address.host, address.port);
-  send::SendHooks hooks;
-  hooks.cancelled = [] { return CancelledNow(); };
-  hooks.opened = [&] {
-    if (events.opened) events.opened();
-  };
-  hooks.progress = [&](std::uint64_t sent) {
-    if (events.progress) events.progress(sent);
-  };
+  const send::SendHooks hooks = HooksFor(events);
   for (;;) {
     if (CancelledNow())
       return Failed(SendResult::Kind::kCancelled,
@@ -207,14 +214,7 @@ SendResult SendJobFile(const std::string& path, const std::string& deviceUri, co
       continue;
     }
     tCurrentWhere = device->Where();
-    send::SendHooks hooks;
-    hooks.cancelled = [] { return CancelledNow(); };
-    hooks.opened = [&] {
-      if (events.opened) events.opened();
-    };
-    hooks.progress = [&](std::uint64_t sent) {
-      if (events.progress) events.progress(sent);
-    };
+    send::SendHooks hooks = HooksFor(events);
     hooks.usbOpen = &kBusyOpen;
     const send::SendOutcome outcome = serial ? send::SendToSerialPort(device->serialRecord, line, job, hooks)
                                              : send::SendToCutter(device->usbRecord, job, hooks);

@@ -5,6 +5,7 @@
 
 #include "LineSettings.h"
 #include "ShownText.h"
+#include "UriQuery.h"
 
 #include <cstdio>
 #include <vector>
@@ -197,21 +198,12 @@ std::optional<DeviceAddress> ParseDeviceUri(std::string_view uri, std::string& e
     error = LocalizedText("Options", "not a plotfeed: device URI");
     return std::nullopt;
   }
-  std::string_view rest = uri.substr(prefix.size());
-  if (rest.find('#') != std::string_view::npos) {
-    error = LocalizedText("Options", "a device URI has no fragment (#)");
-    return std::nullopt;
-  }
+  const auto parts = SplitUriQuery(uri.substr(prefix.size()), error);
+  if (!parts) return std::nullopt;
+  const auto [rest, hasQuery, query] = *parts;
   if (rest.substr(0, 2) == "//") {
     error = LocalizedText("Options", "a device URI names no host: write plotfeed:/usb/... or plotfeed:/serial/...");
     return std::nullopt;
-  }
-  std::string_view query;
-  bool hasQuery = false;
-  if (const size_t mark = rest.find('?'); mark != std::string_view::npos) {
-    query = rest.substr(mark + 1);
-    rest = rest.substr(0, mark);
-    hasQuery = true;
   }
   const std::vector<std::string_view> segments = Split(rest, '/');
   // segments[0] is empty: the path starts with '/'.

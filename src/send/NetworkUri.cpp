@@ -8,6 +8,7 @@
 #include "FilledText.h"
 #include "HostText.h"
 #include "LocalizedText.h"
+#include "UriQuery.h"
 
 #include <charconv>
 
@@ -142,25 +143,16 @@ std::optional<DeviceAddress> ParseSocketUri(std::string_view uri, std::string& e
     error = LocalizedText("Options", "a socket URI is socket://HOST[:PORT]");
     return std::nullopt;
   }
-  std::string_view rest = uri.substr(prefix.size());
-  if (rest.find('#') != std::string_view::npos) {
-    error = LocalizedText("Options", "a device URI has no fragment (#)");
-    return std::nullopt;
-  }
-  std::string_view query;
-  bool hasQuery = false;
-  if (const size_t mark = rest.find('?'); mark != std::string_view::npos) {
-    query = rest.substr(mark + 1);
-    rest = rest.substr(0, mark);
-    hasQuery = true;
-  }
+  const auto parts = SplitUriQuery(uri.substr(prefix.size()), error);
+  if (!parts) return std::nullopt;
+  std::string_view rest = parts->path;
   // The print server writes socket://HOST:PORT/ as often as without the slash.
   if (rest.ends_with('/')) rest.remove_suffix(1);
   if (rest.find('/') != std::string_view::npos || rest.find('@') != std::string_view::npos) {
     error = LocalizedText("Options", "a socket URI has no path or user: socket://HOST[:PORT]");
     return std::nullopt;
   }
-  return ParseNetworkTarget(rest, hasQuery, query, error);
+  return ParseNetworkTarget(rest, parts->hasQuery, parts->query, error);
 }
 
 }  // namespace send

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "chooser_answer.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -99,11 +101,17 @@ void AddWindows(const QWidget& main, std::vector<std::string>& texts) {
 bool AnswerModal(const std::string& path) {
   QWidget* modal = QApplication::activeModalWidget();
   if (auto* chooser = qobject_cast<QFileDialog*>(modal); chooser != nullptr && chooser->isVisible()) {
-    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      name->setText(QString::fromStdString(path));
-    else
-      chooser->selectFile(QString::fromStdString(path));
-    QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+    // The chooser opens at the last job's file, selected once its folder is
+    // read: the name is typed again until the chooser holds it, and accepted
+    // at once then, with nothing run in between.
+    const QString wanted = QString::fromStdString(path);
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QStringList chosen = chooser->selectedFiles();
+    if (chosen.isEmpty() || chosen.front() != wanted || (name != nullptr && name->text() != wanted)) {
+      support::TypeIntoChooser(*chooser, path);
+      return true;
+    }
+    QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
     return true;
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {

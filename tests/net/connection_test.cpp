@@ -23,12 +23,6 @@ namespace {
 using namespace nettest;
 using Clock = std::chrono::steady_clock;
 
-Bytes Pattern(std::size_t size) {
-  Bytes job(size);
-  for (std::size_t i = 0; i < size; ++i) job[i] = std::uint8_t((i * 131 + i / 251) & 0xFF);
-  return job;
-}
-
 std::span<const std::byte> AsBytes(const Bytes& job) { return std::as_bytes(std::span(job)); }
 
 net::Pace Silence(std::chrono::milliseconds silence) {
@@ -56,7 +50,7 @@ class TcpWholeJob : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(TcpWholeJob, ArrivesByteForByteAndIsDoneOnlyWhenAllIsAcknowledged) {
   LoopbackCutter cutter(GetParam().behaviour, GetParam().address);
-  const Bytes job = Pattern(1536 * 1024 + 7);
+  const Bytes job = JobPattern(1536 * 1024 + 7);
   net::TcpConnection connection;
   const auto failure = SendJob(connection, GetParam().address, cutter.Port(), job, Silence(10s));
   ASSERT_FALSE(failure) << net::Describe(*failure);
@@ -80,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TcpPausingCutter, PausesThatAddUpPastTheTimeOutAreNotAFailure) {
   LoopbackCutter cutter(
       {.kind = CutterBehaviour::Kind::kPausing, .bytes = 16 * 1024, .pause = 800ms, .receiveBuffer = 4096});
-  const Bytes job = Pattern(96 * 1024);
+  const Bytes job = JobPattern(96 * 1024);
   net::TcpConnection connection;
   const auto started = Clock::now();
   const auto failure = SendJob(connection, "127.0.0.1", cutter.Port(), job, Silence(2500ms));
@@ -92,7 +86,7 @@ TEST(TcpPausingCutter, PausesThatAddUpPastTheTimeOutAreNotAFailure) {
 
 TEST(TcpSilentCutter, FailsAfterTheTimeOutWithWhatItAcknowledgedAndIsReset) {
   LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kSilent, .receiveBuffer = 4096});
-  const Bytes job = Pattern(4 * 1024 * 1024);
+  const Bytes job = JobPattern(4 * 1024 * 1024);
   net::TcpConnection connection;
   const auto started = Clock::now();
   const auto failure = SendJob(connection, "127.0.0.1", cutter.Port(), job, Silence(600ms));
@@ -114,7 +108,7 @@ TEST(TcpSilentCutter, FailsAfterTheTimeOutWithWhatItAcknowledgedAndIsReset) {
 TEST(TcpResettingCutter, FailsAsBrokenOffAndClaimsNoMoreThanReachedIt) {
   constexpr std::size_t kTaken = 300 * 1024;
   LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kResetAfter, .bytes = kTaken, .receiveBuffer = 8192});
-  const Bytes job = Pattern(3 * 1024 * 1024);
+  const Bytes job = JobPattern(3 * 1024 * 1024);
   net::TcpConnection connection;
   const auto failure = SendJob(connection, "127.0.0.1", cutter.Port(), job, Silence(10s));
   ASSERT_TRUE(failure);
@@ -176,7 +170,7 @@ class TcpCancel : public testing::TestWithParam<CancelCase> {};
 
 TEST_P(TcpCancel, ClosesTheConnectionAtOnceWithAReset) {
   LoopbackCutter cutter({.kind = CutterBehaviour::Kind::kSilent, .receiveBuffer = 4096});
-  const Bytes job = Pattern(GetParam().jobSize);
+  const Bytes job = JobPattern(GetParam().jobSize);
   const auto cancelAt = Clock::now() + 300ms;
   net::Pace pace = Silence(30s);
   pace.cancelled = [&] { return Clock::now() >= cancelAt; };

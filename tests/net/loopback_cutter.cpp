@@ -205,4 +205,10 @@ RefusingPort::RefusingPort() {
 
 RefusingPort::~RefusingPort() { close(fd_); }
 
+Bytes JobPattern(std::size_t size) {
+  Bytes job(size);
+  for (std::size_t i = 0; i < size; ++i) job[i] = std::uint8_t((i * 131 + i / 251) & 0xFF);
+  return job;
+}
+
 }  // namespace nettest

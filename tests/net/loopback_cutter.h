@@ -17,6 +17,10 @@ namespace nettest {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
+// A job of `size` bytes for a loopback cutter: every byte value, in an
+// order in which a byte lost, doubled or moved shows.
+Bytes JobPattern(std::size_t size);
+
 struct CutterBehaviour {
   enum class Kind {
     kReadAll,     // reads until the sender's end, then closes

@@ -5,6 +5,7 @@
 #include "BackendJob.h"
 #include "StatusLines.h"
 #include "child_run.h"
+#include "job_file.h"
 #include "loopback_cutter.h"
 #include "watch_fixture.h"
 
@@ -32,13 +33,7 @@ Bytes Pattern(std::size_t size) {
   return job;
 }
 
-std::string WriteJob(const Bytes& job, const char* name = "job.plt") {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + name;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
-  return path;
-}
+using support::WriteJob;
 
 support::ChildRun Send(const std::vector<std::string>& args, support::ChildOptions options = {}) {
   std::vector<std::string> argv = {PLOTFEED_SEND};

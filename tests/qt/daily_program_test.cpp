@@ -14,13 +14,14 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include "chooser_answer.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -111,8 +112,7 @@ TEST_F(DailyProgramOnQt, AJobSentAgainByKeyADroppedFileAndOneFromTheHistoryEachA
     } else if (phase == 1) {
       auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (chooser == nullptr || !chooser->isVisible()) return false;
-      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(signPath));
-      QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+      support::TypeAndOpen(*chooser, signPath);
       phase = 2;
     }
     return phase == 2 && NoModal() && cutter.Bytes().size() >= 1024;

@@ -15,9 +15,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+
+#include "chooser_answer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -39,16 +40,11 @@ std::string WriteJob(const std::string& name = "story.plt") {
   return path;
 }
 
-// Answers the file chooser with `path` once it is up (typed into its name
-// field: selectFile() is ignored while the file list still loads).
+// Answers the file chooser with `path` once it is up.
 bool AnswerChooser(const std::string& path) {
   auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
   if (chooser == nullptr || !chooser->isVisible()) return false;
-  if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-    name->setText(QString::fromStdString(path));
-  else
-    chooser->selectFile(QString::fromStdString(path));
-  QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+  support::TypeAndOpen(*chooser, path);
   return true;
 }
 

@@ -6,10 +6,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include "chooser_answer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,14 +84,7 @@ bool AnswerChooser(const std::string& path) {
   if (due == std::chrono::steady_clock::time_point{}) due = now + 300ms;
   if (now < due) return true;
   due = now + 1s;
-  // Typed into the name field, as a person would: selectFile() is ignored
-  // while the dialog's file list is still loading.
-  if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-    name->setText(QString::fromStdString(path));
-  else
-    chooser->selectFile(QString::fromStdString(path));
-  // accept() is protected in QFileDialog; its slot is what the Open button calls.
-  QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+  TypeAndOpen(*chooser, path);
   return true;
 }
 

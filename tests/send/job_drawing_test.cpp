@@ -4,14 +4,12 @@
 // grows with the bytes and is all of it at the end, and the outcome line
 // tells the size; a file the reader does not understand shows no drawing
 // and goes as before.
-#include "send_fixture.h"
+#include "two_cutters_fixture.h"
 
 #include "Files.h"
 #include "JobDrawingView.h"
 #include "JobLook.h"
 #include "ProgressDialog.h"
-#include "emulated_serial.h"
-#include "emulated_usb.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +61,9 @@ struct DrawingCase {
 };
 void PrintTo(const DrawingCase& c, std::ostream* os) { *os << c.name; }
 
-class JobDrawingTest : public SendFixture, public ::testing::WithParamInterface<DrawingCase> {
+class JobDrawingTest : public TwoCuttersFixture, public ::testing::WithParamInterface<DrawingCase> {
  protected:
-  JobDrawingTest()
-      : cutter(usb.Add(support::RolandCutter())),
-        port(std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB0")) {
+  JobDrawingTest() {
     // Slow enough for the drawing to follow the job over several repaints.
     cutter.SetLatency(std::chrono::milliseconds(8));
   }
@@ -88,15 +84,6 @@ class JobDrawingTest : public SendFixture, public ::testing::WithParamInterface<
     });
   }
 
-  Bytes Received(bool viaSerial) {
-    if (!viaSerial) return cutter.Bytes();
-    const auto got = port->ReceiveAvailable();
-    return Bytes(got.begin(), got.end());
-  }
-
-  support::EmulatedUsb usb;
-  support::EmulatedCutter& cutter;
-  std::unique_ptr<support::EmulatedSerialPort> port;
   std::vector<std::size_t> done;
   std::size_t points = 0;
   std::size_t itemCount = 0;

@@ -2,10 +2,7 @@
 // A file that is plainly no cutter job, chosen in the window: the alert
 // says what it is; Cancel sends nothing and the outcome line says why, Send
 // Anyway sends it whole. Any other file goes without a question.
-#include "send_fixture.h"
-
-#include "emulated_serial.h"
-#include "emulated_usb.h"
+#include "two_cutters_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +37,7 @@ struct KeptBackCase {
 };
 void PrintTo(const KeptBackCase& c, std::ostream* os) { *os << c.name; }
 
-class NoCutterJobTest : public SendFixture, public ::testing::WithParamInterface<KeptBackCase> {
- protected:
-  NoCutterJobTest()
-      : cutter(usb.Add(support::RolandCutter())),
-        port(std::make_unique<support::EmulatedSerialPort>(support::SerialPortKind::kUsbSerial, "ttyUSB0")) {}
-
-  Bytes Received(bool viaSerial) {
-    if (!viaSerial) return cutter.Bytes();
-    const auto got = port->ReceiveAvailable();
-    return Bytes(got.begin(), got.end());
-  }
-
-  support::EmulatedUsb usb;
-  support::EmulatedCutter& cutter;
-  std::unique_ptr<support::EmulatedSerialPort> port;
-};
+class NoCutterJobTest : public TwoCuttersFixture, public ::testing::WithParamInterface<KeptBackCase> {};
 
 TEST_P(NoCutterJobTest, AsksBeforeTheFirstByteAndSendsOnlyWhenTold) {
   const KeptBackCase& c = GetParam();

@@ -4,6 +4,7 @@
 #include "child_run.h"
 #include "emulated_serial.h"
 #include "emulated_usb.h"
+#include "job_file.h"
 #include "line_rate.h"
 #include "testbed.h"
 
@@ -45,13 +46,7 @@ Bytes Pattern(size_t size) {
   return job;
 }
 
-std::string WriteJob(const Bytes& job, const char* name = "job.plt") {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + name;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
-  return path;
-}
+using support::WriteJob;
 
 bool IsPrefix(const Bytes& part, const Bytes& whole) {
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());

@@ -6,6 +6,7 @@
 #include "SerialTesting.h"
 #include "Sound.h"
 #include "emulated_serial.h"
+#include "port_fixture.h"
 #include "line_rate.h"
 #include "serial_test_util.h"
 #include "testbed.h"
@@ -88,14 +89,11 @@ bool AlarmHandlerIsDefault() {
   return action.sa_handler == SIG_DFL;
 }
 
-class SerialClose : public testing::Test {
+class SerialClose : public serial_test::PortFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(support::InMockEnvironment()) << "run under libumockdev-preload.so.0";
-    serial_testing::SetCloseTimings(30s, 0ms);
+    ASSERT_NO_FATAL_FAILURE(PortFixture::SetUp());
     serial_testing::SetDrainProc(&CountingDrain);
-    port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
-    record_ = serial_test::NameRecord(port_->devnode());
     // Settings nobody would choose, to see them come back: 1200 bit/s, odd
     // parity, two stop bits, a cooked line.
     termios t = DeviceSettings(*port_);
@@ -119,8 +117,6 @@ class SerialClose : public testing::Test {
     return !(master.revents & POLLHUP);
   }
 
-  std::optional<EmulatedSerialPort> port_;
-  SerialPortNameRecord record_{};
   termios before_{};
 };
 

@@ -5,6 +5,7 @@
 #include "CSerialMacOSX.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
+#include "port_fixture.h"
 #include "line_rate.h"
 #include "serial_test_util.h"
 #include "termios_recorder.h"
@@ -34,15 +35,8 @@ using serial_test::Settings;
 using support::EmulatedSerialPort;
 using support::SerialPortKind;
 
-class SerialConnection : public testing::Test {
+class SerialConnection : public serial_test::PortFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(support::InMockEnvironment()) << "run under libumockdev-preload.so.0";
-    serial_testing::SetCloseTimings(30s, 0ms);
-    port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
-    record_ = serial_test::NameRecord(port_->devnode());
-  }
-
   // Changes the device's settings before the program opens it.
   template <typename Change>
   void PrepareDevice(Change change) {
@@ -82,9 +76,6 @@ class SerialConnection : public testing::Test {
     received.insert(received.end(), rest.begin(), rest.end());
     return received;
   }
-
-  std::optional<EmulatedSerialPort> port_;
-  SerialPortNameRecord record_{};
 };
 
 std::vector<unsigned char> EveryByteValue(int times) {

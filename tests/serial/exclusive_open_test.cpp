@@ -6,6 +6,7 @@
 #include "CSerialMacOSX.h"
 #include "SerialTesting.h"
 #include "emulated_serial.h"
+#include "port_fixture.h"
 #include "serial_test_util.h"
 #include "testbed.h"
 
@@ -88,18 +89,7 @@ int OpenAsAnotherUser(const std::string& path) {
   return ExitStatus(child);
 }
 
-class ExclusiveOpen : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(support::InMockEnvironment()) << "run under libumockdev-preload.so.0";
-    serial_testing::SetCloseTimings(30s, 0ms);
-    port_.emplace(SerialPortKind::kUsbSerial, "ttyUSB0");
-    record_ = serial_test::NameRecord(port_->devnode());
-  }
-
-  std::optional<EmulatedSerialPort> port_;
-  SerialPortNameRecord record_{};
-};
+class ExclusiveOpen : public serial_test::PortFixture {};
 
 // --- Another program holds the port ---
 

@@ -21,12 +21,6 @@ namespace {
 using namespace nettest;
 using End = transfer::TransferResult::End;
 
-Bytes Pattern(std::size_t size) {
-  Bytes job(size);
-  for (std::size_t i = 0; i < size; ++i) job[i] = std::uint8_t((i * 131 + i / 251) & 0xFF);
-  return job;
-}
-
 // The job's bytes up to `until`, then `end` (0, -errno or kChanged).
 class ScriptedSource final : public transfer::ByteSource {
  public:
@@ -80,7 +74,7 @@ constexpr transfer::TransferPace kPace{64 * 1024, 0};
 TEST(SocketWriterWholeJob, ArrivesByteForByteAndCountsWhatTheCutterAcknowledged) {
   LoopbackCutter cutter(
       {.kind = CutterBehaviour::Kind::kPausing, .bytes = 256 * 1024, .pause = 100ms, .receiveBuffer = 16 * 1024});
-  const Bytes job = Pattern(3 * 1024 * 1024 + 5);
+  const Bytes job = JobPattern(3 * 1024 * 1024 + 5);
   ScriptedSource source(job, job.size(), 0);
   Hooks hooks(StopAt::kNever);
   net::TcpConnection connection;
@@ -113,7 +107,7 @@ class SocketWriterStops : public testing::TestWithParam<StopCase> {};
 TEST_P(SocketWriterStops, WithAResetAndNoMoreCountedThanWritten) {
   const StopCase& row = GetParam();
   LoopbackCutter cutter(row.cutter);
-  const Bytes job = Pattern(4 * 1024 * 1024);
+  const Bytes job = JobPattern(4 * 1024 * 1024);
   ScriptedSource source(job, row.sourceUntil, row.sourceEnd);
   Hooks hooks(row.stopAt);
   net::TcpConnection connection;
@@ -159,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SocketWriterOpen, ARefusedConnectionReadsNothingOfTheJob) {
   const RefusingPort closed;
-  const Bytes job = Pattern(1024);
+  const Bytes job = JobPattern(1024);
   ScriptedSource source(job, job.size(), 0);
   Hooks hooks(StopAt::kNever);
   net::TcpConnection connection;

@@ -88,7 +88,7 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
   if (kind.IsNoCutterJob()) return {false, plotlang::NoCutterJobText(kind, jobWords, LocalizedText)};
   if (!reader.Finish())
     return {false, send::FilledText(LocalizedText("JobInfo", "%s is not understood as HP-GL or GP-GL: %s."),
-                                    {jobWords, reader.reason()})};
+                                    {jobWords, reader.reason(LocalizedText)})};
 
   const plotlang::Summary& s = reader.summary();
   const double seconds = (s.CutMm() + s.TravelMm()) / settings.speed;

@@ -38,8 +38,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,38 @@ int OpenJobFile(const std::string& path) {
   return fd;
 }
 
+// The job to read and how messages name it: standard input for "-", else
+// the file, opened. When there is none to read, or a signal came while it
+// opened, `exit` is the status the run ends with, its reason told.
+struct JobToRead {
+  int fd = -1;
+  std::string name;
+  std::optional<int> exit;
+};
+
+JobToRead OpenJob(const std::string& file, const send::MissingDescriptors& missing,
+                  const std::function<int()>& stopped) {
+  JobToRead job;
+  job.name = file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
+                         : LocalizedText("Sender", "File ") + Quoted(ShownText(file));
+  if (file == "-") {
+    job.fd = STDIN_FILENO;
+    if (missing.input) job.exit = Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
+    return job;
+  }
+  job.fd = OpenJobFile(file);
+  if (send::CancelRequested()) {
+    if (job.fd >= 0) close(job.fd);
+    job.fd = -1;
+    job.exit = stopped();
+  } else if (job.fd < 0) {
+    Str255 text;
+    DescribeSendFailure(errno, job.name.c_str(), text, kSendFailureFile);
+    job.exit = Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+  }
+  return job;
+}
+
 // The job in the history, which the window's History lists too. A history
 // that cannot be written is said, and changes nothing else.
 void RecordJob(const std::string& file, const send::JobInput& job, const send::SendOutcome& outcome,
@@ -189,25 +223,11 @@ void RecordJob(const std::string& file, const send::JobInput& job, const send::S
 // --info: what the job holds, on standard output; why it is not understood
 // on standard error.
 int ShowJobInfo(const sender::SenderOptions& options, const send::MissingDescriptors& missing) {
-  const std::string jobName = options.file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
-                                                  : LocalizedText("Sender", "File ") + Quoted(ShownText(options.file));
-  int fd = STDIN_FILENO;
-  if (options.file == "-" && missing.input)
-    return Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
-  if (options.file != "-") {
-    fd = OpenJobFile(options.file);
-    if (send::CancelRequested()) {
-      if (fd >= 0) close(fd);
-      return StoppedBySignal("");
-    }
-    if (fd < 0) {
-      Str255 text;
-      DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
-      return Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
-    }
-  }
+  const JobToRead opened = OpenJob(options.file, missing, [] { return StoppedBySignal(""); });
+  if (opened.exit) return *opened.exit;
+  const int fd = opened.fd;
   const sender::JobInfo info =
-      sender::ReadJobInfo(fd, jobName, {options.speed, options.gpglStepMm}, [] { return send::CancelRequested(); });
+      sender::ReadJobInfo(fd, opened.name, {options.speed, options.gpglStepMm}, [] { return send::CancelRequested(); });
   if (fd != STDIN_FILENO) close(fd);
   if (send::CancelRequested()) return StoppedBySignal("");
   if (!info.understood) return Failure(info.text);
@@ -277,22 +297,11 @@ int Send(int argc, char** argv, const send::MissingDescriptors& missing) {
     send::SetLineOption(line, name, value, error);  // checked while parsing
   }
 
-  int fd = STDIN_FILENO;
-  const std::string jobName = options.file == "-" ? std::string(LocalizedText("Sender", "Standard input"))
-                                                  : LocalizedText("Sender", "File ") + Quoted(ShownText(options.file));
-  if (options.file == "-" && missing.input)
-    return Failure(LocalizedText("Sender", "standard input is closed: there is no job to read"));
+  const JobToRead opened = OpenJob(options.file, missing, [] { return Cancelled(0); });
+  if (opened.exit) return *opened.exit;
+  const int fd = opened.fd;
+  const std::string& jobName = opened.name;
   if (options.file != "-") {
-    fd = OpenJobFile(options.file);
-    if (send::CancelRequested()) {
-      if (fd >= 0) close(fd);
-      return Cancelled(0);
-    }
-    if (fd < 0) {
-      Str255 text;
-      DescribeSendFailure(errno, jobName.c_str(), text, kSendFailureFile);
-      return Failure(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
-    }
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
       close(fd);

@@ -42,6 +42,18 @@ void CheckDrawing(const plotlang::Drawing& drawing) {
   if (points != drawing.points()) std::abort();
 }
 
+// A catalogue's text with more or fewer values than the English: the extra
+// placeholders stay as they are, and nothing is read past the values given.
+const char* Unbalanced(const char* /*context*/, const char* source) {
+  return source[0] == 'a' ? "%s %s %s" : "no value";
+}
+
+// A job not understood has a reason, whatever its language's texts hold.
+void CheckReason(const plotlang::Reader& reader) {
+  if (reader.reason().empty() || reader.failure().empty()) std::abort();
+  if (plotlang::ReasonText(reader.failure(), Unbalanced).empty()) std::abort();
+}
+
 bool Same(const plotlang::Summary& a, const plotlang::Summary& b) {
   return a.cutUnits == b.cutUnits && a.travelUnits == b.travelUnits && a.paths == b.paths && a.segments == b.segments &&
          a.low == b.low && a.high == b.high;
@@ -60,6 +72,7 @@ void Check(std::span<const std::uint8_t> job, plotlang::Language language, std::
   whole.Feed(job);
   const bool understood = whole.Finish();
   CheckDrawing(counter.drawing);
+  if (!understood) CheckReason(whole);
 
   plotlang::Reader parts(options);
   for (std::size_t at = 0; at < job.size(); at += chunk) parts.Feed(job.subspan(at, std::min(chunk, job.size() - at)));
