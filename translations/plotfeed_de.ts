@@ -484,6 +484,30 @@
         <source>even</source>
         <translation>gerade</translation>
     </message>
+    <message>
+        <source>Change</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Only a serial port added by name has a line to change.</source>
+        <translation>Nur eine mit Namen hinzugefügte serielle Schnittstelle hat eine Leitung zum Ändern.</translation>
+    </message>
+    <message>
+        <source>Not changed: </source>
+        <translation>Nicht geändert: </translation>
+    </message>
+    <message>
+        <source>Changed </source>
+        <translation>Geändert: </translation>
+    </message>
+    <message>
+        <source>: the next job is sent with these settings.</source>
+        <translation>: Der nächste Auftrag wird mit diesen Einstellungen gesendet.</translation>
+    </message>
+    <message>
+        <source> The job under way keeps the settings it started with.</source>
+        <translation> Der laufende Auftrag behält die Einstellungen, mit denen er begann.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceList</name>
@@ -1906,10 +1930,6 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
         <translation>add nimmt einen NAMEN und ein GERÄT</translation>
     </message>
     <message>
-        <source>line options go with add NAME DEVICE</source>
-        <translation>Leitungsoptionen gehören zu add NAME GERÄT</translation>
-    </message>
-    <message>
         <source>Usage: </source>
         <translation>Aufruf: </translation>
     </message>
@@ -1976,6 +1996,38 @@ fehlschlug oder der Ordner nicht verwendet werden kann.
     <message>
         <source>cannot make the spool folder %s: %s</source>
         <translation>kann den Spool-Ordner %s nicht anlegen: %s</translation>
+    </message>
+    <message>
+        <source>no serial port was added as &apos;</source>
+        <translation>keine serielle Schnittstelle wurde hinzugefügt als &apos;</translation>
+    </message>
+    <message>
+        <source>only a serial port has line settings</source>
+        <translation>nur eine serielle Schnittstelle hat Leitungseinstellungen</translation>
+    </message>
+    <message>
+        <source>change takes a NAME</source>
+        <translation>change nimmt einen NAMEN</translation>
+    </message>
+    <message>
+        <source>change takes the line options to change</source>
+        <translation>change nimmt die zu ändernden Leitungsoptionen</translation>
+    </message>
+    <message>
+        <source>line options go with add NAME DEVICE or change NAME</source>
+        <translation>Leitungsoptionen gehören zu add NAME GERÄT oder change NAME</translation>
+    </message>
+    <message>
+        <source> change NAME [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state DIR]
+</source>
+        <translation> change NAME [--baud N] [--parity P] [--data-bits N] [--stop-bits N] [--handshake H] [--state ORDNER]
+</translation>
+    </message>
+    <message>
+        <source>change: the line settings of a serial port added before; its next job uses them.
+</source>
+        <translation>change: die Leitungseinstellungen einer zuvor hinzugefügten seriellen Schnittstelle; ihr nächster Auftrag verwendet sie.
+</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "LocalizedText.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,7 +171,34 @@ std::vector<AddedDevice> ReadAddedDevices(const std::string& stateDir) {
   return devices;
 }
 
+namespace {
+
+// Adding and changing take the state folder's lock, the web page's requests
+// and the command line alike: an append made to the old file while a change
+// renames the new one over it would be lost.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+std::string WriteError(const std::string& path, int error) {
+  return LocalizedText("PrinterCommand", "cannot write ") + path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
 bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& given, std::string& error) {
+  const FolderLock lock(stateDir);
   AddedDevice device = given;
   if (device.uri.rfind("socket:", 0) == 0) device.uri = SendProgramsUri(device.uri);
   for (const AddedDevice& known : ReadAddedDevices(stateDir)) {
@@ -200,6 +228,100 @@ bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& given, st
     return false;
   }
   return true;
+}
+
+std::optional<AddedDevice> FindAddedDevice(const std::string& stateDir, const std::string& name) {
+  for (AddedDevice& device : ReadAddedDevices(stateDir))
+    if (device.name == name) return std::move(device);
+  return std::nullopt;
+}
+
+bool ChangeAddedDevice(const std::string& stateDir, const std::string& name, const std::string& uri,
+                       std::string& error) {
+  const FolderLock lock(stateDir);
+  const std::string path = AddedDevicesFile(stateDir);
+  // Every other line stays as it was, one written by hand too.
+  std::ifstream old(path);
+  std::string text, line;
+  bool found = false;
+  while (std::getline(old, line)) {
+    if (!found && line.rfind(name + "\t", 0) == 0) {
+      line = name + "\t" + uri;
+      found = true;
+    }
+    text += line + "\n";
+  }
+  old.close();
+  if (!found) {
+    error = LocalizedText("PrinterCommand", "no serial port was added as '") + name + "'";
+    return false;
+  }
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // 0600
+  if (fd < 0) {
+    error = WriteError(path, errno);
+    return false;
+  }
+  bool good = write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
+  int saved = errno;
+  good = close(fd) == 0 && good;
+  if (good && rename(temporary.c_str(), path.c_str()) != 0) {
+    good = false;
+    saved = errno;
+  }
+  if (!good) {
+    unlink(temporary.c_str());
+    error = WriteError(path, saved);
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> LineOptionsOf(const std::string& uri) {
+  std::string error;
+  const auto address = send::ParseDeviceUri(uri, error);
+  if (!address || address->kind != send::DeviceAddress::Kind::kSerial) return {};
+  // "baud=9600&parity=none&..."
+  std::vector<std::pair<std::string, std::string>> options;
+  const std::string query = send::LineSettingsQuery(address->line);
+  for (size_t at = 0; at < query.size();) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(at, end - at);
+    if (const size_t equals = pair.find('='); equals != std::string::npos)
+      options.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    at = end + 1;
+  }
+  return options;
+}
+
+std::optional<std::string> ChangedLineUri(const std::string& uri,
+                                          const std::vector<std::pair<std::string, std::string>>& line,
+                                          std::string& error) {
+  const auto address = send::ParseDeviceUri(uri, error);
+  if (!address) return std::nullopt;
+  if (address->kind != send::DeviceAddress::Kind::kSerial) {
+    error = LocalizedText("PrinterCommand", "only a serial port has line settings");
+    return std::nullopt;
+  }
+  SerialPortInfoRecord settings = address->line;
+  for (const auto& [option, value] : line)
+    if (!value.empty() && !send::SetLineOption(settings, option, value, error)) return std::nullopt;
+  return send::SerialUri(address->serialPort, settings);
+}
+
+bool SameSerialPort(const std::string& a, const std::string& b) {
+  std::string error;
+  const auto first = send::ParseDeviceUri(a, error);
+  const auto second = send::ParseDeviceUri(b, error);
+  return first && second && first->kind == send::DeviceAddress::Kind::kSerial &&
+         second->kind == send::DeviceAddress::Kind::kSerial && first->serialPort == second->serialPort;
+}
+
+std::string CurrentDeviceUri(const std::string& stateDir, const std::string& printerName,
+                             const std::string& printerUri) {
+  const auto added = FindAddedDevice(stateDir, printerName);
+  return added && SameSerialPort(added->uri, printerUri) ? added->uri : printerUri;
 }
 
 }  // namespace printer

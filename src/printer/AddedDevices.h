@@ -2,7 +2,11 @@
 // The serial ports and network cutters added by `plotfeed-printer add`, kept
 // in the state folder (one "NAME<TAB>URI" a line, file "added-devices"). The
 // running program reads the file on every rescan and makes a printer of
-// each new line: only who may write the state folder may add one.
+// each new line: only who may write the state folder may add one. A serial
+// port's line settings may be changed later: the file then holds the new
+// URI, which the printer's jobs use from their next one (PAPPL keeps the
+// URI the printer was made with, and with it the printer's name, ID and
+// queue).
 #pragma once
 
 #include "SerialTypes.h"
@@ -44,5 +48,29 @@ std::vector<AddedDevice> ReadAddedDevices(const std::string& stateDir);
 // Appends `device`; false with `error` when the name or URI is already there
 // or the file cannot be written.
 bool AppendAddedDevice(const std::string& stateDir, const AddedDevice& device, std::string& error);
+
+// Changes the URI of the device added as `name`: the file is written anew
+// beside the old one (0600) and renamed over it, so a reader finds the one
+// or the other whole. False with `error` when there is no such device or the
+// file cannot be written.
+bool ChangeAddedDevice(const std::string& stateDir, const std::string& name, const std::string& uri,
+                       std::string& error);
+std::optional<AddedDevice> FindAddedDevice(const std::string& stateDir, const std::string& name);
+
+// The line settings of a plotfeed: serial URI by option name and value, as
+// the form and the command line give them; empty for any other URI.
+std::vector<std::pair<std::string, std::string>> LineOptionsOf(const std::string& uri);
+// The serial URI `uri` with the options of `line` that have a value set
+// (each held to the values `add` takes), the others kept.
+std::optional<std::string> ChangedLineUri(const std::string& uri,
+                                          const std::vector<std::pair<std::string, std::string>>& line,
+                                          std::string& error);
+// True when both are plotfeed: serial URIs of one port (whatever its line).
+bool SameSerialPort(const std::string& a, const std::string& b);
+
+// The URI a printer's next job goes to: for a serial port added as
+// `printerName`, the one the file holds now; else the printer's own.
+std::string CurrentDeviceUri(const std::string& stateDir, const std::string& printerName,
+                             const std::string& printerUri);
 
 }  // namespace printer

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CutterDriver.h"
 
+#include "AddedDevices.h"
 #include "Formats.h"
 #include "LocalizedText.h"
 #include "PrinterSend.h"
@@ -102,6 +103,9 @@ bool DriverData(pappl_system_t*, const char*, const char*, const char* deviceId,
   return true;
 }
 
+// Set once, before the system runs.
+std::string sStateDir;
+
 pappl_pr_driver_t kDrivers[] = {{kDriverName, "Cutting plotter (HP-GL, GP-GL)", nullptr, nullptr}};
 
 // Tells the printer why its job waits, once for each new reason.
@@ -133,7 +137,8 @@ void ClearWaiting(pappl_printer_t* printer) {
 
 }  // namespace
 
-void InstallCutterDriver(pappl_system_t* system) {
+void InstallCutterDriver(pappl_system_t* system, const std::string& stateDir) {
+  sStateDir = stateDir;
   papplSystemSetPrinterDrivers(system, int(sizeof kDrivers / sizeof kDrivers[0]), kDrivers, nullptr, nullptr,
                                DriverData, nullptr);
   papplSystemAddMIMEFilter(system, kGpglType, kHpglType, PassThrough, nullptr);
@@ -141,7 +146,9 @@ void InstallCutterDriver(pappl_system_t* system) {
 
 bool SendJob(pappl_job_t* job, pappl_device_t* device) {
   pappl_printer_t* printer = papplJobGetPrinter(job);
-  const std::string uri = papplPrinterGetDeviceURI(printer);
+  // Read once: a job under way keeps the line it started with when the
+  // settings are changed meanwhile; the next job takes the new ones.
+  const std::string uri = CurrentDeviceUri(sStateDir, papplPrinterGetName(printer), papplPrinterGetDeviceURI(printer));
   const char* path = papplJobGetFilename(job);
   SendEvents events;
   events.cancelled = [job] { return papplJobIsCanceled(job); };

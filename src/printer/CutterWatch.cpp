@@ -94,11 +94,30 @@ void MarkPresence(pappl_printer_t* printer, void* data) {
   if (changed) PrinterStates::Of().Set(id, note);
 }
 
+// A serial port whose line was changed after its printer was made: the
+// printer keeps the URI it was made with, the file has the new one.
+bool HasChangedLine(pappl_system_t* system, const AddedDevice& added) {
+  struct Look {
+    const AddedDevice& added;
+    bool found = false;
+  } look{added};
+  papplSystemIteratePrinters(
+      system,
+      [](pappl_printer_t* printer, void* data) {
+        auto& look = *static_cast<Look*>(data);
+        const char* uri = papplPrinterGetDeviceURI(printer);
+        if (look.added.name == papplPrinterGetName(printer) && SameSerialPort(uri ? uri : "", look.added.uri))
+          look.found = true;
+      },
+      &look);
+  return look.found;
+}
+
 void Rescan(Watch& watch) {
   pappl_system_t* system = watch.system;
   const DeviceSnapshot snapshot;
   for (const AddedDevice& added : ReadAddedDevices(watch.settings.stateDir))
-    MakePrinter(watch, added.name, added.uri, "");
+    if (!HasChangedLine(system, added)) MakePrinter(watch, added.name, added.uri, "");
   for (const FoundDevice& device : snapshot.devices())
     if (device.usb) MakePrinter(watch, device.label, device.uri, device.deviceId);
   papplSystemIteratePrinters(system, MarkPresence, const_cast<DeviceSnapshot*>(&snapshot));

@@ -95,12 +95,24 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
     } else if (send::IsLineOption(name)) {
       if (!send::SetLineOption(options.line, name, value, parsed.error)) return parsed;
       options.hasLineOptions = true;
+      options.lineOptions.emplace_back(name, value);
     } else {
       parsed.error = LocalizedText("PrinterCommand", "unknown option '") + arg + "'";
       return parsed;
     }
   }
-  if (!operands.empty()) {
+  if (!operands.empty() && operands[0] == "change") {
+    if (operands.size() != 2) {
+      parsed.error = LocalizedText("PrinterCommand", "change takes a NAME");
+      return parsed;
+    }
+    if (!options.hasLineOptions) {
+      parsed.error = LocalizedText("PrinterCommand", "change takes the line options to change");
+      return parsed;
+    }
+    options.change = true;
+    options.addName = operands[1];
+  } else if (!operands.empty()) {
     if (operands[0] != "add") {
       parsed.error = LocalizedText("PrinterCommand", "unknown command '") + operands[0] + "'";
       return parsed;
@@ -113,7 +125,7 @@ ParsedPrinterOptions ParsePrinterOptions(const std::vector<std::string>& args) {
     options.addName = operands[1];
     options.addDevice = operands[2];
   } else if (options.hasLineOptions) {
-    parsed.error = LocalizedText("PrinterCommand", "line options go with add NAME DEVICE");
+    parsed.error = LocalizedText("PrinterCommand", "line options go with add NAME DEVICE or change NAME");
     return parsed;
   }
   parsed.options = options;
@@ -130,12 +142,18 @@ std::string PrinterUsage(std::string_view self) {
          LocalizedText("PrinterCommand",
                        " add NAME DEVICE [--baud N] [--parity P] [--data-bits N] [--stop-bits N] "
                        "[--handshake H] [--state DIR]\n") +
+         "       " + name +
+         LocalizedText("PrinterCommand",
+                       " change NAME [--baud N] [--parity P] [--data-bits N] [--stop-bits N] "
+                       "[--handshake H] [--state DIR]\n") +
          LocalizedText("PrinterCommand",
                        "Serves every attached cutter as an IPP Everywhere printer (on localhost "
                        "unless --listen says more).\n") +
          LocalizedText("PrinterCommand",
                        "add: a serial port (ttyUSB0, /dev/serial/by-id/...) with its line "
-                       "settings, or a network cutter (socket://HOST[:PORT]).\n");
+                       "settings, or a network cutter (socket://HOST[:PORT]).\n") +
+         LocalizedText("PrinterCommand",
+                       "change: the line settings of a serial port added before; its next job uses them.\n");
 }
 
 std::string DefaultStateDir() {

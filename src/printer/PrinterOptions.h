@@ -3,6 +3,7 @@
 //   plotfeed-printer [--port PORT] [--state DIR] [--listen ADDRESS]... [--admin-group GROUP]
 //                    [--auth-service PAM-SERVICE] [--rescan SECONDS] [--log-level LEVEL]
 //   plotfeed-printer add NAME DEVICE [--baud N ...] [--state DIR]
+//   plotfeed-printer change NAME [--baud N ...] [--state DIR]
 #pragma once
 
 #include "SerialTypes.h"
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace printer {
@@ -26,10 +28,13 @@ struct PrinterOptions {
   std::string logLevel = "info";
   // add NAME DEVICE [line options]
   bool add = false;
-  std::string addName;
+  std::string addName;  // add's NAME, or change's
   std::string addDevice;
   SerialPortInfoRecord line{};
   bool hasLineOptions = false;
+  // change NAME [line options]: the options given, by name (the rest stay)
+  bool change = false;
+  std::vector<std::pair<std::string, std::string>> lineOptions;
 };
 
 struct ParsedPrinterOptions {

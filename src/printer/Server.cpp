@@ -153,7 +153,7 @@ int RunServer(const PrinterOptions& options) {
   std::snprintf(version.sversion, sizeof version.sversion, "%s", PLOTFEED_VERSION);
   papplSystemSetVersions(system, 1, &version);
   papplSystemSetMaxClients(system, 32);
-  InstallCutterDriver(system);
+  InstallCutterDriver(system, stateDir);
   InstallFormatCheck(system);
   InstallWebPages(system, stateDir);
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kCuttersPage = "/plotfeed";
 constexpr const char* kUploadPage = "/plotfeed/upload";
 constexpr const char* kAddPage = "/plotfeed/add";
+constexpr const char* kChangePage = "/plotfeed/change";
 
 struct Web {
   pappl_system_t* system;
@@ -125,61 +127,6 @@ void JobRow(pappl_job_t* job, void* data) {
   page.Html("</td></tr>\n");
 }
 
-void PrinterSection(pappl_printer_t* printer, void* data) {
-  const Page& page = *static_cast<const Page*>(data);
-  const PrinterNote note = PrinterStates::Of().Get(papplPrinterGetID(printer));
-  char path[256];
-  papplPrinterGetPath(printer, nullptr, path, sizeof path);
-  papplClientHTMLPrintf(page.client(), "<h2 class=\"title\"><a href=\"%s/\">", path);
-  page.Text(papplPrinterGetName(printer));
-  page.Html("</a></h2>\n<p class=\"printer-state\">");
-  // "State: idle. Reasons: none."
-  page.Words(LocalizableText("CuttersPage", "State: "));
-  page.Words(StateWord(papplPrinterGetState(printer)));
-  page.Words(LocalizableText("CuttersPage", ". Reasons: "));
-  page.Text(ReasonWords(page, papplPrinterGetReasons(printer)));
-  page.Html(".</p>\n");
-  if (!note.why.empty()) {
-    page.Html("<p class=\"printer-note\">");
-    page.Text(note.why);
-    page.Html("</p>\n");
-  }
-  const std::string uri = papplPrinterGetDeviceURI(printer) ? papplPrinterGetDeviceURI(printer) : "";
-  if (const std::string words = DeviceSnapshot::Describe(uri, page.language()); !words.empty()) {
-    page.Html("<p class=\"printer-device\">");
-    page.Text(words);
-    page.Html("</p>\n");
-  }
-  page.Html("<p>");
-  page.Words(LocalizableText("CuttersPage", "Device: "));
-  page.Html("<code>");
-  page.Text(uri);
-  page.Html("</code></p>\n<table class=\"list\"><thead><tr><th>");
-  page.Words(LocalizableText("CuttersPage", "Job"));
-  page.Html("</th><th>");
-  page.Words(LocalizableText("CuttersPage", "Name"));
-  page.Html("</th><th>");
-  page.Words(LocalizableText("CuttersPage", "State"));
-  page.Html("</th><th>");
-  page.Words(LocalizableText("CuttersPage", "Outcome"));
-  page.Html("</th></tr></thead><tbody>\n");
-  papplPrinterIterateAllJobs(printer, JobRow, const_cast<Page*>(&page), 1, 10);
-  page.Html("</tbody></table>\n");
-}
-
-void PrinterOption(pappl_printer_t* printer, void* data) {
-  const Page& page = *static_cast<const Page*>(data);
-  papplClientHTMLPrintf(page.client(), "<option value=\"%d\">", papplPrinterGetID(printer));
-  page.Text(papplPrinterGetName(printer));
-  page.Html("</option>");
-}
-
-void Message(const Page& page, const std::string& text) {
-  page.Html("<p class=\"message\">");
-  page.Text(text);
-  page.Html("</p>\n");
-}
-
 // A line setting's name on the form, and its values that are words, marked
 // for the catalogue; the rest (numbers, "rtscts") read the same everywhere.
 const char* LineOptionLabel(const std::string& option) {
@@ -205,6 +152,113 @@ void Attribute(const Page& page, const char* name, const char* text) {
   page.Html("\"");
 }
 
+// The line settings' choices, each with `current` (option to value)
+// selected: the form sends them by the names and values of the command line
+// and the device URIs; a person reads them in the page's language.
+void LineChoices(const Page& page, const std::vector<std::pair<std::string, std::string>>& current) {
+  for (const auto& [option, values] : LineOptionChoices()) {
+    std::string chosen;
+    for (const auto& [name, value] : current)
+      if (name == option) chosen = value;
+    page.Html(" <label>");
+    page.Words(LineOptionLabel(option));
+    papplClientHTMLPrintf(page.client(), " <select name=\"%s\">", option.c_str());
+    for (const std::string& value : values) {
+      const char* shown = page.Say(LineValueWord(value));
+      const char* selected = value == chosen ? " selected" : "";
+      if (value == shown)
+        papplClientHTMLPrintf(page.client(), "<option%s>%s</option>", selected, value.c_str());
+      else
+        papplClientHTMLPrintf(page.client(), "<option value=\"%s\"%s>%s</option>", value.c_str(), selected, shown);
+    }
+    page.Html("</select></label>");
+  }
+}
+
+struct Section {
+  const Page& page;
+  Web& web;
+};
+
+// A serial port added by name: its line as the file has it now, which may
+// differ from the URI the printer was made with. Nothing for any other.
+std::optional<AddedDevice> ChangeableLine(Web& web, pappl_printer_t* printer) {
+  const char* uri = papplPrinterGetDeviceURI(printer);
+  auto added = FindAddedDevice(web.stateDir, papplPrinterGetName(printer));
+  if (!added || !SameSerialPort(added->uri, uri ? uri : "")) return std::nullopt;
+  return added;
+}
+
+void ChangeForm(const Page& page, pappl_printer_t* printer, const AddedDevice& added) {
+  papplClientHTMLStartForm(page.client(), kChangePage, false);
+  papplClientHTMLPrintf(page.client(), "<input type=\"hidden\" name=\"printer\" value=\"%d\"><p class=\"line\">",
+                        papplPrinterGetID(printer));
+  page.Words(LocalizableText("CuttersPage", "Serial line:"));
+  LineChoices(page, LineOptionsOf(added.uri));
+  page.Html(" <input type=\"submit\"");
+  Attribute(page, "value", LocalizableText("CuttersPage", "Change"));
+  page.Html("></p></form>\n");
+}
+
+void PrinterSection(pappl_printer_t* printer, void* data) {
+  const Section& section = *static_cast<const Section*>(data);
+  const Page& page = section.page;
+  const std::optional<AddedDevice> line = ChangeableLine(section.web, printer);
+  const PrinterNote note = PrinterStates::Of().Get(papplPrinterGetID(printer));
+  char path[256];
+  papplPrinterGetPath(printer, nullptr, path, sizeof path);
+  papplClientHTMLPrintf(page.client(), "<h2 class=\"title\"><a href=\"%s/\">", path);
+  page.Text(papplPrinterGetName(printer));
+  page.Html("</a></h2>\n<p class=\"printer-state\">");
+  // "State: idle. Reasons: none."
+  page.Words(LocalizableText("CuttersPage", "State: "));
+  page.Words(StateWord(papplPrinterGetState(printer)));
+  page.Words(LocalizableText("CuttersPage", ". Reasons: "));
+  page.Text(ReasonWords(page, papplPrinterGetReasons(printer)));
+  page.Html(".</p>\n");
+  if (!note.why.empty()) {
+    page.Html("<p class=\"printer-note\">");
+    page.Text(note.why);
+    page.Html("</p>\n");
+  }
+  const std::string uri = line ? line->uri : papplPrinterGetDeviceURI(printer) ? papplPrinterGetDeviceURI(printer) : "";
+  if (const std::string words = DeviceSnapshot::Describe(uri, page.language()); !words.empty()) {
+    page.Html("<p class=\"printer-device\">");
+    page.Text(words);
+    page.Html("</p>\n");
+  }
+  page.Html("<p>");
+  page.Words(LocalizableText("CuttersPage", "Device: "));
+  page.Html("<code>");
+  page.Text(uri);
+  page.Html("</code></p>\n");
+  if (line) ChangeForm(page, printer, *line);
+  page.Html("<table class=\"list\"><thead><tr><th>");
+  page.Words(LocalizableText("CuttersPage", "Job"));
+  page.Html("</th><th>");
+  page.Words(LocalizableText("CuttersPage", "Name"));
+  page.Html("</th><th>");
+  page.Words(LocalizableText("CuttersPage", "State"));
+  page.Html("</th><th>");
+  page.Words(LocalizableText("CuttersPage", "Outcome"));
+  page.Html("</th></tr></thead><tbody>\n");
+  papplPrinterIterateAllJobs(printer, JobRow, const_cast<Page*>(&page), 1, 10);
+  page.Html("</tbody></table>\n");
+}
+
+void PrinterOption(pappl_printer_t* printer, void* data) {
+  const Page& page = *static_cast<const Page*>(data);
+  papplClientHTMLPrintf(page.client(), "<option value=\"%d\">", papplPrinterGetID(printer));
+  page.Text(papplPrinterGetName(printer));
+  page.Html("</option>");
+}
+
+void Message(const Page& page, const std::string& text) {
+  page.Html("<p class=\"message\">");
+  page.Text(text);
+  page.Html("</p>\n");
+}
+
 void ShowCutters(const Page& page, Web& web, const std::string& message) {
   pappl_client_t* client = page.client();
   if (!papplClientRespond(client, HTTP_STATUS_OK, nullptr, "text/html", 0, 0)) return;
@@ -214,7 +268,8 @@ void ShowCutters(const Page& page, Web& web, const std::string& message) {
   page.Text(title);
   page.Html("</h1>\n");
   if (!message.empty()) Message(page, message);
-  papplSystemIteratePrinters(web.system, PrinterSection, const_cast<Page*>(&page));
+  Section section{page, web};
+  papplSystemIteratePrinters(web.system, PrinterSection, &section);
 
   page.Html("<h2 class=\"title\">");
   page.Words(LocalizableText("CuttersPage", "Send a job file"));
@@ -242,21 +297,7 @@ void ShowCutters(const Page& page, Web& web, const std::string& message) {
   Attribute(page, "placeholder", LocalizableText("CuttersPage", "ttyUSB0 or socket://192.168.1.20:9100"));
   page.Html(" required></label></p>\n<p>");
   page.Words(LocalizableText("CuttersPage", "Serial line:"));
-  // The form sends the settings by the names and values of the command line
-  // and the device URIs; a person reads them in the page's language.
-  for (const auto& [option, values] : LineOptionChoices()) {
-    page.Html(" <label>");
-    page.Words(LineOptionLabel(option));
-    papplClientHTMLPrintf(client, " <select name=\"%s\">", option.c_str());
-    for (const std::string& value : values) {
-      const char* shown = page.Say(LineValueWord(value));
-      if (value == shown)
-        papplClientHTMLPrintf(client, "<option>%s</option>", value.c_str());
-      else
-        papplClientHTMLPrintf(client, "<option value=\"%s\">%s</option>", value.c_str(), shown);
-    }
-    page.Html("</select></label>");
-  }
+  LineChoices(page, {});
   page.Html("</p><p><input type=\"submit\"");
   Attribute(page, "value", LocalizableText("CuttersPage", "Add"));
   page.Html("></p></form>\n</div></div></div>\n");
@@ -264,6 +305,16 @@ void ShowCutters(const Page& page, Web& web, const std::string& message) {
 }
 
 const char* FormValue(int count, cups_option_t* form, const char* name) { return cupsGetOption(name, count, form); }
+
+// The line settings a form sent, by option name (empty: not sent).
+std::vector<std::pair<std::string, std::string>> FormLine(int count, cups_option_t* form) {
+  std::vector<std::pair<std::string, std::string>> line;
+  for (const auto& [option, values] : LineOptionChoices()) {
+    const char* value = FormValue(count, form, option.c_str());
+    line.emplace_back(option, value ? value : "");
+  }
+  return line;
+}
 
 // The uploaded file goes when the request ends: a copy in the spool folder
 // is the job's, removed with the job.
@@ -335,11 +386,7 @@ std::string Add(const Page& page, Web& web) {
   if (!papplClientIsValidForm(client, count, form)) {
     result = page.Say(LocalizableText("CuttersPage", "The form was not valid; load the page again."));
   } else {
-    std::vector<std::pair<std::string, std::string>> line;
-    for (const auto& [option, values] : LineOptionChoices()) {
-      const char* value = FormValue(count, form, option.c_str());
-      line.emplace_back(option, value ? value : "");
-    }
+    const auto line = FormLine(count, form);
     const char* name = FormValue(count, form, "name");
     const char* device = FormValue(count, form, "device");
     std::string error;
@@ -349,6 +396,36 @@ std::string Add(const Page& page, Web& web) {
     else
       result = page.Say(LocalizableText("CuttersPage", "Added ")) + added->name + " (" + added->uri +
                page.Say(LocalizableText("CuttersPage", "); its printer appears within seconds."));
+  }
+  cupsFreeOptions(count, form);
+  return result;
+}
+
+std::string Change(const Page& page, Web& web) {
+  pappl_client_t* client = page.client();
+  cups_option_t* form = nullptr;
+  const int count = papplClientGetForm(client, &form);
+  std::string result;
+  const char* id = FormValue(count, form, "printer");
+  pappl_printer_t* printer = id ? papplSystemFindPrinter(web.system, nullptr, std::atoi(id), nullptr) : nullptr;
+  const std::optional<AddedDevice> added = printer ? ChangeableLine(web, printer) : std::nullopt;
+  if (!papplClientIsValidForm(client, count, form)) {
+    result = page.Say(LocalizableText("CuttersPage", "The form was not valid; load the page again."));
+  } else if (!added) {
+    result = page.Say(LocalizableText("CuttersPage", "Only a serial port added by name has a line to change."));
+  } else {
+    const auto line = FormLine(count, form);
+    std::string error;
+    const auto uri = ChangedLineUri(added->uri, line, error);
+    if (!uri || !ChangeAddedDevice(web.stateDir, added->name, *uri, error)) {
+      result = page.Say(LocalizableText("CuttersPage", "Not changed: ")) + error + ".";
+    } else {
+      // The job being sent keeps the line it was started with.
+      result = page.Say(LocalizableText("CuttersPage", "Changed ")) + added->name +
+               page.Say(LocalizableText("CuttersPage", ": the next job is sent with these settings."));
+      if (papplPrinterGetState(printer) == IPP_PSTATE_PROCESSING)
+        result += page.Say(LocalizableText("CuttersPage", " The job under way keeps the settings it started with."));
+    }
   }
   cupsFreeOptions(count, form);
   return result;
@@ -364,6 +441,10 @@ bool Serve(pappl_client_t* client, void* data) {
       // Adding printers needs a login, as PAPPL's own pages do.
       if (!papplClientHTMLAuthorize(client)) return true;
       message = Add(page, web);
+    } else if (uri == kChangePage) {
+      // As adding: a login in the admin group.
+      if (!papplClientHTMLAuthorize(client)) return true;
+      message = Change(page, web);
     } else if (uri == kUploadPage) {
       message = Upload(page, web);
     }
@@ -406,7 +487,7 @@ void InstallWebPages(pappl_system_t* system, const std::string& stateDir) {
     papplSystemAddStringsData(system, ("/plotfeed/" + std::string(language) + ".strings").c_str(), language,
                               web->strings.back().c_str());
   }
-  for (const char* path : {kCuttersPage, kUploadPage, kAddPage})
+  for (const char* path : {kCuttersPage, kUploadPage, kAddPage, kChangePage})
     papplSystemAddResourceCallback(system, path, "text/html", Serve, web);
   papplSystemAddLink(system, link, kCuttersPage, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
 }

@@ -2,7 +2,9 @@
 // plotfeed-printer: every attached cutter as an IPP Everywhere printer.
 //   plotfeed-printer --port PORT --state DIR      serves in the foreground
 //   plotfeed-printer add NAME DEVICE [options]    adds a serial port or a network cutter
+//   plotfeed-printer change NAME [options]        changes a serial port's line settings
 #include "AddedDevices.h"
+#include "LocalizedText.h"
 #include "PrinterOptions.h"
 #include "Server.h"
 #include "StandardDescriptors.h"
@@ -58,6 +60,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("added %s %s\n", device->name.c_str(), device->uri.c_str());
+    return 0;
+  }
+  if (options.change) {
+    std::string error;
+    const auto added = printer::FindAddedDevice(options.stateDir, options.addName);
+    const auto uri = added ? printer::ChangedLineUri(added->uri, options.lineOptions, error) : std::nullopt;
+    if (!added) error = LocalizedText("PrinterCommand", "no serial port was added as '") + options.addName + "'";
+    if (!uri || !printer::ChangeAddedDevice(options.stateDir, options.addName, *uri, error)) {
+      std::fprintf(stderr, "plotfeed-printer: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("changed %s %s\n", options.addName.c_str(), uri->c_str());
     return 0;
   }
   return printer::RunServer(options);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `plotfeed-printer add`: the names and network URIs it takes, the file it
 // keeps them in and what a hand-edited line may not do; serial ports found
-// by discovery, with their line settings.
+// by discovery, with their line settings; a serial port's line changed
+// later, and which URI its printer's jobs then go to.
 #include "AddedDevices.h"
 #include "LineSettings.h"
 #include "PrinterOptions.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -80,6 +82,89 @@ TEST(AddedDevices, ASerialPortIsFoundByDiscoveryWithItsLineSettings) {
   EXPECT_FALSE(printer::ResolveAddedDevice("Net", "socket://cutter.local", parsed.options->line, true, error));
 }
 
+const std::string kHalle19200 =
+    "plotfeed:/serial/ttyUSB0?baud=19200&parity=even&data-bits=7&stop-bits=2&handshake=none";
+
+TEST(AddedDevices, AChangedLineReplacesItsOwnRecordAndKeepsEveryOther) {
+  const std::string dir = std::string(std::getenv("TMPDIR")) + "/changed";
+  std::filesystem::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(printer::AppendAddedDevice(dir, {"Net", "socket://127.0.0.1:9100"}, error)) << error;
+  ASSERT_TRUE(printer::AppendAddedDevice(dir, {"Halle", kHalle19200}, error)) << error;
+  // A line written by hand, which the change must not drop.
+  std::ofstream(printer::AddedDevicesFile(dir), std::ios::app) << "# comment\n";
+  const std::string changed = "plotfeed:/serial/ttyUSB0?baud=38400&parity=even&data-bits=7&stop-bits=2&handshake=none";
+  ASSERT_TRUE(printer::ChangeAddedDevice(dir, "Halle", changed, error)) << error;
+  std::ifstream file(printer::AddedDevicesFile(dir));
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "Net\tplotfeed:/socket/127.0.0.1:9100\nHalle\t" + changed + "\n# comment\n");
+  EXPECT_EQ(std::filesystem::status(printer::AddedDevicesFile(dir)).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1) << "the new file was renamed over the old one";
+
+  EXPECT_FALSE(printer::ChangeAddedDevice(dir, "Nobody", changed, error));
+  EXPECT_NE(error.find("'Nobody'"), std::string::npos) << error;
+  // "Hal" is no prefix match of "Halle".
+  EXPECT_FALSE(printer::ChangeAddedDevice(dir, "Hal", changed, error));
+}
+
+struct LineChangeCase {
+  std::vector<std::pair<std::string, std::string>> line;
+  const char* uri;    // the URI it gives; null: refused
+  const char* error;  // a part of the refusal
+};
+
+TEST(AddedDevices, ALineChangeTakesOnlyTheValuesAddTakes) {
+  const LineChangeCase cases[] = {
+      // The option given changes; the others stay as they were.
+      {{{"baud", "38400"}},
+       "plotfeed:/serial/ttyUSB0?baud=38400&parity=even&data-bits=7&stop-bits=2&handshake=none",
+       nullptr},
+      {{{"baud", ""}, {"parity", "none"}, {"handshake", "rtscts"}},
+       "plotfeed:/serial/ttyUSB0?baud=19200&parity=none&data-bits=7&stop-bits=2&handshake=rtscts",
+       nullptr},
+      {{{"baud", "12"}}, nullptr, "baud"},
+      {{{"baud", "9600&parity=odd"}}, nullptr, "baud"},
+      {{{"parity", "mark"}}, nullptr, "parity"},
+      {{{"colour", "red"}}, nullptr, "colour"},
+  };
+  for (const LineChangeCase& c : cases) {
+    std::string error;
+    const auto uri = printer::ChangedLineUri(kHalle19200, c.line, error);
+    if (c.uri) {
+      EXPECT_EQ(uri.value_or(error), c.uri);
+    } else {
+      EXPECT_FALSE(uri) << *uri;
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(printer::ChangedLineUri("plotfeed:/socket/127.0.0.1:9100", {{"baud", "9600"}}, error));
+}
+
+TEST(AddedDevices, APrinterSendsToTheLineItsNameWasLastChangedTo) {
+  const std::string dir = std::string(std::getenv("TMPDIR")) + "/current";
+  std::filesystem::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(printer::AppendAddedDevice(dir, {"Halle", kHalle19200}, error)) << error;
+  const std::string made = "plotfeed:/serial/ttyUSB0?baud=9600&parity=none&data-bits=8&stop-bits=1&handshake=rtscts";
+  const std::string other = "plotfeed:/serial/ttyUSB1?baud=9600&parity=none&data-bits=8&stop-bits=1&handshake=rtscts";
+  struct {
+    const char* name;
+    std::string printerUri;
+    std::string expected;
+  } const cases[] = {
+      {"Halle", made, kHalle19200},  // its line changed since the printer was made
+      {"Halle", other, other},       // a printer of that name on another port
+      {"Werk", made, made},          // not added by name
+      {"Halle", "plotfeed:/usb/0b75:0100/serial/RX-100", "plotfeed:/usb/0b75:0100/serial/RX-100"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(printer::CurrentDeviceUri(dir, c.name, c.printerUri), c.expected) << c.name << " " << c.printerUri;
+}
+
 struct OptionsCase {
   std::vector<std::string> args;
   const char* error;  // a part of the refusal; null: taken
@@ -96,6 +181,10 @@ TEST(PrinterOptions, RefuseWhatTheyCannotUse) {
       {{"remove", "x", "y"}, "unknown command"},
       {{"--colour", "red"}, "unknown option"},
       {{"add", "x", "ttyS0", "--baud", "12"}, "baud"},
+      {{"change", "x", "--baud", "19200"}, nullptr},
+      {{"change", "x"}, "change takes the line options"},
+      {{"change", "--baud", "19200"}, "change takes a NAME"},
+      {{"change", "x", "y", "--baud", "19200"}, "change takes a NAME"},
   };
   for (const OptionsCase& c : cases) {
     const auto parsed = printer::ParsePrinterOptions(c.args);
