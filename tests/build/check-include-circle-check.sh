@@ -24,10 +24,10 @@ cases=(
 )
 
 for row in "${cases[@]}"; do
-  IFS='|' read -r name spec known status says <<<"$row"
+  IFS='|' read -r name files known status says <<<"$row"
   tree=$scratch/$name
   mkdir -p "$tree/src"
-  for entry in $spec; do
+  for entry in $files; do
     path=${entry%%>*}
     mkdir -p "$(dirname "$tree/src/$path")"
     {
