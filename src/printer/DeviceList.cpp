@@ -4,27 +4,11 @@
 #include "DeviceCatalog.h"
 #include "Discovery.h"
 #include "DeviceUri.h"
-#include "KnownUSBDevices.h"
 #include "LineSettings.h"
 #include "LocalizedText.h"
-#include "ShownText.h"
-
-#include <cstring>
 
 namespace printer {
 namespace {
-
-// Text from a device for a device ID: shown by the rule for text from
-// outside, and without the ID's own ':' and ';'.
-std::string Clean(const std::string& text) {
-  std::string out;
-  for (char c : ShownText(text)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == ':' || c == ';') continue;
-    out += c;
-  }
-  return out;
-}
 
 // The line settings in the status line's words, in `language` (nullptr: the
 // program's own).
@@ -43,15 +27,8 @@ std::string LineWordsIn(const SerialPortInfoRecord& settings, const char* langua
 
 std::string DeviceIdOf(const send::CatalogEntry& entry) {
   if (entry.kind == send::CatalogEntry::Kind::kSerial)
-    return "MFG:Unknown;MDL:Serial port " + Clean(entry.ttyName) + ";";
-  const USBDeviceInfoRecord& record = entry.usbRecord;
-  const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);
-  const std::string make = row != nullptr ? row->make : "Unknown";
-  const std::string model(record.deviceName, strnlen(record.deviceName, sizeof record.deviceName - 1));
-  std::string id = "MFG:" + Clean(make) + ";";
-  if (!model.empty()) id += "MDL:" + Clean(model) + ";";
-  if (!entry.serialNumber.empty()) id += "SN:" + Clean(entry.serialNumber) + ";";
-  return id;
+    return "MFG:Unknown;MDL:Serial port " + send::DeviceIdValue(entry.ttyName) + ";";
+  return send::UsbDeviceId(entry);
 }
 
 }  // namespace

@@ -221,4 +221,21 @@ const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const s
   return nullptr;
 }
 
+std::string DeviceIdValue(const std::string& text) {
+  std::string out;
+  for (char c : ShownText(text))
+    if (c != ':' && c != ';') out += c;
+  return out;
+}
+
+std::string UsbDeviceId(const CatalogEntry& entry) {
+  const USBDeviceInfoRecord& record = entry.usbRecord;
+  const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);
+  const std::string model(record.deviceName, strnlen(record.deviceName, sizeof record.deviceName - 1));
+  std::string id = "MFG:" + DeviceIdValue(row != nullptr ? row->make : "Unknown") + ";";
+  if (!model.empty()) id += "MDL:" + DeviceIdValue(model) + ";";
+  if (!entry.serialNumber.empty()) id += "SN:" + DeviceIdValue(entry.serialNumber) + ";";
+  return id;
+}
+
 }  // namespace send

@@ -68,6 +68,13 @@ const CatalogEntry* FindByName(const std::vector<CatalogEntry>& entries, const s
 // address itself.
 CatalogEntry NetworkEntry(const DeviceAddress& address);
 
+// A value of an IEEE 1284 device ID made of text from a device: shown by
+// the rule for text from outside, without the ID's own ':' and ';'.
+std::string DeviceIdValue(const std::string& text);
+// A USB cutter's device ID: "MFG:Roland;MDL:GS-24;SN:RX-100;" (the model and
+// the serial number only where the cutter gives them).
+std::string UsbDeviceId(const CatalogEntry& entry);
+
 // "1-1.2" from an IOKit location (bus in the top byte, a nibble per port).
 std::string PortPathFromLocation(std::uint32_t location);
 

@@ -12,16 +12,6 @@
 namespace backend {
 namespace {
 
-// A device ID value holds no ':' or ';', which end its keys and values.
-// Device strings come from the device itself: they are shown as ShownText
-// shows them.
-std::string IdValue(const std::string& text) {
-  std::string out;
-  for (char c : ShownText(text))
-    if (c != ':' && c != ';') out += c;
-  return out;
-}
-
 // A field in double quotes, as the print server reads it back: a quote or a
 // backslash in it is escaped with a backslash (so the backslash of a
 // written-out control stays), and no control can end the line.
@@ -40,7 +30,7 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
   if (entry.kind == send::CatalogEntry::Kind::kNetwork) {
     const std::string model = entry.makeAndModel.empty() ? "Unknown" : entry.makeAndModel;
     std::string deviceId;
-    if (!entry.makeAndModel.empty()) deviceId = "MDL:" + IdValue(entry.makeAndModel) + ";";
+    if (!entry.makeAndModel.empty()) deviceId = "MDL:" + send::DeviceIdValue(entry.makeAndModel) + ";";
     return "network " + entry.Uri(send::kDefaultLineSettings) + " " + Quoted(model) + " " +
            Quoted(entry.label + " (" + send::NetworkHostPort(entry.host, entry.port) + ")") + " " + Quoted(deviceId) +
            " \"\"";
@@ -56,9 +46,7 @@ std::string DiscoveryLine(const send::CatalogEntry& entry) {
   const KnownUSBDevice* row = FindKnownUSBDevice(record.vendorID, record.productID);
   const std::string make = row != nullptr ? row->make : "Unknown";
   const std::string model(record.deviceName, strnlen(record.deviceName, sizeof record.deviceName - 1));
-  std::string deviceId = "MFG:" + IdValue(make) + ";";
-  if (!model.empty()) deviceId += "MDL:" + IdValue(model) + ";";
-  if (!entry.serialNumber.empty()) deviceId += "SN:" + IdValue(entry.serialNumber) + ";";
+  const std::string deviceId = send::UsbDeviceId(entry);
   const std::string where = entry.portPath.empty() ? "USB" : "USB " + entry.portPath;
   return "direct " + entry.Uri(send::kDefaultLineSettings) + " " + Quoted(model.empty() ? make : make + " " + model) +
          " " + Quoted(entry.label + " (" + where + ")") + " " + Quoted(deviceId) + " \"\"";
