@@ -7,6 +7,7 @@
 
 #include "Files.h"
 
+#include "FilledText.h"
 #include "LocalizedText.h"
 #include "HistoryFile.h"
 #include "ListDialogs.h"
@@ -22,17 +23,6 @@ constexpr std::size_t kMostRowsShown = 500;
 
 enum : DialogItemIndex { kSendAgainButton = 1 };
 
-// `format` filled in, however long the names from the history file are.
-template <typename... Texts>
-std::string Filled(const char* format, const Texts&... texts) {
-  const int length = std::snprintf(nullptr, 0, format, texts.c_str()...);
-  if (length <= 0) return {};
-  std::string filled(size_t(length) + 1, '\0');
-  std::snprintf(filled.data(), filled.size(), format, texts.c_str()...);
-  filled.resize(size_t(length));
-  return filled;
-}
-
 std::string Bytes(std::uint64_t count) {
   char text[kByteCountTextSize];
   FormatShortByteCount(text, long(count));
@@ -44,7 +34,7 @@ std::string Row(const history::JobRecord& job) {
   std::string when = job.time.substr(0, 16);
   if (when.size() > 10 && when[10] == 'T') when[10] = ' ';
   const std::string name =
-      Filled(LocalizedText("History", "\xE2\x80\x9C%s\xE2\x80\x9D"), job.file.empty() ? job.path : job.file);
+      FilledText(LocalizedText("History", "\xE2\x80\x9C%s\xE2\x80\x9D"), {job.file.empty() ? job.path : job.file});
   const std::string where =
       job.destination.empty() ? std::string(LocalizedText("History", "the device")) : job.destination;
   // Each outcome is one whole sentence of the catalogue, so that a language
@@ -55,16 +45,16 @@ std::string Row(const history::JobRecord& job) {
   if (job.outcome == "sent") {
     char took[kByteCountTextSize];
     FormatDuration(took, job.seconds);
-    row = Filled(LocalizedText("History", "Sent %s (%s) to %s in %s"), name, size, where, std::string(took));
+    row = FilledText(LocalizedText("History", "Sent %s (%s) to %s in %s"), {name, size, where, std::string(took)});
   } else if (job.outcome == "stopped") {
-    row = Filled(LocalizedText("History", "Stopped %s after %s of %s to %s"), name, sent, size, where);
+    row = FilledText(LocalizedText("History", "Stopped %s after %s of %s to %s"), {name, sent, size, where});
   } else if (job.outcome == "empty") {
-    row = Filled(LocalizedText("History", "Nothing sent: %s is empty"), name);
+    row = FilledText(LocalizedText("History", "Nothing sent: %s is empty"), {name});
   } else if (job.sent > 0) {
-    row =
-        Filled(LocalizedText("History", "Not sent whole: %s of %s of the file %s went to %s"), sent, size, name, where);
+    row = FilledText(LocalizedText("History", "Not sent whole: %s of %s of the file %s went to %s"),
+                     {sent, size, name, where});
   } else {
-    row = Filled(LocalizedText("History", "Not sent: %s (%s) to %s"), name, size, where);
+    row = FilledText(LocalizedText("History", "Not sent: %s (%s) to %s"), {name, size, where});
   }
   if (!job.program.empty() && job.program != "plotfeed") row += " \xE2\x80\x94 " + job.program;
   // The history file is outside input, and its names were a folder's or a

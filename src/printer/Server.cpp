@@ -6,6 +6,7 @@
 #include "CutterScheme.h"
 #include "CutterWatch.h"
 #include "FormatCheck.h"
+#include "FilledText.h"
 #include "LocalizedText.h"
 #include "WebPages.h"
 
@@ -76,11 +77,7 @@ class StopSignals {
 // "cannot read the state folder FOLDER: why", from a text of the catalogue
 // with a %s for the folder and one for why.
 std::string FolderError(const char* format, const std::string& folder, const std::string& why) {
-  const char* text = LocalizedText("PrinterCommand", format);
-  std::string line(std::strlen(text) + folder.size() + why.size(), '\0');
-  const int size = std::snprintf(line.data(), line.size() + 1, text, folder.c_str(), why.c_str());
-  line.resize(size > 0 ? std::min(std::size_t(size), line.size()) : 0);
-  return line;
+  return FilledText(LocalizedText("PrinterCommand", format), {folder, why});
 }
 
 }  // namespace

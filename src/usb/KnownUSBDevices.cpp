@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownUSBDevices.h"
 
+#include "FilledText.h"
 #include "LocalizedText.h"
 #include "ShownText.h"
 #include "USBPortPath.h"
@@ -56,13 +57,6 @@ size_t SerialNumberLength(const USBDeviceInfoRecord& device) {
   return strnlen(device.serialNumber, sizeof(device.serialNumber) - 1);
 }
 
-// `format` with its one %s replaced by `value`.
-std::string WithValue(const char* format, const std::string& value) {
-  std::string text(format);
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 bool SameSerialNumber(const USBDeviceInfoRecord& a, const USBDeviceInfoRecord& b) {
   const size_t length = SerialNumberLength(a);
   return length == SerialNumberLength(b) && std::memcmp(a.serialNumber, b.serialNumber, length) == 0;
@@ -86,11 +80,11 @@ void BuildDistinctUSBDeviceLabel(const USBDeviceInfoRecord* devices, SInt16 coun
 
   const size_t serialLength = SerialNumberLength(devices[index]);
   if (serialLength > 0 && !serialShared) {
-    AppendToLabel(label, WithValue(LocalizedText("USBDevices", " (serial number %s)"),
-                                   ShownText(std::string_view(devices[index].serialNumber, serialLength))));
+    AppendToLabel(label, FilledText(LocalizedText("USBDevices", " (serial number %s)"),
+                                    {ShownText(std::string_view(devices[index].serialNumber, serialLength))}));
     return;
   }
   char path[kUSBPortPathSize];
   USBDevicePortPath(devices[index], path);
-  if (path[0] != '\0') AppendToLabel(label, WithValue(LocalizedText("USBDevices", " (USB port %s)"), path));
+  if (path[0] != '\0') AppendToLabel(label, FilledText(LocalizedText("USBDevices", " (USB port %s)"), {path}));
 }

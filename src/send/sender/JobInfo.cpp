@@ -3,6 +3,7 @@
 
 #include "FileKind.h"
 #include "FilledText.h"
+#include "TextWidth.h"
 #include "LocalizedText.h"
 #include "Reader.h"
 
@@ -69,12 +70,11 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
     const ssize_t n = read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) {
       if (cancelled && cancelled())
-        return {false, send::FilledText(LocalizedText("JobInfo", "%s was not read to its end: stopped."), {jobWords})};
+        return {false, FilledText(LocalizedText("JobInfo", "%s was not read to its end: stopped."), {jobWords})};
       continue;
     }
     if (n < 0)
-      return {false,
-              send::FilledText(LocalizedText("JobInfo", "%s cannot be read: %s."), {jobWords, std::strerror(errno)})};
+      return {false, FilledText(LocalizedText("JobInfo", "%s cannot be read: %s."), {jobWords, std::strerror(errno)})};
     more = n > 0;
     const std::span<const unsigned char> got(buffer.data(), size_t(n));
     if (first.size() < plotlang::kClassifyBytes) {
@@ -87,8 +87,8 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
   const plotlang::Classification kind = plotlang::ClassifyFirstBytes(first);
   if (kind.IsNoCutterJob()) return {false, plotlang::NoCutterJobText(kind, jobWords, LocalizedText)};
   if (!reader.Finish())
-    return {false, send::FilledText(LocalizedText("JobInfo", "%s is not understood as HP-GL or GP-GL: %s."),
-                                    {jobWords, reader.reason(LocalizedText)})};
+    return {false, FilledText(LocalizedText("JobInfo", "%s is not understood as HP-GL or GP-GL: %s."),
+                              {jobWords, reader.reason(LocalizedText)})};
 
   const plotlang::Summary& s = reader.summary();
   const double seconds = (s.CutMm() + s.TravelMm()) / settings.speed;
@@ -100,8 +100,8 @@ JobInfo ReadJobInfo(int fd, const std::string& jobWords, const JobInfoSettings& 
       {LocalizedText("JobInfo", "Pen-up travel:"), Millimetres(s.TravelMm()) + " mm"},
       {LocalizedText("JobInfo", "Paths:"), std::to_string(s.paths)},
       {LocalizedText("JobInfo", "Cut time:"),
-       send::FilledText(LocalizedText("JobInfo", "about %s at %s mm/s (cuts and travel alike)"),
-                        {RoughDuration(seconds), Speed(settings.speed)})},
+       FilledText(LocalizedText("JobInfo", "about %s at %s mm/s (cuts and travel alike)"),
+                  {RoughDuration(seconds), Speed(settings.speed)})},
   });
   return info;
 }

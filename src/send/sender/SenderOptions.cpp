@@ -138,7 +138,7 @@ std::string LineOptionHelp(std::string_view name, std::string_view argument) {
   std::string text;
   for (std::size_t i = 0; i < values.size(); ++i)
     text += (i == 0 ? "" : i + 1 == values.size() ? LocalizedText("Help", " or ") : ", ") + values[i];
-  text += send::FilledText(LocalizedText("Help", " (default %s)"), {send::LineOptionStart(name)});
+  text += FilledText(LocalizedText("Help", " (default %s)"), {send::LineOptionStart(name)});
   std::string lead = "      --" + std::string(name) + " " + std::string(argument);
   lead.resize(kTextColumn, ' ');
   std::string help;
@@ -160,14 +160,14 @@ std::string LineOptionHelp(std::string_view name, std::string_view argument) {
 // than 80 columns, in every language.
 std::string Usage(std::string_view self) {
   const std::string s(self);
-  return send::FilledText(LocalizedText("Help",
-                                        "Usage: %s [OPTION]... DEVICE FILE\n"
-                                        "       %s --list\n"
-                                        "       %s --history\n"
-                                        "       %s [OPTION]... --watch FOLDER DEVICE\n"
-                                        "       %s --watch-config FILE\n"
-                                        "       %s --info [--speed MM/S] [--gpgl-step STEP] FILE\n"),
-                          {s, s, s, s, s, s}) +
+  return FilledText(LocalizedText("Help",
+                                  "Usage: %s [OPTION]... DEVICE FILE\n"
+                                  "       %s --list\n"
+                                  "       %s --history\n"
+                                  "       %s [OPTION]... --watch FOLDER DEVICE\n"
+                                  "       %s --watch-config FILE\n"
+                                  "       %s --info [--speed MM/S] [--gpgl-step STEP] FILE\n"),
+                    {s, s, s, s, s, s}) +
          LocalizedText("Help",
                        "Send FILE (or standard input, when FILE is -) unchanged to a cutting plotter on a\n"
                        "serial port, USB or the network (raw TCP).\n") +

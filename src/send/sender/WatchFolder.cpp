@@ -2,6 +2,7 @@
 #include "WatchFolder.h"
 
 #include "LocalizedText.h"
+#include "QuotedName.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,13 +23,6 @@
 
 namespace sender {
 namespace {
-
-// "“name”", with the language's quotation marks.
-std::string Quoted(const std::string& name) {
-  std::string text = LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D");
-  const size_t at = text.find("%s");
-  return at == std::string::npos ? text + name : text.replace(at, 2, name);
-}
 
 // The shortest wait before a name that changed, or that a writer has open,
 // is looked at again, also with a settle time of 0.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WatchRecord.h"
 
-#include "FilledText.h"
 #include "LocalizedText.h"
+#include "QuotedName.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -28,11 +28,6 @@ constexpr const char* kJournalHeader = "plotfeed-watch 1";
 constexpr const char* kOldJournalNew = ".plotfeed-watch.new";
 // A journal is a header, a line of figures and a name of at most 255 bytes.
 constexpr size_t kLongestJournal = 8192;
-
-// "“name”", with the language's quotation marks.
-std::string Quoted(const std::string& name) {
-  return send::FilledText(LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D"), {name});
-}
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;

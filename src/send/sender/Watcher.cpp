@@ -18,6 +18,7 @@
 #include "WatchLog.h"
 #include "WatchOptions.h"
 #include "WatchRecord.h"
+#include "QuotedName.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -49,12 +50,6 @@ constexpr std::chrono::milliseconds kDefaultSettle{2000};
 
 const char* const kSelf = "plotfeed-send";
 
-// "“name”", with the language's quotation marks.
-std::string Quoted(const std::string& name) {
-  std::string text = LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D");
-  const size_t at = text.find("%s");
-  return at == std::string::npos ? text + name : text.replace(at, 2, name);
-}
 std::string JobWords(const std::string& name) {
   return LocalizedText("Watcher", "File ") + Quoted(PrintableName(name));
 }

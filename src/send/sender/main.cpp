@@ -8,7 +8,7 @@
 #include "CoreFoundation.h"
 #include "DeviceCatalog.h"
 #include "FailureText.h"
-#include "FilledText.h"
+#include "TextWidth.h"
 #include "Files.h"
 #include "JobCheck.h"
 #include "JobInfo.h"
@@ -25,6 +25,7 @@
 #include "ShownText.h"
 #include "StandardDescriptors.h"
 #include "Watcher.h"
+#include "QuotedName.h"
 
 #include <fcntl.h>
 #include <clocale>
@@ -47,6 +48,8 @@
 
 namespace {
 
+using sender::Quoted;
+
 constexpr int kExitSent = 0;
 constexpr int kExitNotSent = 1;
 constexpr int kExitUsage = 2;
@@ -61,13 +64,6 @@ int UsageError(const std::string& error) {
 int Failure(const std::string& text) {
   std::cerr << sSelf << ": " << text << "\n";
   return kExitNotSent;
-}
-
-// "“name”", with the language's quotation marks.
-std::string Quoted(const std::string& name) {
-  std::string text = LocalizedText("Sender", "\xE2\x80\x9C%s\xE2\x80\x9D");
-  const size_t at = text.find("%s");
-  return at == std::string::npos ? text + name : text.replace(at, 2, name);
 }
 
 // The kind column's word, in the user's language.

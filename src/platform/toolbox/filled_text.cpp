@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilledText.h"
 
-namespace send {
-
 std::string FilledText(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string filled;
   const std::string_view* next = values.begin();
@@ -14,12 +12,3 @@ std::string FilledText(std::string_view text, std::initializer_list<std::string_
     from = at + 2;
   }
 }
-
-std::size_t TextWidth(std::string_view text) {
-  std::size_t width = 0;
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
-  return width;
-}
-
-}  // namespace send
